@@ -1,0 +1,25 @@
+# Entry points of the project. `make test` is what CI runs.
+JOBS ?= $(shell nproc)
+BUILD_TEST ?= build/test
+BUILD_BENCH ?= build/bench
+BUILD_FUZZ ?= build/fuzz
+
+.PHONY: deps test build-test bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+test: deps
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
+
+# Optimised build of the benchmark programs; runs each one.
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=OFF -DZK_BUILD_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,419 @@
+#include "core/variant.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/exception.h"
+#include "core/param_text.h"
+
+namespace zk {
+
+namespace {
+
+[[noreturn]] void CastError() {
+  throw Exception("Invalid variant type conversion");
+}
+
+std::string TidyExponent(std::string s) {
+  // "1e+20" -> "1E20", "1e-07" -> "1E-7": exponent without "+" and leading zeros.
+  size_t e = s.find_first_of("eE");
+  if (e == std::string::npos) return s;
+  std::string mant = s.substr(0, e);
+  std::string exp = s.substr(e + 1);
+  bool neg = !exp.empty() && exp[0] == '-';
+  if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.erase(0, 1);
+  size_t nz = exp.find_first_not_of('0');
+  exp = nz == std::string::npos ? "0" : exp.substr(nz);
+  return mant + "E" + (neg ? "-" : "") + exp;
+}
+
+void DaysToCivil(int64_t z, int& y, unsigned& m, unsigned& d) {
+  // Days since 1970-01-01 to a proleptic Gregorian date.
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = static_cast<int>(yy + (m <= 2));
+}
+
+}  // namespace
+
+int64_t RoundHalfEven(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(std::nearbyint(v));  // default rounding mode: to nearest even
+}
+
+std::string FormatFloat(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return TidyExponent(std::string(buf, res.ptr));
+}
+
+std::string FormatFloat15(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  return TidyExponent(std::string(buf, res.ptr));
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+  std::string t = TrimBlanks(text);
+  if (t.empty()) return false;
+  const char* b = t.data();
+  const char* e = b + t.size();
+  if (*b == '+') ++b;
+  double v = 0;
+  auto res = std::from_chars(b, e, v);
+  if (res.ec != std::errc() || res.ptr != e) return false;
+  out = v;
+  return true;
+}
+
+bool ParseInt64(const std::string& text, int64_t& out) {
+  std::string t = TrimBlanks(text);
+  if (t.empty()) return false;
+  size_t i = 0;
+  bool neg = false;
+  if (t[i] == '+' || t[i] == '-') {
+    neg = t[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < t.size() && t[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= t.size()) return false;
+  uint64_t v = 0;
+  auto res = std::from_chars(t.data() + i, t.data() + t.size(), v, base);
+  if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return false;
+  if (base == 10 && v > (neg ? 9223372036854775808ull : 9223372036854775807ull)) return false;
+  out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  return true;
+}
+
+std::u16string Utf8ToUtf16(const std::string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp;
+    int extra;
+    if (c < 0x80) {
+      cp = c;
+      extra = 0;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t cp = s[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+bool Variant::IsInteger() const noexcept {
+  switch (Type()) {
+    case VarType::Byte:
+    case VarType::Int16:
+    case VarType::Int32:
+    case VarType::Int64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Variant::IsPositionKey() const noexcept {
+  VarType t = Type();
+  return t == VarType::Byte || t == VarType::Int16 || t == VarType::Int32;
+}
+
+std::string Variant::ToString() const {
+  switch (Type()) {
+    case VarType::Empty:
+    case VarType::Null:
+      return {};
+    case VarType::Byte:
+      return std::to_string(std::get<uint8_t>(v_));
+    case VarType::Int16:
+      return std::to_string(std::get<int16_t>(v_));
+    case VarType::Int32:
+      return std::to_string(std::get<int32_t>(v_));
+    case VarType::Int64:
+      return std::to_string(std::get<int64_t>(v_));
+    case VarType::Double:
+      return FormatFloat15(std::get<double>(v_));
+    case VarType::Bool:
+      return std::get<bool>(v_) ? "True" : "False";
+    case VarType::String:
+      return std::get<std::string>(v_);
+    case VarType::WString:
+      return Utf16ToUtf8(std::get<std::u16string>(v_));
+    case VarType::Date: {
+      double days = std::get<DateValue>(v_).days;
+      double whole = std::floor(days);
+      int64_t secs = RoundHalfEven((days - whole) * 86400.0);
+      int y;
+      unsigned m, d;
+      DaysToCivil(static_cast<int64_t>(whole) - 25569, y, m, d);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.4d-%.2u-%.2uT%.2d-%.2d-%.2d", y, m, d,
+                    static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+                    static_cast<int>(secs % 60));
+      return buf;
+    }
+    case VarType::Interface:
+      break;
+  }
+  CastError();
+}
+
+std::u16string Variant::ToWString() const {
+  if (Type() == VarType::WString) return std::get<std::u16string>(v_);
+  return Utf8ToUtf16(ToString());
+}
+
+int64_t Variant::ToInt64() const {
+  switch (Type()) {
+    case VarType::Empty:
+      return 0;
+    case VarType::Byte:
+      return std::get<uint8_t>(v_);
+    case VarType::Int16:
+      return std::get<int16_t>(v_);
+    case VarType::Int32:
+      return std::get<int32_t>(v_);
+    case VarType::Int64:
+      return std::get<int64_t>(v_);
+    case VarType::Double:
+      return RoundHalfEven(std::get<double>(v_));
+    case VarType::Date:
+      return RoundHalfEven(std::get<DateValue>(v_).days);
+    case VarType::Bool:
+      return std::get<bool>(v_) ? -1 : 0;
+    case VarType::String:
+    case VarType::WString: {
+      std::string s = ToString();
+      int64_t i;
+      if (ParseInt64(s, i)) return i;
+      double d;
+      if (ParseDouble(s, d)) return RoundHalfEven(d);
+      break;
+    }
+    default:
+      break;
+  }
+  CastError();
+}
+
+double Variant::ToDouble() const {
+  switch (Type()) {
+    case VarType::Empty:
+      return 0;
+    case VarType::Double:
+      return std::get<double>(v_);
+    case VarType::Date:
+      return std::get<DateValue>(v_).days;
+    case VarType::String:
+    case VarType::WString: {
+      std::string s = ToString();
+      double d;
+      if (ParseDouble(s, d)) return d;
+      int64_t i;
+      if (ParseInt64(s, i)) return static_cast<double>(i);
+      break;
+    }
+    case VarType::Null:
+    case VarType::Interface:
+      break;
+    default:
+      return static_cast<double>(ToInt64());
+  }
+  CastError();
+}
+
+bool Variant::ToBool() const {
+  switch (Type()) {
+    case VarType::Empty:
+      return false;
+    case VarType::Bool:
+      return std::get<bool>(v_);
+    case VarType::String:
+    case VarType::WString: {
+      std::string s = AsciiUpper(ToString());
+      if (s == "TRUE") return true;
+      if (s == "FALSE") return false;
+      return ToDouble() != 0;
+    }
+    case VarType::Null:
+    case VarType::Interface:
+      break;
+    default:
+      return ToDouble() != 0;
+  }
+  CastError();
+}
+
+Ref<IInterface> Variant::ToInterface() const {
+  if (auto* p = std::get_if<Ref<IInterface>>(&v_)) return *p;
+  if (IsEmptyOrNull()) return nullptr;
+  CastError();
+}
+
+namespace {
+
+bool IsReal(const Variant& v) {
+  return v.Type() == VarType::Double || v.Type() == VarType::Date;
+}
+
+template <class IntOp, class RealOp>
+Variant Arith(const Variant& a, const Variant& b, IntOp iop, RealOp rop) {
+  if (a.IsNull() || b.IsNull()) return Variant::Null();
+  if (IsReal(a) || IsReal(b) || (a.IsText() && !b.IsInteger()) || (b.IsText() && !a.IsInteger()))
+    return Variant(rop(a.ToDouble(), b.ToDouble()));
+  if (a.IsText() || b.IsText()) {
+    // A number held as text takes part as a number: an integer when it is one.
+    const Variant& t = a.IsText() ? a : b;
+    int64_t i;
+    if (!ParseInt64(t.ToString(), i)) return Variant(rop(a.ToDouble(), b.ToDouble()));
+  }
+  int64_t r = iop(a.ToInt64(), b.ToInt64());
+  if (r >= INT32_MIN && r <= INT32_MAX) return Variant(static_cast<int32_t>(r));
+  return Variant(r);
+}
+
+}  // namespace
+
+Variant operator+(const Variant& a, const Variant& b) {
+  if (a.IsText() && b.IsText()) return Variant(a.ToString() + b.ToString());
+  if (a.IsEmpty() && b.IsText()) return b;
+  if (b.IsEmpty() && a.IsText()) return a;
+  return Arith(
+      a, b, [](int64_t x, int64_t y) { return x + y; }, [](double x, double y) { return x + y; });
+}
+
+Variant operator-(const Variant& a, const Variant& b) {
+  return Arith(
+      a, b, [](int64_t x, int64_t y) { return x - y; }, [](double x, double y) { return x - y; });
+}
+
+Variant operator*(const Variant& a, const Variant& b) {
+  return Arith(
+      a, b, [](int64_t x, int64_t y) { return x * y; }, [](double x, double y) { return x * y; });
+}
+
+Variant operator/(const Variant& a, const Variant& b) {
+  if (a.IsNull() || b.IsNull()) return Variant::Null();
+  double d = b.ToDouble();
+  if (d == 0 && a.ToDouble() != 0) throw Exception("Division by zero");
+  return Variant(a.ToDouble() / d);
+}
+
+bool operator==(const Variant& a, const Variant& b) {
+  VarType ta = a.Type(), tb = b.Type();
+  if (ta == VarType::Null || tb == VarType::Null) return ta == tb;
+  if (ta == VarType::Empty && tb == VarType::Empty) return true;
+  if (ta == VarType::Interface || tb == VarType::Interface) {
+    if (ta != tb) return false;
+    return SameObject(a.ToInterface().get(), b.ToInterface().get());
+  }
+  if (a.IsText() && b.IsText()) return a.ToString() == b.ToString();
+  if (ta == VarType::Empty) return b.IsText() ? b.ToString().empty() : b.ToDouble() == 0;
+  if (tb == VarType::Empty) return a.IsText() ? a.ToString().empty() : a.ToDouble() == 0;
+  if (ta == VarType::Bool && tb == VarType::Bool) return a.ToBool() == b.ToBool();
+  // A text against a number compares as numbers; a text that is no number is unequal.
+  double x, y;
+  if (a.IsText()) {
+    if (!ParseDouble(a.ToString(), x)) return false;
+  } else {
+    x = a.ToDouble();
+  }
+  if (b.IsText()) {
+    if (!ParseDouble(b.ToString(), y)) return false;
+  } else {
+    y = b.ToDouble();
+  }
+  return x == y;
+}
+
+bool operator<(const Variant& a, const Variant& b) {
+  if (a.IsText() && b.IsText()) return a.ToString() < b.ToString();
+  return a.ToDouble() < b.ToDouble();
+}
+
+}  // namespace zk

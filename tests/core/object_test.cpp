@@ -1,0 +1,106 @@
+#include "core/object.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/exception.h"
+
+namespace zk {
+namespace {
+
+class IProbe : public virtual IInterface {
+ public:
+  virtual const std::vector<std::string>& Calls() const = 0;
+};
+
+class TProbe : public TAbstractObject, public IProbe {
+ public:
+  void Init() override { calls_.push_back("Init"); }
+  void SetParam(const std::string& name, const std::string& value) override {
+    if (value == "fail") throw Exception("bad value");
+    calls_.push_back(name + "=" + value);
+  }
+  const std::vector<std::string>& Calls() const override { return calls_; }
+
+ private:
+  std::vector<std::string> calls_;
+};
+
+class TOther : public TAbstractObject {};
+class TNeverRegistered : public TAbstractObject {};
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearObjectRegistry();
+    RegisterObjectClass<TProbe>("probe");
+    RegisterObjectClass<TProbe>("probe_alias");
+    RegisterObjectClass<TOther>("other");
+  }
+  void TearDown() override { ClearObjectRegistry(); }
+};
+
+std::vector<std::string> CallsOf(const Ref<TAbstractObject>& obj) {
+  auto probe = Query<IProbe>(obj);
+  return probe ? probe->Calls() : std::vector<std::string>{"<no object>"};
+}
+
+TEST_F(RegistryTest, ObjectTexts) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"probe{a=1\\b=2}", {"Init", "a=1", "b=2"}},
+      {"PROBE{a=1}", {"Init", "a=1"}},
+      {"probe", {"Init"}},
+      {"probe{}", {"Init"}},
+      // The last character is dropped whatever it is, so the "}" stays in the value.
+      {"probe{a=1}x", {"Init", "a=1}"}},
+      {"probe{a=1\\a=2}", {"Init", "a=1", "a=2"}},
+      {" probe", {"<no object>"}},
+      {"", {"<no object>"}},
+      {"unknown{a=1}", {"<no object>"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CallsOf(CreateObjectFromText(c.text)), c.calls) << c.text;
+}
+
+TEST_F(RegistryTest, DuplicateNamesAreRefused) {
+  for (const char* name : {"Probe", "PROBE", "other"}) {
+    try {
+      RegisterObjectClass<TOther>(name);
+      FAIL() << name;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Duplicate entry.");
+    }
+  }
+  // The refused registrations changed nothing.
+  EXPECT_EQ(GetObjectClassName(ClassOf<TOther>()), "other");
+}
+
+TEST_F(RegistryTest, ClassNames) {
+  EXPECT_EQ(GetObjectClassName(ClassOf<TProbe>()), "probe");  // first of two registrations
+  EXPECT_EQ(GetObjectClassName(ClassOf<TNeverRegistered>()), "");
+  auto obj = CreateObjectFromText("probe_alias");
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(GetObjectClassName(obj.get()), "probe");
+}
+
+TEST_F(RegistryTest, FailingConstructionPassesTheFailureOn) {
+  EXPECT_THROW(CreateObjectFromText("probe{a=fail}"), Exception);
+}
+
+TEST(RefTest, CountsReferences) {
+  Ref<TProbe> p = Create<TProbe>("x=1");
+  EXPECT_EQ(p->RefCount(), 1);
+  {
+    Ref<IProbe> i = Query<IProbe>(p);
+    EXPECT_EQ(p->RefCount(), 2);
+    EXPECT_TRUE(SameObject(i.get(), p.get()));
+  }
+  EXPECT_EQ(p->RefCount(), 1);
+  EXPECT_FALSE(Query<IProbe>(Create<TOther>()));
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,94 @@
+#include "core/variant.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/exception.h"
+#include "core/hash_list.h"
+
+namespace zk {
+namespace {
+
+TEST(Variant, KindsAndKeys) {
+  EXPECT_TRUE(Variant().IsEmpty());
+  EXPECT_TRUE(Variant::Null().IsNull());
+  EXPECT_FALSE(Variant() == Variant::Null());
+  struct Case {
+    Variant v;
+    bool position;
+  } cases[] = {
+      {Variant(uint8_t{1}), true},  {Variant(int16_t{1}), true}, {Variant(int32_t{1}), true},
+      {Variant(int64_t{1}), false}, {Variant(1.0), false},       {Variant(true), false},
+      {Variant(), false},           {Variant::Null(), false},    {Variant("a"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.v.IsPositionKey(), c.position) << c.v.ToString();
+}
+
+TEST(Variant, Conversions) {
+  EXPECT_EQ(Variant(true).ToString(), "True");
+  EXPECT_EQ(Variant(false).ToString(), "False");
+  EXPECT_EQ(Variant(2.5).ToString(), "2.5");
+  EXPECT_EQ(Variant(0.1).ToString(), "0.1");
+  EXPECT_EQ(Variant(1.0 / 3).ToString(), "0.333333333333333");
+  EXPECT_EQ(Variant(1e20).ToString(), "1E20");
+  EXPECT_EQ(Variant(int32_t{-7}).ToString(), "-7");
+  EXPECT_EQ(Variant(u"w\u00e9").ToString(), "w\xc3\xa9");
+  // Reals become integers by rounding half to even.
+  for (auto [d, i] : {std::pair{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.6, 3}})
+    EXPECT_EQ(Variant(d).ToInt(), i) << d;
+  EXPECT_EQ(Variant("42").ToInt(), 42);
+  EXPECT_EQ(Variant("$1F").ToInt(), 31);
+  EXPECT_EQ(Variant("2.5").ToInt(), 2);
+  EXPECT_THROW(Variant("abc").ToInt(), Exception);
+  EXPECT_DOUBLE_EQ(Variant("1.25").ToDouble(), 1.25);
+  EXPECT_TRUE(Variant("True").ToBool());
+  EXPECT_FALSE(Variant("false").ToBool());
+}
+
+TEST(Variant, Operators) {
+  EXPECT_EQ((Variant("ab") + Variant("cd")).ToString(), "abcd");
+  EXPECT_EQ((Variant(int32_t{2}) + Variant(int32_t{3})).Type(), VarType::Int32);
+  EXPECT_EQ((Variant(int32_t{2}) + Variant(int32_t{3})).ToInt(), 5);
+  EXPECT_EQ((Variant(int32_t{2}) * Variant(1.5)).Type(), VarType::Double);
+  EXPECT_DOUBLE_EQ((Variant(int32_t{1}) / Variant(int32_t{4})).ToDouble(), 0.25);
+  EXPECT_EQ((Variant("2") - Variant(int32_t{1})).ToInt(), 1);
+  EXPECT_TRUE(Variant("abc") == Variant("abc"));
+  EXPECT_FALSE(Variant("abc") == Variant("ABC"));
+  EXPECT_TRUE(Variant(int32_t{3}) == Variant(3.0));
+  EXPECT_TRUE(Variant(int32_t{2}) < Variant(int32_t{3}));
+}
+
+TEST(HashKey, FoldsOnlyAsciiLetters) {
+  EXPECT_EQ(HashKey("abc"), HashKey("ABC"));
+  EXPECT_EQ(HashKey("Zimbrok_1"), HashKey("zimbrok_1"));
+  EXPECT_NE(HashKey("\xc3\xa9"), HashKey("\xc3\x89"));  // é vs É stay different
+  EXPECT_EQ(HashKey(""), 0u);
+  EXPECT_EQ(HashKey("A"), 0xD3D99E8Bu);  // CRC-32 of the single byte 'A'
+}
+
+TEST(HashList, OrderAndFailures) {
+  THashList<int> list;
+  list.Insert("b", 2);
+  list.Insert("a", 1, 0);
+  EXPECT_EQ(list.At(0), 1);
+  EXPECT_EQ(list.IndexOf("B"), 1);
+  EXPECT_EQ(list.Find("missing"), nullptr);
+  auto message = [&](auto fn) {
+    try {
+      fn();
+    } catch (const Exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("<no failure>");
+  };
+  EXPECT_EQ(message([&] { list.Insert("A", 9); }), "Duplicate entry.");
+  EXPECT_EQ(message([&] { list.Insert("c", 9, 3); }), "Invalid position for HashList.");
+  EXPECT_EQ(message([&] { list.Remove("c"); }), "Hash not found.");
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Remove("a"), 1);
+  EXPECT_EQ(list.Count(), 1);
+}
+
+}  // namespace
+}  // namespace zk
