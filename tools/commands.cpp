@@ -3,12 +3,17 @@
 
 namespace zk::tool {
 
+int CmdEncipher(const std::vector<std::string>& args);
+int CmdDecipher(const std::vector<std::string>& args);
+
 const Command kCommands[] = {
     {"help", "",
      [](const std::vector<std::string>&) {
        PrintCommands(stdout);
        return 0;
      }},
+    {"encipher", "KEY", CmdEncipher},
+    {"decipher", "KEY", CmdDecipher},
 };
 const size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 

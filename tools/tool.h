@@ -21,6 +21,9 @@ extern const size_t kCommandCount;
 // Prints "usage: zimbrok-tool <name> <usage>" on standard error and returns 2.
 int UsageError(const Command& cmd);
 
+// The subcommand of that name, or null.
+const Command* FindCommand(const char* name);
+
 // Lists every subcommand with its usage.
 void PrintCommands(std::FILE* out);
 

@@ -13,6 +13,12 @@ int UsageError(const Command& cmd) {
   return 2;
 }
 
+const Command* FindCommand(const char* name) {
+  for (size_t i = 0; i < kCommandCount; ++i)
+    if (std::strcmp(name, kCommands[i].name) == 0) return &kCommands[i];
+  return nullptr;
+}
+
 void PrintCommands(std::FILE* out) {
   std::fprintf(out, "usage: zimbrok-tool <command> [arguments]\ncommands:\n");
   for (size_t i = 0; i < kCommandCount; ++i)
@@ -27,11 +33,9 @@ int main(int argc, char** argv) {
     PrintCommands(stderr);
     return 2;
   }
-  for (size_t i = 0; i < kCommandCount; ++i) {
-    if (std::strcmp(argv[1], kCommands[i].name) == 0) {
-      std::vector<std::string> args(argv + 2, argv + argc);
-      return kCommands[i].run(args);
-    }
+  if (const Command* cmd = FindCommand(argv[1])) {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return cmd->run(args);
   }
   PrintCommands(stderr);
   return 2;
