@@ -48,9 +48,11 @@ class THashList {
   T* Find(std::string_view name) noexcept { return FindKey(HashKey(name)); }
   const T* Find(std::string_view name) const noexcept { return FindKey(HashKey(name)); }
 
-  T& At(int index) { return entries_.at(index).data; }
-  const T& At(int index) const { return entries_.at(index).data; }
-  uint32_t KeyAt(int index) const { return entries_.at(index).key; }
+  bool ValidIndex(int index) const noexcept { return index >= 0 && index < Count(); }
+  // Positions outside 0..Count()-1 throw "Invalid position for HashList.".
+  T& At(int index) { return entries_[CheckIndex(index)].data; }
+  const T& At(int index) const { return entries_[CheckIndex(index)].data; }
+  uint32_t KeyAt(int index) const { return entries_[CheckIndex(index)].key; }
 
   // Inserts at index (-1 = the end). Throws "Duplicate entry." or "Invalid position for
   // HashList." and leaves the list unchanged.
@@ -72,12 +74,15 @@ class THashList {
   }
   T Remove(std::string_view name) { return RemoveKey(HashKey(name)); }
   T RemoveAt(int index) {
-    T data = std::move(entries_.at(index).data);
+    T data = std::move(entries_[CheckIndex(index)].data);
     entries_.erase(entries_.begin() + index);
     return data;
   }
 
-  void Clear() noexcept { entries_.clear(); }
+  // Destroys the data from the last entry to the first.
+  void Clear() noexcept {
+    while (!entries_.empty()) entries_.pop_back();
+  }
 
   template <class Less>
   void Sort(Less less) {
@@ -91,6 +96,11 @@ class THashList {
   auto end() const noexcept { return entries_.end(); }
 
  private:
+  size_t CheckIndex(int index) const {
+    if (!ValidIndex(index)) throw Exception("Invalid position for HashList.");
+    return static_cast<size_t>(index);
+  }
+
   std::vector<Entry> entries_;
 };
 

@@ -73,7 +73,10 @@ bool ParseDouble(const std::string& text, double& out) {
   if (t.empty()) return false;
   const char* b = t.data();
   const char* e = b + t.size();
+  // Digits or a decimal point must follow the sign: no second sign, no "inf" or "nan".
+  const char* m = (*b == '+' || *b == '-') ? b + 1 : b;
   if (*b == '+') ++b;
+  if (m == e || !(*m == '.' || (*m >= '0' && *m <= '9'))) return false;
   double v = 0;
   auto res = std::from_chars(b, e, v);
   if (res.ec != std::errc() || res.ptr != e) return false;
@@ -228,6 +231,10 @@ std::string Variant::ToString() const {
       double days = std::get<DateValue>(v_).days;
       double whole = std::floor(days);
       int64_t secs = RoundHalfEven((days - whole) * 86400.0);
+      if (secs >= 86400) {  // rounded up to the next midnight
+        whole += 1;
+        secs -= 86400;
+      }
       int y;
       unsigned m, d;
       DaysToCivil(static_cast<int64_t>(whole) - 25569, y, m, d);
@@ -352,7 +359,9 @@ Variant Arith(const Variant& a, const Variant& b, IntOp iop, RealOp rop) {
     int64_t i;
     if (!ParseInt64(t.ToString(), i)) return Variant(rop(a.ToDouble(), b.ToDouble()));
   }
-  int64_t r = iop(a.ToInt64(), b.ToInt64());
+  // Computed on unsigned words so that an overflow wraps instead of being undefined.
+  int64_t r = static_cast<int64_t>(
+      iop(static_cast<uint64_t>(a.ToInt64()), static_cast<uint64_t>(b.ToInt64())));
   if (r >= INT32_MIN && r <= INT32_MAX) return Variant(static_cast<int32_t>(r));
   return Variant(r);
 }
@@ -364,17 +373,17 @@ Variant operator+(const Variant& a, const Variant& b) {
   if (a.IsEmpty() && b.IsText()) return b;
   if (b.IsEmpty() && a.IsText()) return a;
   return Arith(
-      a, b, [](int64_t x, int64_t y) { return x + y; }, [](double x, double y) { return x + y; });
+      a, b, [](uint64_t x, uint64_t y) { return x + y; }, [](double x, double y) { return x + y; });
 }
 
 Variant operator-(const Variant& a, const Variant& b) {
   return Arith(
-      a, b, [](int64_t x, int64_t y) { return x - y; }, [](double x, double y) { return x - y; });
+      a, b, [](uint64_t x, uint64_t y) { return x - y; }, [](double x, double y) { return x - y; });
 }
 
 Variant operator*(const Variant& a, const Variant& b) {
   return Arith(
-      a, b, [](int64_t x, int64_t y) { return x * y; }, [](double x, double y) { return x * y; });
+      a, b, [](uint64_t x, uint64_t y) { return x * y; }, [](double x, double y) { return x * y; });
 }
 
 Variant operator/(const Variant& a, const Variant& b) {
@@ -386,15 +395,14 @@ Variant operator/(const Variant& a, const Variant& b) {
 
 bool operator==(const Variant& a, const Variant& b) {
   VarType ta = a.Type(), tb = b.Type();
-  if (ta == VarType::Null || tb == VarType::Null) return ta == tb;
-  if (ta == VarType::Empty && tb == VarType::Empty) return true;
+  // Empty equals only Empty, Null only Null.
+  if (ta == VarType::Null || tb == VarType::Null || ta == VarType::Empty || tb == VarType::Empty)
+    return ta == tb;
   if (ta == VarType::Interface || tb == VarType::Interface) {
     if (ta != tb) return false;
     return SameObject(a.ToInterface().get(), b.ToInterface().get());
   }
   if (a.IsText() && b.IsText()) return a.ToString() == b.ToString();
-  if (ta == VarType::Empty) return b.IsText() ? b.ToString().empty() : b.ToDouble() == 0;
-  if (tb == VarType::Empty) return a.IsText() ? a.ToString().empty() : a.ToDouble() == 0;
   if (ta == VarType::Bool && tb == VarType::Bool) return a.ToBool() == b.ToBool();
   // A text against a number compares as numbers; a text that is no number is unequal.
   double x, y;

@@ -81,7 +81,7 @@ class Variant {
   friend Variant operator-(const Variant& a, const Variant& b);
   friend Variant operator*(const Variant& a, const Variant& b);
   friend Variant operator/(const Variant& a, const Variant& b);
-  // Texts compare exactly; numbers compare as numbers; Empty equals Empty, Null equals Null.
+  // Texts compare exactly; numbers compare as numbers; Empty equals only Empty, Null only Null.
   friend bool operator==(const Variant& a, const Variant& b);
   // Numeric or text ordering; throws when the kinds cannot be ordered.
   friend bool operator<(const Variant& a, const Variant& b);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "core/exception.h"
+#include "core/hash_list.h"
 
 namespace zk {
 namespace {
@@ -89,6 +91,66 @@ TEST_F(RegistryTest, ClassNames) {
 TEST_F(RegistryTest, FailingConstructionPassesTheFailureOn) {
   EXPECT_THROW(CreateObjectFromText("probe{a=fail}"), Exception);
 }
+
+// Two different names with the same CRC-32 (0xBB825AF6).
+constexpr const char* kCollidingA = "K29685295";
+constexpr const char* kCollidingB = "K32060020";
+
+TEST_F(RegistryTest, NamesWithEqualKeysAreOneName) {
+  ASSERT_EQ(HashKey(kCollidingA), HashKey(kCollidingB));
+  RegisterObjectClass<TOther>(kCollidingA);
+  EXPECT_THROW(RegisterObjectClass<TProbe>("k32060020"), Exception);
+  // The other name, in either case, finds the class registered under the first.
+  Ref<TAbstractObject> obj = CreateObjectFromText(kCollidingB);
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(GetObjectClassName(obj.get()), "other");
+  EXPECT_TRUE(FindObjectClass("k32060020") == ClassOf<TOther>());
+}
+
+// Counts live objects; Init hands itself out as an interface and drops it again.
+class TSelfRef : public TAbstractObject, public IProbe {
+ public:
+  static inline int alive = 0;
+  TSelfRef() { ++alive; }
+  ~TSelfRef() override { --alive; }
+  void Init() override {
+    Ref<IProbe> me(this);
+    seen_ = me->RefCount();
+  }
+  void SetParam(const std::string&, const std::string& value) override {
+    Ref<IInterface> me(this);
+    if (value == "fail") throw Exception("bad value");
+  }
+  const std::vector<std::string>& Calls() const override {
+    static const std::vector<std::string> none;
+    return none;
+  }
+  int seen_ = 0;
+};
+
+TEST(ConstructionTest, ConstructionReferenceAndFailures) {
+  {
+    Ref<TSelfRef> obj = Create<TSelfRef>("a=1\\b=2");
+    EXPECT_EQ(TSelfRef::alive, 1);  // survived the references taken and dropped by Init
+    EXPECT_EQ(obj->seen_, 2);       // the construction reference plus Init's own
+    EXPECT_EQ(obj->RefCount(), 1);
+  }
+  EXPECT_EQ(TSelfRef::alive, 0);
+  // A failure in SetParam destroys the half-built object and passes on unchanged.
+  try {
+    Create<TSelfRef>("a=1\\b=fail");
+    FAIL() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "bad value");
+  }
+  EXPECT_EQ(TSelfRef::alive, 0);
+}
+
+// A handle converts towards a base only; the other direction needs Query.
+static_assert(std::is_convertible_v<Ref<IProbe>, Ref<IInterface>>);
+static_assert(std::is_convertible_v<Ref<TProbe>, Ref<IProbe>>);
+static_assert(!std::is_constructible_v<Ref<TProbe>, Ref<TAbstractObject>>);
+static_assert(!std::is_constructible_v<Ref<TProbe>, const Ref<TAbstractObject>&>);
 
 TEST(RefTest, CountsReferences) {
   Ref<TProbe> p = Create<TProbe>("x=1");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/exception.h"
 #include "core/hash_list.h"
@@ -59,6 +60,63 @@ TEST(Variant, Operators) {
   EXPECT_TRUE(Variant(int32_t{2}) < Variant(int32_t{3}));
 }
 
+TEST(Variant, Equality) {
+  // Empty equals only Empty and Null only Null, whatever the other value converts to.
+  struct Case {
+    Variant a, b;
+    bool equal;
+  } cases[] = {
+      {Variant(), Variant(), true},
+      {Variant::Null(), Variant::Null(), true},
+      {Variant(), Variant(""), false},
+      {Variant(), Variant(int32_t{0}), false},
+      {Variant(), Variant(false), false},
+      {Variant::Null(), Variant(""), false},
+      {Variant(""), Variant(u""), true},
+      {Variant("1.5"), Variant(1.5), true},
+      {Variant("x"), Variant(int32_t{0}), false},
+      {Variant(true), Variant(true), true},
+      {Variant(uint8_t{7}), Variant(int64_t{7}), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.a == c.b, c.equal) << c.a.ToString() << " / " << c.b.ToString();
+    EXPECT_EQ(c.b == c.a, c.equal) << c.b.ToString() << " / " << c.a.ToString();
+  }
+}
+
+TEST(Variant, NumberTexts) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"1.5", true, 1.5}, {" -2.5e3 ", true, -2500}, {"+4", true, 4},    {".5", true, 0.5},
+      {"1,5", false, 0},  {"+-5", false, 0},         {"inf", false, 0},  {"-INF", false, 0},
+      {"nan", false, 0},  {"infinity", false, 0},    {"0x10", false, 0}, {"", false, 0},
+      {"1.5x", false, 0}, {"- 1", false, 0},
+  };
+  for (const auto& c : cases) {
+    double d = -99;
+    EXPECT_EQ(ParseDouble(c.text, d), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(d, c.value) << c.text;
+    }
+  }
+  EXPECT_THROW(Variant("inf").ToDouble(), Exception);
+  EXPECT_THROW(Variant("nan").ToInt(), Exception);
+}
+
+TEST(Variant, IntegerArithmeticWraps) {
+  const int64_t big = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ((Variant(big) + Variant(int32_t{1})).ToInt64(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ((Variant(big) * Variant(int32_t{2})).ToInt64(), -2);
+  EXPECT_EQ((Variant(std::numeric_limits<int64_t>::min()) - Variant(int32_t{1})).ToInt64(), big);
+  // Int32 results that leave the 32-bit range widen.
+  Variant sum = Variant(int32_t{2147483647}) + Variant(int32_t{1});
+  EXPECT_EQ(sum.Type(), VarType::Int64);
+  EXPECT_EQ(sum.ToInt64(), 2147483648);
+}
+
 TEST(HashKey, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(HashKey("abc"), HashKey("ABC"));
   EXPECT_EQ(HashKey("Zimbrok_1"), HashKey("zimbrok_1"));
@@ -85,6 +143,11 @@ TEST(HashList, OrderAndFailures) {
   EXPECT_EQ(message([&] { list.Insert("A", 9); }), "Duplicate entry.");
   EXPECT_EQ(message([&] { list.Insert("c", 9, 3); }), "Invalid position for HashList.");
   EXPECT_EQ(message([&] { list.Remove("c"); }), "Hash not found.");
+  EXPECT_EQ(message([&] { list.Insert("c", 9, -2); }), "Invalid position for HashList.");
+  for (int bad : {-1, 2}) {
+    EXPECT_EQ(message([&] { list.At(bad); }), "Invalid position for HashList.");
+    EXPECT_EQ(message([&] { list.RemoveAt(bad); }), "Invalid position for HashList.");
+  }
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Remove("a"), 1);
   EXPECT_EQ(list.Count(), 1);
