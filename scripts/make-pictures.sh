@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Draws the sample game's pictures with ImageMagick into data/images/.
+# The outputs are committed: building and testing never run this script. Run it again (from any
+# folder) only to change the pictures, and commit the script together with what it made.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$root/data/images"
+mkdir -p "$out"
+bold=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+command -v convert >/dev/null || { echo "needs ImageMagick (convert)" >&2; exit 1; }
+[ -f "$bold" ] || { echo "needs fonts-dejavu-core ($bold)" >&2; exit 1; }
+
+# The game's palette.
+navy='#1B2A49'
+sky='#3A7BD5'
+pale='#9CC9F0'
+gold='#F2C14E'
+coral='#F06449'
+leaf='#5BBA6F'
+moss='#3E8E55'
+cream='#FFF4E0'
+
+# Files carry no time stamps or tool comments, so running the script twice gives the same bytes.
+png_opts=(-define png:exclude-chunks=date,time,tIME -strip)
+jpg_opts=(-strip -sampling-factor 2x2 -quality 88)
+
+# Backdrop of the screens: an evening sky over rolling hills, a full 800x600 JPEG.
+convert -size 800x600 "gradient:$navy-$sky" \
+  -fill "$gold" -draw "circle 620,170 620,225" \
+  -fill "$moss" -draw "ellipse 180,620 420,190 0,360" \
+  -fill "$leaf" -draw "ellipse 620,650 460,210 0,360" \
+  -fill "$moss" -draw "ellipse 420,690 330,140 0,360" \
+  -fill "$cream" -draw "circle 120,90 121,90" -draw "circle 300,60 301,60" \
+  -draw "circle 470,120 471,120" -draw "circle 740,60 741,60" -draw "circle 60,200 61,200" \
+  "${jpg_opts[@]}" "$out/backdrop.jpg"
+
+# Title logo: a gold plate with the product word, on a soft shadow of partial alpha (RGBA PNG).
+convert -size 360x140 xc:none \
+  -fill 'rgba(0,0,0,0.45)' -draw "roundrectangle 18,22 350,132 26,26" -blur 0x6 \
+  -fill "$gold" -stroke "$navy" -strokewidth 4 -draw "roundrectangle 8,8 338,118 24,24" \
+  -stroke none -fill "$navy" -font "$bold" -pointsize 56 -gravity center \
+  -annotate -6-8 'Zimbrok' \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/logo.png"
+
+# Cloud banner as a pair: the colours in sky.jpg, the shape in sky.png, whose red channel is the
+# alpha (grey-scale mask: white opaque, black transparent, blurred edges in between).
+convert -size 400x160 "gradient:white-$pale" "${jpg_opts[@]}" "$out/sky.jpg"
+convert -size 400x160 xc:black -fill white \
+  -draw "ellipse 110,100 80,45 0,360" -draw "ellipse 200,75 95,60 0,360" \
+  -draw "ellipse 300,100 85,45 0,360" -draw "rectangle 40,100 360,140" \
+  -blur 0x5 -colorspace gray "${png_opts[@]}" -define png:color-type=0 -define png:bit-depth=8 \
+  "$out/sky.png"
+
+# Medallion of the main screen, with 16 bits per channel: a gold disc with a navy rim and a
+# star, its edge fading out.
+convert -size 128x128 "radial-gradient:$cream-$gold" \
+  \( -size 128x128 xc:black -fill white -draw "circle 64,64 64,12" \) \
+  -alpha off -compose copy-opacity -composite \
+  \( -size 128x128 xc:none -fill "$navy" -draw "circle 64,64 64,4" \) \
+  +swap -compose over -composite \
+  -fill "$coral" -draw "polygon 64,24 74,52 104,52 80,70 89,98 64,81 39,98 48,70 24,52 54,52" \
+  -channel A -blur 0x1 +channel \
+  "${png_opts[@]}" -depth 16 -define png:color-type=6 -define png:bit-depth=16 "$out/medallion.png"
+
+# Button plate with a palette and one transparent palette entry (palette PNG with tRNS).
+convert -size 160x48 xc:none +antialias \
+  -fill "$coral" -stroke "$navy" -strokewidth 3 -draw "roundrectangle 2,2 157,45 14,14" \
+  -stroke none -fill "$cream" -draw "roundrectangle 10,8 149,16 4,4" \
+  -colors 8 \
+  "${png_opts[@]}" "PNG8:$out/button.png"
