@@ -1,0 +1,57 @@
+#include <SDL.h>
+
+#include "engine/platform/audio_output.h"
+#include "engine/platform/mixer.h"
+
+namespace zk {
+namespace {
+
+class TSdlAudioOutput final : public IAudioOutput {
+ public:
+  ~TSdlAudioOutput() override { Close(); }
+
+  bool Open(TMixer& mixer) override {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = kMixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Callback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the hardware wants, the callback always sees
+    // stereo float at the mixing rate.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void Close() override {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+ private:
+  static void Callback(void* user, Uint8* stream, int len) {
+    static_cast<TMixer*>(user)->Render(reinterpret_cast<float*>(stream),
+                                       std::size_t(len) / (2 * sizeof(float)));
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IAudioOutput> CreateSdlAudioOutput() {
+  return std::make_unique<TSdlAudioOutput>();
+}
+
+}  // namespace zk
