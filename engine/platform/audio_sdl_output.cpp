@@ -12,7 +12,10 @@ class TSdlAudioOutput final : public IAudioOutput {
 
   bool Open(TMixer& mixer) override {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+      return false;
+    }
     SDL_AudioSpec want{};
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
@@ -25,7 +28,7 @@ class TSdlAudioOutput final : public IAudioOutput {
     // stereo float at the mixing rate.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      QuitAudio();
       return false;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -36,10 +39,17 @@ class TSdlAudioOutput final : public IAudioOutput {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    QuitAudio();
   }
 
  private:
+  // Leaves SDL's audio subsystem; when nothing else of SDL is in use any more, leaves SDL as a
+  // whole, which also releases what SDL holds beyond its subsystems (its D-Bus connection).
+  static void QuitAudio() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+
   static void Callback(void* user, Uint8* stream, int len) {
     static_cast<TMixer*>(user)->Render(reinterpret_cast<float*>(stream),
                                        std::size_t(len) / (2 * sizeof(float)));
