@@ -281,8 +281,12 @@ void TMixer::Render(float* out, std::size_t frames) {
   for (std::size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-std::size_t TMixer::RenderSource(Channel& ch, float* dst, std::size_t frames) {
-  if (ch.module) return ch.module->Render(dst, frames);
+std::size_t TMixer::RenderSource(Channel& ch, float* dst, std::size_t frames, bool& ended) {
+  if (ch.module) {
+    const std::size_t got = ch.module->Render(dst, frames);
+    ended = got < frames;
+    return got;
+  }
   const TPcm& pcm = *ch.pcm;
   const std::size_t length = pcm.Frames();
   std::size_t done = 0;
@@ -302,6 +306,8 @@ std::size_t TMixer::RenderSource(Channel& ch, float* dst, std::size_t frames) {
     ch.position += n;
     done += n;
   }
+  // A sound that has played its last frame is over at once, not at the next block.
+  ended = !ch.loop && ch.position >= length;
   return done;
 }
 
@@ -314,8 +320,9 @@ void TMixer::MixChannel(Channel& ch, float* out, std::size_t frames) {
     if (ch.volume_slide.active && ch.stop_after_fade)
       sounding = std::size_t(
           std::min<std::uint64_t>(frames, ch.volume_slide.total - ch.volume_slide.elapsed));
-    const std::size_t got = RenderSource(ch, scratch_.data(), sounding);
-    if (got < sounding) {
+    bool ended = false;
+    const std::size_t got = RenderSource(ch, scratch_.data(), sounding, ended);
+    if (ended) {
       ch.state = ChannelActivity::Stopped;
       ch.at_end = true;
     }

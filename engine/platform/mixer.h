@@ -130,7 +130,8 @@ class TMixer {
   Channel* FindChannel(AudioHandle handle);
   const Channel* FindChannel(AudioHandle handle) const;
   void MixChannel(Channel& ch, float* out, std::size_t frames);
-  std::size_t RenderSource(Channel& ch, float* dst, std::size_t frames);
+  // Renders up to frames frames of the channel's source; ended tells that it has no more.
+  std::size_t RenderSource(Channel& ch, float* dst, std::size_t frames, bool& ended);
 
   mutable std::mutex mutex_;
   std::map<AudioHandle, Sample> samples_;
