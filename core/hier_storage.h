@@ -1,13 +1,12 @@
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <string>
+#include <vector>
 
 #include "core/object.h"
 #include "core/variant.h"
-
-namespace pugi {
-class xml_node;
-}
 
 namespace zk {
 
@@ -140,6 +139,93 @@ class IHierStorageRoot : public virtual IInterface {
 // the options file must be loaded and created as User documents, so that its content cannot
 // make the program read or write other files.
 enum class TDocumentOrigin { Data, User };
+
+// A document shared by the storages of its nodes; it lives while any of them holds it.
+class TXmlDocument : public TAbstractObject {
+ public:
+  pugi::xml_document xml;
+  TDocumentOrigin origin = TDocumentOrigin::Data;
+
+  // Takes Node out of the tree without destroying it, so that storages and kept child lists
+  // that hold it stay valid; it is destroyed with the document.
+  void DetachNode(const pugi::xml_node& node);
+  // The first top-level element (a null node when there is none).
+  pugi::xml_node DocumentElement() const;
+
+ private:
+  pugi::xml_node detached_;
+};
+
+// The storage: one wrapper per node handed out; wrappers of the same node share it.
+class TXMLStorage : public TAbstractObject, public IXMLStorageSlave, public IHierStorageRoot {
+ public:
+  TXMLStorage() = default;
+  explicit TXMLStorage(TDocumentOrigin origin) : origin_(origin) {}
+
+  // IHierStorage
+  std::string GetName() override;
+  int GetValueCount() override;
+  std::string GetValueName(int index) override;
+  Variant GetValueAt(int index, const Variant& default_value) override;
+  Variant ReadValue(const std::string& name, const Variant& default_value) override;
+  void WriteValueAt(int index, const Variant& value) override;
+  void WriteValue(const std::string& name, const Variant& value) override;
+  void RemoveValue(const std::string& name) override;
+  Ref<IHierStorage> AddChild(const std::string& name) override;
+  int GetChildCount(const std::string& name) override;
+  Ref<IHierStorage> GetChild(const std::string& name, int index) override;
+  Ref<IHierStorage> SelectNode(const std::string& expression) override;
+  Variant ReadText() override;
+  void WriteText(const Variant& value) override;
+  Variant ReadChildText(const std::string& name) override;
+  void WriteChildText(const std::string& name, const Variant& value) override;
+  bool AddCopy(const Ref<IHierStorage>& source) override;
+  void RemoveChild(const Ref<IHierStorage>& child) override;
+  Variant GetXml() override;
+  Variant ReadContent() override;
+  void WriteContent(const Variant& value) override;
+  Variant ReadChildContent(const std::string& name) override;
+  void WriteChildContent(const std::string& name, const Variant& value) override;
+  Ref<IHierStorage> FindByPath(const std::string& path, const std::string& alt_root) override;
+
+  // IXMLStorageSlave
+  void SetNode(const pugi::xml_node& node, const Ref<TXmlDocument>& document) override;
+  void Reset() override;
+  pugi::xml_node GetNode() override;
+
+  // IHierStorageRoot
+  bool CreateNew(const std::string& root_name) override;
+  bool LoadFromFile(const std::string& file_name) override;
+  bool LoadFromText(const std::string& text) override;
+  bool LoadObject(const Ref<IInterface>& object) override;
+  bool SaveToFile(const std::string& file_name) override;
+  bool GetXmlText(std::string& text) override;
+  bool SaveObject(const Ref<IInterface>& object) override;
+
+  const Ref<TXmlDocument>& Document() const noexcept { return document_; }
+  // The out-storage text read when the node was attached, and the storage opened from it.
+  const std::string& OutStorageText() const noexcept { return out_storage_text_; }
+  const Ref<IHierStorage>& OutStorage() const noexcept { return out_storage_; }
+
+ private:
+  Ref<IHierStorage> Wrap(const pugi::xml_node& node) const;
+  // Builds (or keeps) the child list for Name; null when the list is the live child list.
+  const std::vector<pugi::xml_node>* ChildList(const std::string& name);
+  bool LoadDocument(const std::string& text, TDocumentOrigin origin);
+  std::string DefaultText(const Variant& default_value) const;
+  Variant ValueOrOutStorage(const pugi::xml_attribute& attr, const std::string& name,
+                            const std::string& default_text);
+
+  TDocumentOrigin origin_ = TDocumentOrigin::Data;
+  Ref<TXmlDocument> document_;
+  pugi::xml_node node_;
+  bool has_child_list_ = false;
+  bool child_list_live_ = false;
+  std::string child_list_name_;
+  std::vector<pugi::xml_node> child_list_;
+  std::string out_storage_text_;
+  Ref<IHierStorage> out_storage_;
+};
 
 // Parses Text (encoding rule of the storage text) and answers the storage of its document
 // element; the storage is not attached when the text holds no element (an empty text gives

@@ -1,0 +1,663 @@
+#include "core/storage_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/binary_xml.h"
+#include "core/exception.h"
+#include "core/param_text.h"
+
+namespace zk {
+
+const char kDetachedHolderName[] =
+    "\x01"
+    "detached";
+
+// --- UTF-8 and one-byte texts ---
+
+std::string Utf8EncodeText(std::u16string_view wide) {
+  std::string out;
+  out.reserve(wide.size());
+  for (char16_t c : wide) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string Utf8DecodeText(std::string_view text) {
+  size_t zero = text.find('\0');
+  if (zero != std::string_view::npos) text = text.substr(0, zero);
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    unsigned c = static_cast<unsigned char>(text[i++]);
+    if (c < 0x80) {
+      out += static_cast<char16_t>(c);
+      continue;
+    }
+    // The bits below the top one decide the length, so a lead byte from 0xE0 up (and the
+    // stray continuation bytes 0xA0..0xBF) take three bytes, the rest two.
+    c &= 0x3F;
+    if (c & 0x20) {
+      if (i >= n) return {};
+      unsigned t = static_cast<unsigned char>(text[i++]);
+      if ((t & 0xC0) != 0x80) return {};
+      c = (c << 6) | (t & 0x3F);
+    }
+    if (i >= n) return {};
+    unsigned t = static_cast<unsigned char>(text[i++]);
+    if ((t & 0xC0) != 0x80) return {};
+    out += static_cast<char16_t>(((c << 6) | (t & 0x3F)) & 0xFFFF);
+  }
+  return out;
+}
+
+std::string WideStringToAnsi(std::u16string_view wide) {
+  std::string out;
+  out.reserve(wide.size());
+  for (char16_t c : wide) out += c > 0xFF ? '?' : static_cast<char>(c);
+  return out;
+}
+
+std::u16string AnsiToWideString(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
+namespace {
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string ProgramTextToDocument(std::string_view text) {
+  if (IsAscii(text) && text.find('\0') == std::string_view::npos) return std::string(text);
+  return Utf8EncodeText(Utf8DecodeText(text));
+}
+
+std::string NameToDocument(std::string_view name) {
+  if (IsAscii(name)) return std::string(name);
+  return Utf8EncodeText(AnsiToWideString(name));
+}
+
+std::string NameFromDocument(std::string_view name) {
+  if (IsAscii(name)) return std::string(name);
+  return WideStringToAnsi(DocumentTextToWide(name));
+}
+
+std::u16string DocumentTextToWide(std::string_view text) {
+  // Document texts are well formed, apart from numeric references above U+FFFF, which the
+  // parser writes as four-byte sequences; those become surrogate pairs. A stray byte is taken
+  // as one character.
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  const size_t n = text.size();
+  auto cont = [&](size_t k) {
+    return k < n && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
+  };
+  while (i < n) {
+    unsigned c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xF0 && c < 0xF8 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+      uint32_t cp = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) |
+                    ((text[i + 2] & 0x3Fu) << 6) | (text[i + 3] & 0x3Fu);
+      if (cp >= 0x10000 && cp <= 0x10FFFF) {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      } else {
+        out += u'?';
+      }
+      i += 4;
+    } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
+      out += static_cast<char16_t>(((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) |
+                                   (text[i + 2] & 0x3Fu));
+      i += 3;
+    } else if (c >= 0xC0 && c < 0xE0 && cont(i + 1)) {
+      out += static_cast<char16_t>(((c & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu));
+      i += 2;
+    } else {
+      out += static_cast<char16_t>(c);
+      i += 1;
+    }
+  }
+  return out;
+}
+
+// --- Reading ---
+
+namespace {
+
+const char16_t kBinarySignature[] = u"< binary-xml >";
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Parses "<?name attr="value" ...?>" on its own; false when it is not of that form.
+bool ParseDeclarationPiece(std::string_view piece, std::string& target, std::string& encoding,
+                           bool& has_encoding) {
+  size_t i = 2;                         // after "<?"
+  const size_t end = piece.size() - 2;  // before "?>"
+  size_t start = i;
+  while (i < end && !IsBlank(piece[i])) ++i;
+  target.assign(piece.substr(start, i - start));
+  if (target.empty()) return false;
+  has_encoding = false;
+  for (;;) {
+    while (i < end && IsBlank(piece[i])) ++i;
+    if (i >= end) return true;
+    start = i;
+    while (i < end && !IsBlank(piece[i]) && piece[i] != '=') ++i;
+    std::string_view name = piece.substr(start, i - start);
+    while (i < end && IsBlank(piece[i])) ++i;
+    if (i >= end || piece[i] != '=' || name.empty()) return false;
+    ++i;
+    while (i < end && IsBlank(piece[i])) ++i;
+    if (i >= end || (piece[i] != '"' && piece[i] != '\'')) return false;
+    char quote = piece[i++];
+    start = i;
+    while (i < end && piece[i] != quote) ++i;
+    if (i >= end) return false;
+    if (name == "encoding" && !has_encoding) {
+      encoding.assign(piece.substr(start, i - start));
+      has_encoding = true;
+    }
+    ++i;
+  }
+}
+
+// True when the first "<?" ... "?>" piece is an "xml" declaration naming an encoding other than
+// "utf-8": the input is then one byte per character.
+bool DeclarationAsksOneByte(std::string_view input) {
+  size_t open = input.find("<?");
+  if (open == std::string_view::npos) return false;
+  size_t close = input.find("?>", open + 2);
+  if (close == std::string_view::npos) return false;
+  std::string target, encoding;
+  bool has_encoding = false;
+  if (!ParseDeclarationPiece(input.substr(open, close + 2 - open), target, encoding, has_encoding))
+    return false;
+  if (!SameTextAscii(target, "xml")) return false;
+  return has_encoding && !SameTextAscii(encoding, "utf-8");
+}
+
+[[noreturn]] void ThrowParseError(const char* what, size_t offset) {
+  throw Exception(std::string(what) + " at offset " + std::to_string(offset));
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Checks the reference starting at Text[I] == '&'; answers the position after it.
+size_t CheckEntity(std::string_view text, size_t i) {
+  size_t semi = text.find(';', i + 1);
+  if (semi == std::string_view::npos || semi - i > 32)
+    ThrowParseError("Unterminated entity reference", i);
+  std::string_view name = text.substr(i + 1, semi - i - 1);
+  if (name == "lt" || name == "gt" || name == "amp" || name == "quot" || name == "apos")
+    return semi + 1;
+  if (name.size() >= 2 && name[0] == '#') {
+    bool ok = true;
+    if (name[1] == 'x') {
+      ok = name.size() >= 3;
+      for (size_t k = 2; k < name.size(); ++k) ok = ok && IsHexDigit(name[k]);
+    } else {
+      for (size_t k = 1; k < name.size(); ++k) ok = ok && IsDigit(name[k]);
+    }
+    if (ok) return semi + 1;
+  }
+  ThrowParseError("Unknown entity reference", i);
+}
+
+// Finds what the markup parser lets through but the storage refuses: entity references other
+// than the predefined and numeric ones, and "<" inside an attribute value. Comments, CDATA
+// sections, processing instructions and "<!" declarations are skipped as the parser skips them;
+// whatever is not well formed is left for the parser to report.
+void CheckReferences(std::string_view text) {
+  const size_t n = text.size();
+  size_t i = 0;
+  auto skip_past = [&](std::string_view closing, size_t from) {
+    size_t k = text.find(closing, from);
+    return k == std::string_view::npos ? n : k + closing.size();
+  };
+  while (i < n) {
+    char c = text[i];
+    if (c == '&') {
+      i = CheckEntity(text, i);
+    } else if (c != '<') {
+      ++i;
+    } else if (text.substr(i, 4) == "<!--") {
+      i = skip_past("-->", i + 4);
+    } else if (text.substr(i, 9) == "<![CDATA[") {
+      i = skip_past("]]>", i + 9);
+    } else if (text.substr(i, 2) == "<?") {
+      i = skip_past("?>", i + 2);
+    } else if (text.substr(i, 2) == "<!") {
+      // A declaration such as DOCTYPE, possibly with an internal subset in brackets.
+      int depth = 0;
+      char quote = 0;
+      for (i += 2; i < n; ++i) {
+        char d = text[i];
+        if (quote) {
+          if (d == quote) quote = 0;
+        } else if (d == '"' || d == '\'') {
+          quote = d;
+        } else if (d == '[') {
+          ++depth;
+        } else if (d == ']') {
+          --depth;
+        } else if (d == '>' && depth <= 0) {
+          ++i;
+          break;
+        }
+      }
+    } else {
+      // A start or end tag: check the attribute values.
+      char quote = 0;
+      for (++i; i < n; ++i) {
+        char d = text[i];
+        if (quote) {
+          if (d == quote) {
+            quote = 0;
+          } else if (d == '<') {
+            ThrowParseError("\"<\" in an attribute value", i);
+          } else if (d == '&') {
+            i = CheckEntity(text, i) - 1;
+          }
+        } else if (d == '"' || d == '\'') {
+          quote = d;
+        } else if (d == '>' || d == '<') {
+          break;
+        }
+      }
+      if (i < n && text[i] == '>') ++i;
+    }
+  }
+}
+
+bool IsWhiteText(const char* s) {
+  for (; *s; ++s)
+    if (static_cast<unsigned char>(*s) > 0x20) return false;
+  return true;
+}
+
+// Removes text nodes made only of characters up to U+0020 (the parser removes only those of
+// blanks, tabs and line ends).
+void DropWhiteText(pugi::xml_node root) {
+  std::vector<pugi::xml_node> stack{root};
+  while (!stack.empty()) {
+    pugi::xml_node node = stack.back();
+    stack.pop_back();
+    for (pugi::xml_node child = node.first_child(); child;) {
+      pugi::xml_node next = child.next_sibling();
+      if (child.type() == pugi::node_pcdata && IsWhiteText(child.value()))
+        node.remove_child(child);
+      else if (child.type() == pugi::node_element)
+        stack.push_back(child);
+      child = next;
+    }
+  }
+}
+
+}  // namespace
+
+void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
+  doc.reset();
+  CheckReferences(text);
+  // Line ends and white space in attribute values are kept as written, so that a saved text
+  // reads back as the same bytes.
+  const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments |
+                           pugi::parse_pi | pugi::parse_declaration | pugi::parse_fragment;
+  pugi::xml_parse_result result =
+      doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  if (!result) {
+    doc.reset();
+    ThrowParseError(result.description(), static_cast<size_t>(result.offset));
+  }
+  DropWhiteText(doc);
+}
+
+void LoadXmlFromWide(pugi::xml_document& doc, std::u16string_view text) {
+  const size_t sig = sizeof(kBinarySignature) / sizeof(char16_t) - 1;
+  if (text.size() >= sig && text.substr(0, sig) == std::u16string_view(kBinarySignature, sig)) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (char16_t c : text) bytes += static_cast<char>(c & 0xFF);
+    doc.reset();
+    TStrXmlReader reader(bytes);
+    ReadBinaryXmlDocument(reader, doc);
+    return;
+  }
+  ParseXmlMarkup(doc, Utf8EncodeText(text));
+}
+
+std::u16string DecodeByDeclaration(std::string_view input) {
+  size_t zero = input.find('\0');
+  if (zero != std::string_view::npos) input = input.substr(0, zero);
+  return DeclarationAsksOneByte(input) ? AnsiToWideString(input) : Utf8DecodeText(input);
+}
+
+void LoadXmlAutoEncoding(pugi::xml_document& doc, std::string_view input) {
+  LoadXmlFromWide(doc, DecodeByDeclaration(input));
+}
+
+// --- The node model ---
+
+bool IsOwnTextNode(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pi && *node.name() == '\0';
+}
+
+bool IsHiddenNode(const pugi::xml_node& node) {
+  if (IsOwnTextNode(node)) return true;
+  return node.type() == pugi::node_element && node.parent().type() == pugi::node_document &&
+         std::string_view(node.name()) == kDetachedHolderName;
+}
+
+pugi::xml_node FirstChildNode(const pugi::xml_node& parent) {
+  pugi::xml_node child = parent.first_child();
+  while (child && IsHiddenNode(child)) child = child.next_sibling();
+  return child;
+}
+
+pugi::xml_node NextChildNode(const pugi::xml_node& node) {
+  pugi::xml_node child = node.next_sibling();
+  while (child && IsHiddenNode(child)) child = child.next_sibling();
+  return child;
+}
+
+bool HasChildNodes(const pugi::xml_node& parent) {
+  return bool(FirstChildNode(parent));
+}
+
+std::string OwnText(const pugi::xml_node& element) {
+  pugi::xml_node first = element.first_child();
+  return first && IsOwnTextNode(first) ? first.value() : "";
+}
+
+// --- Writing ---
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* rep = nullptr;
+    switch (text[i]) {
+      case '"':
+        rep = "&quot;";
+        break;
+      case '&':
+        rep = "&amp;";
+        break;
+      case '<':
+        rep = "&lt;";
+        break;
+      case '>':
+        rep = "&gt;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text.substr(start, i - start));
+    out += rep;
+    start = i + 1;
+  }
+  out.append(text.substr(start));
+}
+
+namespace {
+
+void AppendAttributes(std::string& out, const pugi::xml_node& node) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    out += ' ';
+    out += a.name();
+    out += "=\"";
+    AppendEscaped(out, a.value());
+    out += '"';
+  }
+}
+
+void AppendCData(std::string& out, std::string_view text) {
+  // "]]>" cannot stand inside a section: it is split after "]]".
+  for (;;) {
+    size_t k = text.find("]]>");
+    out += "<![CDATA[";
+    if (k == std::string_view::npos) {
+      out.append(text);
+      out += "]]>";
+      return;
+    }
+    out.append(text.substr(0, k + 2));
+    out += "]]>";
+    text = text.substr(k + 2);
+  }
+}
+
+// Writes everything of Node except an element's children and end tag; answers whether the
+// node is an element whose children follow.
+bool AppendOpening(std::string& out, const pugi::xml_node& node) {
+  switch (node.type()) {
+    case pugi::node_element: {
+      out += '<';
+      out += node.name();
+      AppendAttributes(out, node);
+      if (HasChildNodes(node)) {
+        out += '>';
+        return true;
+      }
+      std::string own = OwnText(node);
+      if (own.empty()) {
+        out += "/>";
+      } else {
+        out += '>';
+        AppendEscaped(out, own);
+        out += "</";
+        out += node.name();
+        out += '>';
+      }
+      return false;
+    }
+    case pugi::node_pcdata:
+      AppendEscaped(out, node.value());
+      return false;
+    case pugi::node_cdata:
+      AppendCData(out, node.value());
+      return false;
+    case pugi::node_comment:
+      out += "<!--";
+      out += node.value();
+      out += "-->";
+      return false;
+    case pugi::node_pi:
+    case pugi::node_declaration:
+      out += "<?";
+      out += node.name();
+      if (*node.value()) {
+        out += ' ';
+        out += node.value();
+      } else {
+        AppendAttributes(out, node);
+      }
+      out += "?>";
+      return false;
+    case pugi::node_document:
+      // A document inside another never happens; its content is written in its place.
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppendClosing(std::string& out, const pugi::xml_node& node) {
+  if (node.type() == pugi::node_element) {
+    out += "</";
+    out += node.name();
+    out += '>';
+  }
+}
+
+// Writes Node and everything below it without recursion, so that the depth of a document is
+// limited by memory only.
+void AppendTree(std::string& out, const pugi::xml_node& top, bool include_top) {
+  if (include_top && !AppendOpening(out, top)) return;
+  pugi::xml_node node = FirstChildNode(top);
+  while (node) {
+    if (AppendOpening(out, node)) {
+      pugi::xml_node child = FirstChildNode(node);
+      if (child) {
+        node = child;
+        continue;
+      }
+      AppendClosing(out, node);
+    }
+    // Climb until a node with a next sibling, closing the elements left.
+    while (node != top) {
+      pugi::xml_node next = NextChildNode(node);
+      if (next) {
+        node = next;
+        break;
+      }
+      node = node.parent();
+      if (node == top) break;
+      AppendClosing(out, node);
+    }
+    if (node == top) break;
+  }
+  if (include_top) AppendClosing(out, top);
+}
+
+}  // namespace
+
+void AppendNodeMarkup(std::string& out, const pugi::xml_node& node) {
+  if (!node || IsHiddenNode(node)) return;
+  AppendTree(out, node, node.type() != pugi::node_document);
+}
+
+void AppendChildrenMarkup(std::string& out, const pugi::xml_node& parent) {
+  if (parent) AppendTree(out, parent, false);
+}
+
+std::string NodeMarkup(const pugi::xml_node& node) {
+  std::string out;
+  AppendNodeMarkup(out, node);
+  return out;
+}
+
+std::string ChildrenMarkup(const pugi::xml_node& parent) {
+  std::string out;
+  AppendChildrenMarkup(out, parent);
+  return out;
+}
+
+// --- Typed values ---
+
+namespace {
+
+// Year, month, day, hour, minute, second of an OLE date, milliseconds dropped.
+bool DecodeOleDate(double days, int parts[6]) {
+  if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return false;
+  double whole = std::trunc(days);
+  int64_t ms = std::llround(std::fabs(days - whole) * 86400000.0);
+  if (ms >= 86400000) ms = 86399999;
+  int64_t serial = static_cast<int64_t>(whole) + 693594;  // days since 0000-12-31
+  if (serial <= 0) {
+    parts[0] = parts[1] = parts[2] = 0;
+  } else {
+    // Civil date from days since 1970-01-01.
+    int64_t z = static_cast<int64_t>(whole) - 25569 + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    parts[0] = static_cast<int>(y);
+    parts[1] = static_cast<int>(m);
+    parts[2] = static_cast<int>(d);
+  }
+  int64_t secs = ms / 1000;
+  parts[3] = static_cast<int>(secs / 3600);
+  parts[4] = static_cast<int>(secs / 60 % 60);
+  parts[5] = static_cast<int>(secs % 60);
+  return true;
+}
+
+}  // namespace
+
+std::string ValueText(const Variant& value) {
+  switch (value.Type()) {
+    case VarType::Empty:
+      return {};
+    case VarType::Null:
+      return "{{null}}";
+    case VarType::Bool:
+      return value.ToBool() ? "1" : "0";
+    case VarType::Double:
+      return FormatFloat15(value.ToDouble());
+    case VarType::WString:
+      return Utf8EncodeText(value.ToWString());
+    case VarType::Date: {
+      int p[6];
+      double days = value.ToDouble();
+      if (!DecodeOleDate(days, p)) return FormatFloat15(days);
+      char buf[80];
+      std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d-%.2d-%.2d", p[0], p[1], p[2], p[3], p[4],
+                    p[5]);
+      return buf;
+    }
+    default:
+      return value.ToString();
+  }
+}
+
+std::string Base64Encode(std::string_view bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                 (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                 static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += rest == 2 ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace zk

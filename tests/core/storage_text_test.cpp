@@ -1,0 +1,214 @@
+// The text form of storage files: UTF-8 conversions, the encoding rule, the parser's rules and
+// the writer.
+#include "core/storage_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/exception.h"
+#include "core/hier_storage.h"
+
+namespace zk {
+namespace {
+
+std::string Markup(const std::string& text) {
+  Ref<IHierStorage> s = LoadHierStorageFromText(text);
+  std::string out;
+  Query<IHierStorageRoot>(s)->GetXmlText(out);
+  return out;
+}
+
+std::string ParseError(const std::string& text) {
+  try {
+    LoadHierStorageFromText(text);
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Utf8Text, EncodesEachUnitSeparately) {
+  struct Case {
+    std::u16string wide;
+    std::string bytes;
+  } cases[] = {
+      {u"", ""},
+      {u"A", "A"},
+      {u"\u00E9", "\xC3\xA9"},
+      {u"\u20AC", "\xE2\x82\xAC"},
+      {u"\U0001F600", "\xED\xA0\xBD\xED\xB8\x80"},  // each surrogate half: three bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8EncodeText(c.wide), c.bytes);
+    EXPECT_EQ(Utf8DecodeText(c.bytes), c.wide);
+  }
+}
+
+TEST(Utf8Text, MalformedInputDecodesToNothing) {
+  const std::string cases[] = {
+      "\xF0\x9F\x98\x80"
+      "abc",         // a four-byte sequence never yields its character
+      "ab\xC3",      // cut off
+      "ab\xE2\x82",  // cut off
+      "a\xC3(b",     // continuation byte missing
+  };
+  for (const std::string& c : cases) EXPECT_EQ(Utf8DecodeText(c), u"") << c;
+  EXPECT_EQ(Utf8DecodeText(std::string("ab\0cd", 5)), u"ab");
+}
+
+TEST(Utf8Text, NamesPassOneBytePerCharacter) {
+  EXPECT_EQ(WideStringToAnsi(u"a\u00E9\u20AC"), "a\xE9?");
+  Ref<IHierStorage> s = LoadHierStorageFromText("<r>\xC3\xA9l\xC3\xA9ment</r>");
+  s->AddChild("\xE9t\xE9");  // Latin-1 name
+  EXPECT_EQ(s->GetChild("", 1)->GetName(), "\xE9t\xE9");
+  std::string xml;
+  Query<IHierStorageRoot>(s)->GetXmlText(xml);
+  EXPECT_EQ(xml, "<r>\xC3\xA9l\xC3\xA9ment<\xC3\xA9t\xC3\xA9/></r>");
+}
+
+TEST(EncodingRule, DeclarationChoosesTheCharacterSet) {
+  const std::string e_acute = "\xC3\xA9";
+  struct Case {
+    std::string prefix;
+    size_t chars;  // characters that the two bytes become
+  } cases[] = {
+      {"", 1},
+      {"<?xml version=\"1.0\"?>", 1},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 1},
+      {"<?xml version='1.0' encoding='utf-8'?>", 1},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", 2},
+      {"<?XML encoding=\"ISO-8859-1\"?>", 2},
+      {"<?other encoding=\"ISO-8859-1\"?>", 1},  // not a declaration
+  };
+  for (const Case& c : cases) {
+    Ref<IHierStorage> s = LoadHierStorageFromText(c.prefix + "<a>" + e_acute + "</a>");
+    std::u16string xml = s->GetXml().ToWString();
+    EXPECT_EQ(xml.size(), 7 + c.chars) << c.prefix;
+  }
+  // One byte per character, read back as UTF-8.
+  Ref<IHierStorage> s =
+      LoadHierStorageFromText("<?xml version=\"1.0\" encoding=\"latin1\"?><a>\xE9</a>");
+  EXPECT_EQ(s->ReadText().ToString(), "\xC3\xA9");
+}
+
+TEST(EncodingRule, ZeroByteEndsTheText) {
+  Ref<IHierStorage> s = LoadHierStorageFromText(std::string("<a>x</a>\0<b>", 12));
+  EXPECT_EQ(s->ReadText().ToString(), "x");
+  EXPECT_NE(ParseError(std::string("<a>x\0</a>", 9)), "");
+}
+
+TEST(EncodingRule, EmptyTextGivesAnEmptyDocument) {
+  Ref<IHierStorage> s = LoadHierStorageFromText("");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetName(), "");
+  EXPECT_EQ(s->GetChildCount(""), 0);
+  EXPECT_EQ(LoadHierStorageFromText("<!-- only a comment -->")->GetName(), "");
+}
+
+TEST(Parser, RefusesWhatIsNotWellFormed) {
+  const char* cases[] = {
+      "<a>&nbsp;</a>",   // unknown entity
+      "<a>AT&T</a>",     // bare ampersand
+      "<a>&#X41;</a>",   // hexadecimal references take a lower-case x
+      "<a>&#x;</a>",     //
+      "<a b='&foo;'/>",  // in an attribute too
+      "<a b='x<y'/>",    // "<" inside a value
+      "<a></b>",         // end tag repeats the name
+      "<a>",             // left open
+  };
+  for (const char* c : cases) EXPECT_NE(ParseError(c), "") << c;
+}
+
+TEST(Parser, DecodesReferencesAndKeepsTextWhole) {
+  Ref<IHierStorage> s =
+      LoadHierStorageFromText("<a v=\"&lt;&gt;&amp;&quot;&apos;&#65;&#x42;\">  x &#x43; y  </a>");
+  EXPECT_EQ(s->ReadValue("v", "").ToString(), "<>&\"'AB");
+  EXPECT_EQ(s->ReadText().ToString(), "  x C y  ");
+}
+
+TEST(Parser, DropsTextOfBlanksAndControlCharacters) {
+  Ref<IHierStorage> s = LoadHierStorageFromText("<a>\n  <b/>\t\x01 <c/>\r\n</a>");
+  EXPECT_EQ(s->GetChildCount(""), 2);
+  EXPECT_EQ(Markup("<a>\n  <b>\n    <c x=\"1\"/>\n  </b>\n</a>\n"), "<a><b><c x=\"1\"/></b></a>");
+}
+
+TEST(Parser, AllowsTextOutsideTheDocumentElementAndDoctype) {
+  Ref<IHierStorage> s = LoadHierStorageFromText("<!DOCTYPE a [<!ENTITY e 'x'>]>lead<a/>tail");
+  EXPECT_EQ(s->GetName(), "a");
+  EXPECT_EQ(Markup("lead<a/>tail"), "lead<a/>tail");
+}
+
+TEST(Writer, WritesTheFourEscapesAndNothingElse) {
+  Ref<IHierStorageRoot> root = CreateHierStorage("r");
+  Ref<IHierStorage> r = Query<IHierStorage>(root);
+  const std::string value = "q\"a&l<g>'\t\xC3\xA9";
+  r->WriteValue("v", value);
+  r->AddChild("t")->WriteText(value);
+  r->AddChild("e");
+  std::string xml;
+  root->GetXmlText(xml);
+  EXPECT_EQ(xml,
+            "<r v=\"q&quot;a&amp;l&lt;g&gt;'\t\xC3\xA9\"><t>q&quot;a&amp;l&lt;g&gt;'\t\xC3\xA9</t>"
+            "<e/></r>");
+  Ref<IHierStorage> back = LoadHierStorageFromText(xml);
+  EXPECT_EQ(back->ReadValue("v", "").ToString(), value);
+  EXPECT_EQ(back->ReadChildText("t").ToString(), value);
+}
+
+TEST(Writer, WritesEveryNodeKind) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<?xml version='1.0' encoding='UTF-8'?>\n<a/>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"},
+      {"<a><![CDATA[x<y]]></a>", "<a><![CDATA[x<y]]></a>"},
+      {"<a><!-- c --><?pi some data?></a>", "<a><!-- c --><?pi some data?></a>"},
+      {"<a></a>", "<a/>"},
+      {"<a b='1' c=\"2\" ></a >", "<a b=\"1\" c=\"2\"/>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Markup(c.in), c.out) << c.in;
+}
+
+TEST(Writer, SplitsCDataAroundItsClosingSequence) {
+  pugi::xml_document doc;
+  doc.append_child("a").append_child(pugi::node_cdata).set_value("x]]>y");
+  std::string xml = ChildrenMarkup(doc);
+  EXPECT_EQ(xml, "<a><![CDATA[x]]]]><![CDATA[>y]]></a>");
+  EXPECT_EQ(LoadHierStorageFromText(xml)->ReadText().ToString(), "x]] >y");
+}
+
+TEST(Writer, HandlesDeepDocumentsWithoutRecursion) {
+  const int depth = 100000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<d>";
+  text += "x";
+  for (int i = 0; i < depth; ++i) text += "</d>";
+  Ref<IHierStorage> s = LoadHierStorageFromText(text);
+  EXPECT_EQ(s->ReadText().ToString(), "x");
+  std::string out;
+  Query<IHierStorageRoot>(s)->GetXmlText(out);
+  EXPECT_EQ(out, text);
+}
+
+TEST(ValueText, TypedValuesAsMarkupWritesThem) {
+  EXPECT_EQ(ValueText(Variant()), "");
+  EXPECT_EQ(ValueText(Variant::Null()), "{{null}}");
+  EXPECT_EQ(ValueText(Variant(true)), "1");
+  EXPECT_EQ(ValueText(Variant(false)), "0");
+  EXPECT_EQ(ValueText(Variant(int16_t(-5))), "-5");
+  EXPECT_EQ(ValueText(Variant(0.1)), "0.1");
+  EXPECT_EQ(ValueText(Variant(u"\u00E9")), "\xC3\xA9");
+  // 2001-02-03 04:05:06.789 (days since 1899-12-30); milliseconds are dropped.
+  double days = 36925 + (4 * 3600 + 5 * 60 + 6.789) / 86400.0;
+  EXPECT_EQ(ValueText(Variant(Variant::DateValue{days})), "2001-02-03T04-05-06");
+  EXPECT_EQ(ValueText(Variant(Variant::DateValue{0})), "1899-12-30T00-00-00");
+  EXPECT_EQ(Base64Encode(""), "");
+  EXPECT_EQ(Base64Encode("f"), "Zg==");
+  EXPECT_EQ(Base64Encode("fo"), "Zm8=");
+  EXPECT_EQ(Base64Encode("foo\xFF"), "Zm9v/w==");
+}
+
+}  // namespace
+}  // namespace zk
