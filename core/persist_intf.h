@@ -11,8 +11,10 @@ namespace zk {
 class IHierStorage;
 
 // Interfaces of objects that have a name, that load and save themselves to hierarchical storage,
-// or whose properties are read and written by name. Nodes are borrowed for the length of a call;
-// a null node is allowed where the implementing class says so.
+// or whose properties are read and written by name. Interfaces derive their parents virtually, so
+// a class may implement a parent again through another base and still be one object to Query.
+// Nodes are borrowed for the length of a call; a null node is allowed where the implementing class
+// says so.
 
 class INamedObject : public virtual IInterface {
  public:
@@ -32,7 +34,7 @@ class IPersistObject : public virtual IInterface {
   virtual bool SaveContent(IHierStorage* node) = 0;
 };
 
-class IPersistObject2 : public IPersistObject {
+class IPersistObject2 : public virtual IPersistObject {
  public:
   // Whether the object is written when its owner saves its children.
   virtual bool GetStored() const = 0;
@@ -41,7 +43,7 @@ class IPersistObject2 : public IPersistObject {
   virtual void ReleaseReferences() = 0;
 };
 
-class IPropertyObject : public INamedObject {
+class IPropertyObject : public virtual INamedObject {
  public:
   virtual void SetProperty(const std::string& name, const Variant& value) = 0;
   // Null for a name the object does not know.
