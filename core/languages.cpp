@@ -15,6 +15,9 @@ namespace {
 // Key texts that refer to other keys are expanded to this depth; deeper texts are inserted as
 // they are, so that keys referring to themselves end.
 constexpr int kMaxExpansionDepth = 16;
+// A text that refers to itself several times would still multiply its work at every level, so
+// one translation expands at most this many key texts; later ones are inserted as they are.
+constexpr int kMaxExpansions = 4096;
 
 std::string& DefaultFileSetting() {
   static std::string name = "lang\\default.lng";
@@ -104,10 +107,11 @@ std::string TMultiLanguages::GetLanguageText(const std::string& key,
 }
 
 std::string TMultiLanguages::TranslateText(const std::string& source) const {
-  return Expand(source, 0);
+  int budget = kMaxExpansions;
+  return Expand(source, 0, budget);
 }
 
-std::string TMultiLanguages::Expand(const std::string& source, int depth) const {
+std::string TMultiLanguages::Expand(const std::string& source, int depth, int& budget) const {
   std::string result;
   size_t pos = 0;
   for (;;) {
@@ -132,7 +136,12 @@ std::string TMultiLanguages::Expand(const std::string& source, int depth) const 
       result += runtime_values_[runtime];
     } else {
       const std::string text = GetLanguageText(key, {});
-      result += depth < kMaxExpansionDepth ? Expand(text, depth + 1) : text;
+      if (depth < kMaxExpansionDepth && budget > 0) {
+        --budget;
+        result += Expand(text, depth + 1, budget);
+      } else {
+        result += text;
+      }
     }
   }
   result.append(source, pos, std::string::npos);

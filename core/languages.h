@@ -52,7 +52,7 @@ class TMultiLanguages {
   // exactly, else by the key's text in the current strings (letter case aside), itself
   // translated, else by nothing. "%%" gives "%"; a "%" without a closing one is kept with the
   // rest of the text. Texts that refer to themselves stop expanding at depth 16, where a text
-  // is inserted as it is.
+  // is inserted as it is; so does every text after the first 4096 expanded in one call.
   std::string TranslateText(const std::string& source) const;
   // The current strings' text for Key (not expanded), or Default.
   std::string GetLanguageText(const std::string& key, const std::string& default_value) const;
@@ -75,7 +75,7 @@ class TMultiLanguages {
  private:
   // Loads one language file; false when it is not found or has no "strings".
   bool LoadLanguageFile(const std::string& file_name);
-  std::string Expand(const std::string& source, int depth) const;
+  std::string Expand(const std::string& source, int depth, int& budget) const;
 
   std::string language_id_;
   std::string language_name_;

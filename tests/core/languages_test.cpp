@@ -78,6 +78,15 @@ TEST(LanguagesTest, SelfReferenceStopsAtDepth16) {
   EXPECT_EQ(pingpong.substr(0, 4), "popo");
 }
 
+TEST(LanguagesTest, TextsReferringToThemselvesManyTimesEnd) {
+  TMultiLanguages ml;
+  LoadTexts(ml, R"(<l><strings><string name="k">%k%%k%%k%%k%</string></strings></l>)");
+  // Four references per level would mean 4^16 texts; the work stops after 4096 of them.
+  const std::string text = ml.TranslateText("%k%");
+  EXPECT_LT(text.size(), 4u * 4096u * 16u);
+  EXPECT_NE(text.find("%k%"), std::string::npos);
+}
+
 TEST(LanguagesTest, LoadingStrings) {
   TMultiLanguages ml;
   LoadTexts(ml, R"(<lang id="xx" name="X"><strings><string name="k">one</string>)"
