@@ -197,7 +197,9 @@ TEST(AttributeConversions, IntegerTexts) {
   for (const Case& c : cases) {
     int32_t v = 12345;
     EXPECT_EQ(ParseIntegerText(c.text, v), c.ok) << "'" << c.text << "'";
-    if (c.ok) EXPECT_EQ(v, c.value) << "'" << c.text << "'";
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << "'" << c.text << "'";
+    }
   }
 }
 
