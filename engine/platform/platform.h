@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zk {
+
+// The engine's view of the operating system: one window or a full-screen display showing the
+// finished frame, the input events, the pointer, the system cursor, a monotonic clock and the
+// browser. The SDL backend talks to a real display; the headless backend keeps everything in
+// memory for tests. Only this layer reads the clock or calls SDL for video and events.
+
+// Modifier bits of the engine's modifier word.
+inline constexpr uint32_t kModCommand = 0x100;
+inline constexpr uint32_t kModShift = 0x200;
+inline constexpr uint32_t kModCapsLock = 0x400;
+inline constexpr uint32_t kModOption = 0x800;
+inline constexpr uint32_t kModControl = 0x1000;
+
+// Mouse buttons of events.
+inline constexpr int kButtonNone = 0;
+inline constexpr int kButtonLeft = 1;
+inline constexpr int kButtonRight = 2;
+inline constexpr int kButtonMiddle = 3;
+
+// Held-button mask of MouseState: bit 0 left, bit 1 right, bit 2 middle.
+inline constexpr uint32_t kHeldLeft = 1;
+inline constexpr uint32_t kHeldRight = 2;
+inline constexpr uint32_t kHeldMiddle = 4;
+
+// Character codes of the keys without a printable character.
+inline constexpr uint8_t kKeyHome = 1;
+inline constexpr uint8_t kKeyKeypadEnter = 3;
+inline constexpr uint8_t kKeyEnd = 4;
+inline constexpr uint8_t kKeyHelp = 5;
+inline constexpr uint8_t kKeyBackspace = 8;
+inline constexpr uint8_t kKeyTab = 9;
+inline constexpr uint8_t kKeyPageUp = 11;
+inline constexpr uint8_t kKeyPageDown = 12;
+inline constexpr uint8_t kKeyReturn = 13;
+inline constexpr uint8_t kKeyFunction = 16;
+inline constexpr uint8_t kKeyEscape = 27;
+inline constexpr uint8_t kKeyLeft = 28;
+inline constexpr uint8_t kKeyRight = 29;
+inline constexpr uint8_t kKeyUp = 30;
+inline constexpr uint8_t kKeyDown = 31;
+inline constexpr uint8_t kKeyDelete = 127;
+
+enum class PlatformEventKind {
+  MouseDown,        // button, clicks, modifiers
+  MouseUp,          // button, modifiers
+  MouseMove,        // pointer moved, with or without buttons held
+  KeyDown,          // character, modifiers (also sent for key repeats)
+  KeyUp,            // character, modifiers
+  AppActivated,     // the program got the input focus
+  AppDeactivated,   // the program lost the input focus
+  AppHidden,        // the full-screen display was hidden or minimised
+  AppQuit,          // the system asks the program to end
+  WindowClose,      // the window's close button
+  WindowCollapsed,  // the window was minimised
+  WindowExpanded,   // the window was restored from minimised
+  WindowShown,
+  WindowHidden,
+};
+
+struct PlatformEvent {
+  PlatformEventKind kind = PlatformEventKind::MouseMove;
+  int button = kButtonNone;  // mouse events; kButtonNone when the event names no button
+  int clicks = 0;            // mouse down: click count; 0 when the system gave none
+  uint8_t character = 0;     // key events: one-byte character code
+  uint32_t modifiers = 0;    // modifier word at the moment of the event
+};
+
+// The pointer as the engine sees it: in a window relative to the top-left corner of its content
+// area, in full screen in the coordinates of the frame shown.
+struct MouseState {
+  int x = 0;
+  int y = 0;
+  uint32_t buttons = 0;     // kHeld* bits
+  bool in_content = false;  // the pointer lies over the content area
+};
+
+class IPlatform {
+ public:
+  virtual ~IPlatform() = default;
+
+  // Monotonic microseconds since an arbitrary origin.
+  virtual uint64_t Microseconds() = 0;
+  // Waits until Microseconds() reaches `when` (at once when it already has).
+  virtual void WaitUntil(uint64_t when) = 0;
+  // Whole seconds of the wall clock, for seeding.
+  virtual uint32_t WallClockSeconds() = 0;
+
+  // Size of the main display in pixels.
+  virtual void GetDisplaySize(int& width, int& height) = 0;
+
+  // Opens a window whose content area is width x height with its top-left corner at (x, y).
+  // Answers false and leaves no window when that fails. At most one display exists at a time.
+  virtual bool CreateWindow(int x, int y, int width, int height, const std::string& title) = 0;
+  // Covers the main display, showing frames of width x height scaled to fit with their aspect
+  // kept (bars fill the rest). Answers false when nothing could be shown.
+  virtual bool CreateFullScreen(int width, int height) = 0;
+  // Top-left corner of the window's content area; false without a window.
+  virtual bool GetWindowPosition(int& x, int& y) = 0;
+  virtual bool IsWindowCollapsed() = 0;
+  // Sets the window title (UTF-8); false without a window.
+  virtual bool SetWindowTitle(const std::string& title) = 0;
+  // Removes the window or the full-screen display, if any.
+  virtual void DestroyDisplay() = 0;
+
+  // Shows one frame: width x height words 0xAARRGGBB, rows top-down without gaps. Alpha is
+  // ignored. Does nothing without a display.
+  virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+
+  // Takes the next queued event without waiting; false when none is queued.
+  virtual bool PollEvent(PlatformEvent& event) = 0;
+  // The pointer and the held buttons now.
+  virtual MouseState GetMouseState() = 0;
+
+  virtual void SetSystemCursorVisible(bool visible) = 0;
+
+  // Opens the URL in the user's browser; the caller has checked its scheme.
+  virtual bool OpenURL(const std::string& url) = 0;
+};
+
+// The SDL backend; throws Exception when SDL's video cannot start.
+std::unique_ptr<IPlatform> CreateSdlPlatform();
+
+}  // namespace zk

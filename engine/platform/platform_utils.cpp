@@ -1,0 +1,196 @@
+#include "engine/platform/platform_utils.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/settings.h"
+
+namespace zk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return WithSlash(exe.parent_path().string());
+}
+
+bool HoldsData(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder / "data", ec);
+}
+
+// The folder exists afterwards (made when missing).
+bool EnsureFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::create_directory(folder, ec);
+  return fs::is_directory(folder, ec);
+}
+
+std::string UserDataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  if (!home || home[0] != '/') return {};
+  return std::string(home) + "/.local/share";
+}
+
+}  // namespace
+
+std::string GetApplicationPath() {
+  const char* env = std::getenv("ZIMBROK_DATA_DIR");
+  if (env && env[0]) {
+    std::error_code ec;
+    fs::path root = fs::absolute(env, ec);
+    return WithSlash(ec ? std::string(env) : root.lexically_normal().string());
+  }
+  std::string exe = ExecutableFolder();
+  if (exe.empty()) return "./";
+  if (HoldsData(exe)) return exe;
+  fs::path bin = fs::path(exe).parent_path();
+  if (bin.filename() == "bin") {
+    fs::path share = bin.parent_path() / "share" / "zimbrok";
+    if (HoldsData(share)) return WithSlash(share.string());
+  }
+  return exe;
+}
+
+std::string GetUserDataPath() {
+  std::string result = GetApplicationPath();
+  std::string home = UserDataHome();
+  if (home.empty()) return result;
+  // The XDG data folder is made when missing, as the XDG rules ask of programs that write there.
+  std::error_code ec;
+  if (!fs::is_directory(home, ec)) {
+    fs::create_directories(home, ec);
+    if (!fs::is_directory(home, ec)) return result;
+  }
+  result = WithSlash(home);
+  fs::path folder = fs::path(result) / gMakerName;
+  if (gMakerName.empty() || !EnsureFolder(folder)) return result;
+  folder /= gProductName;
+  if (gProductName.empty() || !EnsureFolder(folder)) return result;
+  return WithSlash(folder.string());
+}
+
+std::string NormalizeLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i++];
+    if (c == '\r') {
+      if (i < text.size() && text[i] == '\n') ++i;
+      out += '\n';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  return out;
+}
+
+std::string LoadTextFileLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {};
+  return NormalizeLineEnds(bytes);
+}
+
+bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  fs::path target(path);
+  fs::path folder = target.parent_path();
+  std::string tmpl = (folder.empty() ? fs::path(".") : folder).string() + "/." +
+                     target.filename().string() + ".XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (ok && left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  // The file keeps the old file's permissions; a new one gets those of any new file, not the
+  // private ones of a temporary file.
+  if (ok) {
+    struct stat old;
+    mode_t mode;
+    if (stat(path.c_str(), &old) == 0) {
+      mode = old.st_mode & 07777;
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ok = fchmod(fd, mode) == 0;
+  }
+  if (ok) ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = rename(tmpl.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(tmpl.c_str());
+  return ok;
+}
+
+bool SaveTextFileLines(const std::string& text, const std::string& path) {
+  return WriteFileReplacing(path, NormalizeLineEnds(text));
+}
+
+std::string LoadUserTextFile(const std::string& file_name) {
+  return LoadTextFileLines(GetUserDataPath() + file_name);
+}
+
+bool SaveUserTextFile(const std::string& text, const std::string& file_name) {
+  return SaveTextFileLines(text, GetUserDataPath() + file_name);
+}
+
+bool SaveApplicationTextFile(const std::string& text, const std::string& file_name) {
+  return SaveTextFileLines(text, GetApplicationPath() + file_name);
+}
+
+std::string FormatThousands(int32_t value, std::string_view separator) {
+  // The magnitude of the smallest value does not fit a 32-bit signed number.
+  int64_t magnitude = value < 0 ? -int64_t{value} : int64_t{value};
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
+  std::string_view digits(buf, static_cast<size_t>(end - buf));
+  std::string out;
+  if (value < 0) out += '-';
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace zk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zk {
+
+// Folders. Paths are UTF-8 texts with "/" separators; both folders end in "/".
+
+// The data root, the folder that holds "data/": the environment variable ZIMBROK_DATA_DIR when
+// it is set and not empty; else the executable's folder when it holds "data/"; else
+// <prefix>/share/zimbrok for an executable in <prefix>/bin, when that holds "data/"; else the
+// executable's folder.
+std::string GetApplicationPath();
+
+// The product's folder in the user's data folder: $XDG_DATA_HOME (or ~/.local/share), then
+// gMakerName, then gProductName, each created when missing. When the maker's or the product's
+// folder cannot be made, the user's data folder itself; when that cannot be found or made, the
+// application folder.
+std::string GetUserDataPath();
+
+// Text files are read and written line by line: on reading, every line ends with one line
+// feed (carriage returns, line feeds and their pairs all end a line; a last line without an
+// end gets one); on writing, the text is split the same way and each line is written followed
+// by a line feed.
+std::string NormalizeLineEnds(std::string_view text);
+
+// The whole text of the file, line ends normalised; empty when it is missing or unreadable.
+std::string LoadTextFileLines(const std::string& path);
+// Writes the text line by line. The file is written to a temporary file in the same folder and
+// renamed over the old one only when complete, so a failed save keeps the old file; the answer
+// says whether the new file is in place.
+bool SaveTextFileLines(const std::string& text, const std::string& path);
+// Writes the bytes as they are, by the same temporary file and rename.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// LoadTextFileLines / SaveTextFileLines of a file of the user data folder and of the
+// application folder.
+std::string LoadUserTextFile(const std::string& file_name);
+bool SaveUserTextFile(const std::string& text, const std::string& file_name);
+bool SaveApplicationTextFile(const std::string& text, const std::string& file_name);
+
+// The decimal digits of Value with Separator between groups of three counted from the right,
+// "-" in front of a negative value: 1234567 and "," give "1,234,567".
+std::string FormatThousands(int32_t value, std::string_view separator);
+
+}  // namespace zk

@@ -1,0 +1,90 @@
+#include "engine/platform/sdl_keys.h"
+
+#include <SDL2/SDL_keycode.h>
+
+#include "engine/platform/platform.h"
+
+namespace zk {
+
+int CharFromSdlKey(SDL_Keycode key, uint16_t sdl_mod) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+      return kKeyReturn;
+    case SDLK_KP_ENTER:
+      return kKeyKeypadEnter;
+    case SDLK_ESCAPE:
+      return kKeyEscape;
+    case SDLK_BACKSPACE:
+      return kKeyBackspace;
+    case SDLK_TAB:
+      return kKeyTab;
+    case SDLK_HOME:
+      return kKeyHome;
+    case SDLK_END:
+      return kKeyEnd;
+    case SDLK_PAGEUP:
+      return kKeyPageUp;
+    case SDLK_PAGEDOWN:
+      return kKeyPageDown;
+    case SDLK_DELETE:
+      return kKeyDelete;
+    case SDLK_INSERT:
+    case SDLK_HELP:
+      return kKeyHelp;
+    case SDLK_LEFT:
+      return kKeyLeft;
+    case SDLK_RIGHT:
+      return kKeyRight;
+    case SDLK_UP:
+      return kKeyUp;
+    case SDLK_DOWN:
+      return kKeyDown;
+    case SDLK_KP_DIVIDE:
+      return '/';
+    case SDLK_KP_MULTIPLY:
+      return '*';
+    case SDLK_KP_MINUS:
+      return '-';
+    case SDLK_KP_PLUS:
+      return '+';
+    case SDLK_KP_PERIOD:
+      return '.';
+    case SDLK_KP_EQUALS:
+      return '=';
+    case SDLK_KP_0:
+      return '0';
+    default:
+      break;
+  }
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return '1' + (key - SDLK_KP_1);
+  if ((key >= SDLK_F1 && key <= SDLK_F12) || (key >= SDLK_F13 && key <= SDLK_F24))
+    return kKeyFunction;
+  if (key >= 'a' && key <= 'z') {
+    bool upper = ((sdl_mod & KMOD_SHIFT) != 0) != ((sdl_mod & KMOD_CAPS) != 0);
+    return upper ? key - 'a' + 'A' : key;
+  }
+  if (key >= ' ' && key <= '~') return key;
+  return -1;
+}
+
+uint32_t ModifiersFromSdl(uint16_t sdl_mod) {
+  uint32_t mods = 0;
+  if (sdl_mod & (KMOD_CTRL | KMOD_GUI)) mods |= kModCommand;
+  if (sdl_mod & KMOD_SHIFT) mods |= kModShift;
+  if (sdl_mod & KMOD_CAPS) mods |= kModCapsLock;
+  if (sdl_mod & KMOD_ALT) mods |= kModOption;
+  return mods;
+}
+
+int CharFromTypedText(const char* utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  if (!s || s[0] == 0) return -1;
+  if (s[0] < 0x80) return s[1] == 0 ? s[0] : -1;
+  // Two-byte sequences C2..C3 cover U+0080..U+00FF.
+  if ((s[0] == 0xC2 || s[0] == 0xC3) && (s[1] & 0xC0) == 0x80 && s[2] == 0)
+    return ((s[0] & 0x1F) << 6) | (s[1] & 0x3F);
+  return -1;
+}
+
+}  // namespace zk

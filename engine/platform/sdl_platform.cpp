@@ -1,0 +1,310 @@
+#include "engine/platform/sdl_platform.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "core/exception.h"
+#include "engine/platform/sdl_keys.h"
+
+namespace zk {
+
+TSdlPlatform::TSdlPlatform() {
+  // Closing the window is a request the game may refuse; it must not turn into a quit event.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
+}
+
+// SDL's video stays up until the process ends: shutting it down unloads the X libraries it
+// loaded, together with what they still hold.
+TSdlPlatform::~TSdlPlatform() {
+  DestroyDisplay();
+}
+
+uint64_t TSdlPlatform::Microseconds() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void TSdlPlatform::WaitUntil(uint64_t when) {
+  uint64_t now = Microseconds();
+  if (when > now) std::this_thread::sleep_for(std::chrono::microseconds(when - now));
+}
+
+uint32_t TSdlPlatform::WallClockSeconds() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void TSdlPlatform::GetDisplaySize(int& width, int& height) {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    width = mode.w;
+    height = mode.h;
+  } else {
+    width = height = 0;
+  }
+}
+
+bool TSdlPlatform::CreateRenderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return false;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+bool TSdlPlatform::CreateWindow(int x, int y, int width, int height, const std::string& title) {
+  DestroyDisplay();
+  if (width <= 0 || height <= 0) return false;
+  title_ = title;
+  window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN);
+  if (!window_) return false;
+  full_screen_ = false;
+  // Without a renderer the window still exists; frames are just not shown.
+  CreateRenderer();
+  ApplyCursor();
+  return true;
+}
+
+bool TSdlPlatform::CreateFullScreen(int width, int height) {
+  DestroyDisplay();
+  if (width <= 0 || height <= 0) return false;
+  // The window is made as large as the display, so that it covers it also where no window
+  // manager enlarges full-screen windows.
+  SDL_Rect bounds{0, 0, width, height};
+  SDL_GetDisplayBounds(0, &bounds);
+  window_ = SDL_CreateWindow(title_.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!window_) return false;
+  full_screen_ = true;
+  if (!CreateRenderer()) return false;
+  // Frames of width x height are scaled to the desktop with their aspect kept.
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  ApplyCursor();
+  return true;
+}
+
+bool TSdlPlatform::GetWindowPosition(int& x, int& y) {
+  if (!window_ || full_screen_) return false;
+  SDL_GetWindowPosition(window_, &x, &y);
+  return true;
+}
+
+bool TSdlPlatform::IsWindowCollapsed() {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool TSdlPlatform::SetWindowTitle(const std::string& title) {
+  title_ = title;
+  if (!window_) return false;
+  SDL_SetWindowTitle(window_, title.c_str());
+  return true;
+}
+
+void TSdlPlatform::DestroyDisplay() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  texture_width_ = texture_height_ = 0;
+  full_screen_ = false;
+  pressed_chars_.clear();
+  ApplyCursor();
+}
+
+void TSdlPlatform::Present(const uint32_t* pixels, int width, int height) {
+  if (!renderer_ || !pixels || width <= 0 || height <= 0) return;
+  if (!texture_ || texture_width_ != width || texture_height_ != height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) return;
+    // The frame's alpha is not a transparency of the window.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    texture_width_ = width;
+    texture_height_ = height;
+    if (full_screen_) SDL_RenderSetLogicalSize(renderer_, width, height);
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+namespace {
+
+int ButtonOf(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return kButtonLeft;
+    case SDL_BUTTON_RIGHT:
+      return kButtonRight;
+    case SDL_BUTTON_MIDDLE:
+      return kButtonMiddle;
+    default:
+      return 3 + sdl_button;  // further buttons: numbers the engine does not report
+  }
+}
+
+}  // namespace
+
+bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
+  event = PlatformEvent{};
+  uint32_t current = window_ ? SDL_GetWindowID(window_) : 0;
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event.kind = PlatformEventKind::AppQuit;
+      return true;
+    case SDL_MOUSEMOTION:
+      if (sdl.motion.windowID != current) return false;
+      event.kind = PlatformEventKind::MouseMove;
+      event.modifiers = ModifiersFromSdl(SDL_GetModState());
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (sdl.button.windowID != current) return false;
+      event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::MouseDown
+                                                   : PlatformEventKind::MouseUp;
+      event.button = ButtonOf(sdl.button.button);
+      event.clicks = sdl.type == SDL_MOUSEBUTTONDOWN ? sdl.button.clicks : 0;
+      event.modifiers = ModifiersFromSdl(SDL_GetModState());
+      return true;
+    case SDL_KEYDOWN: {
+      if (sdl.key.windowID != current) return false;
+      int ch = CharFromSdlKey(sdl.key.keysym.sym, sdl.key.keysym.mod);
+      if (ch < 0) return false;
+      // A printable key is followed by the text it typed, which knows the keyboard layout.
+      if (ch >= ' ' && ch != kKeyDelete) {
+        SDL_Event next;
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+            next.type == SDL_TEXTINPUT && next.text.windowID == sdl.key.windowID) {
+          SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+          int typed = CharFromTypedText(next.text.text);
+          if (typed >= 0) ch = typed;
+        }
+      }
+      pressed_chars_[sdl.key.keysym.scancode] = ch;
+      event.kind = PlatformEventKind::KeyDown;
+      event.character = static_cast<uint8_t>(ch);
+      event.modifiers = ModifiersFromSdl(sdl.key.keysym.mod);
+      return true;
+    }
+    case SDL_KEYUP: {
+      if (sdl.key.windowID != current) return false;
+      int ch;
+      auto it = pressed_chars_.find(sdl.key.keysym.scancode);
+      if (it != pressed_chars_.end()) {
+        ch = it->second;
+        pressed_chars_.erase(it);
+      } else {
+        ch = CharFromSdlKey(sdl.key.keysym.sym, sdl.key.keysym.mod);
+      }
+      if (ch < 0) return false;
+      event.kind = PlatformEventKind::KeyUp;
+      event.character = static_cast<uint8_t>(ch);
+      event.modifiers = ModifiersFromSdl(sdl.key.keysym.mod);
+      return true;
+    }
+    case SDL_WINDOWEVENT:
+      if (sdl.window.windowID != current) return false;
+      switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          event.kind = PlatformEventKind::AppActivated;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          event.kind = PlatformEventKind::AppDeactivated;
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          // A full-screen display has no close box; closing it is the system's quit.
+          event.kind = full_screen_ ? PlatformEventKind::AppQuit : PlatformEventKind::WindowClose;
+          return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          event.kind =
+              full_screen_ ? PlatformEventKind::AppHidden : PlatformEventKind::WindowCollapsed;
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+          if (full_screen_) return false;
+          event.kind = PlatformEventKind::WindowExpanded;
+          return true;
+        case SDL_WINDOWEVENT_SHOWN:
+          if (full_screen_) return false;
+          event.kind = PlatformEventKind::WindowShown;
+          return true;
+        case SDL_WINDOWEVENT_HIDDEN:
+          event.kind =
+              full_screen_ ? PlatformEventKind::AppHidden : PlatformEventKind::WindowHidden;
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+bool TSdlPlatform::PollEvent(PlatformEvent& event) {
+  SDL_Event sdl;
+  // Events that mean nothing to the engine are dropped here, so they never cost a frame.
+  while (SDL_PollEvent(&sdl))
+    if (Translate(sdl, event)) return true;
+  return false;
+}
+
+MouseState TSdlPlatform::GetMouseState() {
+  MouseState state;
+  int gx = 0, gy = 0;
+  uint32_t held = SDL_GetGlobalMouseState(&gx, &gy);
+  if (held & SDL_BUTTON_LMASK) state.buttons |= kHeldLeft;
+  if (held & SDL_BUTTON_RMASK) state.buttons |= kHeldRight;
+  if (held & SDL_BUTTON_MMASK) state.buttons |= kHeldMiddle;
+  if (!window_) {
+    state.x = gx;
+    state.y = gy;
+    return state;
+  }
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  SDL_GetWindowPosition(window_, &wx, &wy);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  int x = gx - wx, y = gy - wy;
+  state.in_content = x >= 0 && y >= 0 && x < ww && y < wh;
+  if (full_screen_ && renderer_) {
+    // Into the coordinates of the frame, which is scaled and centred on the display.
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+    x = static_cast<int>(std::floor(lx));
+    y = static_cast<int>(std::floor(ly));
+  }
+  state.x = x;
+  state.y = y;
+  return state;
+}
+
+void TSdlPlatform::ApplyCursor() {
+  // A full-screen display hides the cursor for as long as it lasts.
+  bool show = cursor_wanted_ && !(window_ && full_screen_);
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void TSdlPlatform::SetSystemCursorVisible(bool visible) {
+  cursor_wanted_ = visible;
+  ApplyCursor();
+}
+
+bool TSdlPlatform::OpenURL(const std::string& url) {
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+
+std::unique_ptr<IPlatform> CreateSdlPlatform() {
+  return std::make_unique<TSdlPlatform>();
+}
+
+}  // namespace zk

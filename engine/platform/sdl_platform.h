@@ -1,0 +1,62 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <string>
+
+#include "engine/platform/platform.h"
+
+namespace zk {
+
+// The platform on SDL2: one SDL window, windowed or covering the desktop, presenting frames
+// through a streaming ARGB8888 texture with blending off.
+class TSdlPlatform : public IPlatform {
+ public:
+  // Starts SDL's video; throws Exception when it cannot.
+  TSdlPlatform();
+  ~TSdlPlatform() override;
+  TSdlPlatform(const TSdlPlatform&) = delete;
+  TSdlPlatform& operator=(const TSdlPlatform&) = delete;
+
+  uint64_t Microseconds() override;
+  void WaitUntil(uint64_t when) override;
+  uint32_t WallClockSeconds() override;
+
+  void GetDisplaySize(int& width, int& height) override;
+  bool CreateWindow(int x, int y, int width, int height, const std::string& title) override;
+  bool CreateFullScreen(int width, int height) override;
+  bool GetWindowPosition(int& x, int& y) override;
+  bool IsWindowCollapsed() override;
+  bool SetWindowTitle(const std::string& title) override;
+  void DestroyDisplay() override;
+
+  void Present(const uint32_t* pixels, int width, int height) override;
+
+  bool PollEvent(PlatformEvent& event) override;
+  MouseState GetMouseState() override;
+  void SetSystemCursorVisible(bool visible) override;
+  bool OpenURL(const std::string& url) override;
+
+  // The SDL window of the current display; null without one.
+  SDL_Window* Window() const { return window_; }
+  bool IsFullScreen() const { return window_ && full_screen_; }
+
+ private:
+  bool CreateRenderer();
+  bool Translate(const SDL_Event& sdl, PlatformEvent& event);
+  void ApplyCursor();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  bool full_screen_ = false;
+  std::string title_;
+  bool cursor_wanted_ = true;
+  // Characters sent with key presses, by scancode, so that the release carries the same one.
+  std::map<SDL_Scancode, int> pressed_chars_;
+};
+
+}  // namespace zk

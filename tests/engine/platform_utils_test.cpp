@@ -1,0 +1,155 @@
+#include "engine/platform/platform_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/settings.h"
+#include "support/scoped_env.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScopedEnv;
+using test::TempFolder;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(PlatformUtilsTest, LineEndsBecomeLineFeeds) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"a", "a\n"},
+      {"a\n", "a\n"},
+      {"a\r\nb", "a\nb\n"},
+      {"a\rb\r", "a\nb\n"},
+      {"a\r\r\nb", "a\n\nb\n"},
+      {"a\n\r", "a\n\n"},
+      {"\n\n", "\n\n"},
+      {"\r\n", "\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalizeLineEnds(c.in), c.out) << c.in;
+}
+
+TEST(PlatformUtilsTest, TextFilesRoundTripWithLineFeeds) {
+  TempFolder dir;
+  std::string path = dir.Slash() + "notes.txt";
+  ASSERT_TRUE(SaveTextFileLines("one\rtwo\r\nthree", path));
+  EXPECT_EQ(ReadBytes(path), "one\ntwo\nthree\n");
+  EXPECT_EQ(LoadTextFileLines(path), "one\ntwo\nthree\n");
+
+  // A file written elsewhere with carriage returns reads with line feeds.
+  WriteBytes(dir.Path() / "mac.txt", "x\ry");
+  EXPECT_EQ(LoadTextFileLines(dir.Slash() + "mac.txt"), "x\ny\n");
+  EXPECT_EQ(LoadTextFileLines(dir.Slash() + "missing.txt"), "");
+}
+
+TEST(PlatformUtilsTest, ReplacingSaveKeepsOldFileOnFailureAndLeavesNoTemporaryFile) {
+  TempFolder dir;
+  std::string path = dir.Slash() + "a.dat";
+  WriteBytes(path, "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(WriteFileReplacing(path, "new"));
+  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A folder in the way cannot be replaced by a file.
+  fs::create_directory(dir.Path() / "taken");
+  EXPECT_FALSE(WriteFileReplacing(dir.Slash() + "taken", "x"));
+  EXPECT_TRUE(fs::is_directory(dir.Path() / "taken"));
+  // Nor can a file be written into a folder that does not exist.
+  EXPECT_FALSE(SaveTextFileLines("x", dir.Slash() + "nowhere/b.txt"));
+
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(dir.Path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);  // a.dat and taken: no temporary file left behind
+}
+
+TEST(PlatformUtilsTest, FormatThousands) {
+  struct Case {
+    int32_t value;
+    const char* sep;
+    const char* out;
+  } cases[] = {
+      {0, ",", "0"},
+      {999, ",", "999"},
+      {1000, ",", "1,000"},
+      {-1000, ",", "-1,000"},
+      {-999, ",", "-999"},
+      {100000, ",", "100,000"},
+      {1234567, ",", "1,234,567"},
+      {1234567, "", "1234567"},
+      {1234567, "'\xC2\xA0",
+       "1'\xC2\xA0"
+       "234'\xC2\xA0"
+       "567"},
+      {INT32_MAX, ".", "2.147.483.647"},
+      {INT32_MIN, ",", "-2,147,483,648"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.value, c.sep), c.out) << c.value;
+}
+
+class UserFolderTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetEngineSettings(); }
+  TempFolder home_;
+  TempFolder data_root_;
+  ScopedEnv data_dir_{"ZIMBROK_DATA_DIR", data_root_.Path().string()};
+};
+
+TEST_F(UserFolderTest, ApplicationPathIsTheDataRootWithSlash) {
+  EXPECT_EQ(GetApplicationPath(), data_root_.Slash());
+}
+
+TEST_F(UserFolderTest, UserFolderIsMakerThenProductUnderXdgDataHome) {
+  ScopedEnv xdg("XDG_DATA_HOME", home_.Slash() + "xdg");
+  gProductName = "Tested";
+  std::string expected = home_.Slash() + "xdg/Pellucor/Tested/";
+  EXPECT_EQ(GetUserDataPath(), expected);
+  EXPECT_TRUE(fs::is_directory(expected));
+
+  ASSERT_TRUE(SaveUserTextFile("a\r\nb", "t.txt"));
+  EXPECT_EQ(ReadBytes(expected + "t.txt"), "a\nb\n");
+  EXPECT_EQ(LoadUserTextFile("t.txt"), "a\nb\n");
+}
+
+TEST_F(UserFolderTest, WithoutXdgTheHomeFolderIsUsed) {
+  ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+  ScopedEnv home("HOME", home_.Path().string());
+  EXPECT_EQ(GetUserDataPath(), home_.Slash() + ".local/share/Pellucor/Product/");
+}
+
+TEST_F(UserFolderTest, FallsBackWhenAFolderCannotBeMade) {
+  ScopedEnv xdg("XDG_DATA_HOME", home_.Path().string());
+  // A file named like the maker's folder: the user data folder itself is the answer.
+  WriteBytes(home_.Path() / "Pellucor", "");
+  EXPECT_EQ(GetUserDataPath(), home_.Slash());
+  fs::remove(home_.Path() / "Pellucor");
+  fs::create_directory(home_.Path() / "Pellucor");
+  WriteBytes(home_.Path() / "Pellucor" / "Product", "");
+  EXPECT_EQ(GetUserDataPath(), home_.Slash());
+
+  // A user data folder that cannot exist: the application folder.
+  ScopedEnv bad("XDG_DATA_HOME", home_.Slash() + "Pellucor/Product/x");
+  EXPECT_EQ(GetUserDataPath(), data_root_.Slash());
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,241 @@
+#include "engine/platform/sdl_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "x11_capture.h"
+
+namespace zk {
+namespace {
+
+using test::CaptureWindow;
+using test::WindowCapture;
+
+// A frame whose every pixel differs from its neighbours, with alpha varying too: alpha must
+// not show.
+std::vector<uint32_t> Pattern(int w, int h) {
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px[size_t(y) * w + x] = uint32_t((x * y) & 0xFF) << 24 | uint32_t((x * 7) & 0xFF) << 16 |
+                              uint32_t((y * 5) & 0xFF) << 8 | uint32_t((x + 3 * y) & 0xFF);
+  return px;
+}
+
+// Four flat quarters, which survive scaling.
+std::vector<uint32_t> Quarters(int w, int h) {
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px[size_t(y) * w + x] =
+          x < w / 2 ? (y < h / 2 ? 0x00FF0000 : 0x8000FF00) : (y < h / 2 ? 0xFF0000FF : 0x40FFFFFF);
+  return px;
+}
+
+void Drain(TSdlPlatform& platform) {
+  PlatformEvent e;
+  SDL_PumpEvents();
+  while (platform.PollEvent(e)) {
+  }
+}
+
+class SdlPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no X display (the test command runs Xvfb)";
+    platform_ = std::make_unique<TSdlPlatform>();
+  }
+  std::unique_ptr<TSdlPlatform> platform_;
+};
+
+TEST_F(SdlPlatformTest, WindowShowsTheFrameWithItsTitle) {
+  ASSERT_TRUE(platform_->CreateWindow(40, 30, 320, 240, "TovixGameEngineWindow"));
+  ASSERT_NE(platform_->Window(), nullptr);
+  EXPECT_EQ(test::XWindowTitle(platform_->Window()), "TovixGameEngineWindow");
+  ASSERT_TRUE(platform_->SetWindowTitle("Zimbrok \xC3\xA9t\xC3\xA9"));
+  EXPECT_EQ(test::XWindowTitle(platform_->Window()), "Zimbrok \xC3\xA9t\xC3\xA9");
+  int x = 0, y = 0;
+  ASSERT_TRUE(platform_->GetWindowPosition(x, y));
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+
+  std::vector<uint32_t> frame = Pattern(320, 240);
+  platform_->Present(frame.data(), 320, 240);
+  WindowCapture shot;
+  ASSERT_TRUE(CaptureWindow(platform_->Window(), shot));
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 240);
+  int wrong = 0;
+  for (int py = 0; py < 240; ++py)
+    for (int px = 0; px < 320; ++px)
+      if (shot.At(px, py) != (frame[size_t(py) * 320 + px] & 0xFFFFFF)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SdlPlatformTest, FullScreenLetterboxesAndReturnsToAWindow) {
+  int dw = 0, dh = 0;
+  platform_->GetDisplaySize(dw, dh);
+  ASSERT_GT(dw, 0);
+  ASSERT_GT(dh, 0);
+  std::vector<uint32_t> frame = Quarters(200, 200);
+
+  ASSERT_TRUE(platform_->CreateFullScreen(200, 200));
+  EXPECT_TRUE(platform_->IsFullScreen());
+  int x, y;
+  EXPECT_FALSE(platform_->GetWindowPosition(x, y));
+  platform_->Present(frame.data(), 200, 200);
+  WindowCapture shot;
+  ASSERT_TRUE(CaptureWindow(platform_->Window(), shot));
+  EXPECT_EQ(shot.width, dw);
+  EXPECT_EQ(shot.height, dh);
+  // A square frame on a wider display: bars left and right, the quarters in the middle.
+  int side = std::min(dw, dh);
+  int left = (dw - side) / 2, top = (dh - side) / 2;
+  EXPECT_EQ(shot.At(0, dh / 2), 0u);
+  EXPECT_EQ(shot.At(dw - 1, dh / 2), 0u);
+  EXPECT_EQ(shot.At(left + side / 4, top + side / 4), 0xFF0000u);
+  EXPECT_EQ(shot.At(left + side / 4, top + 3 * side / 4), 0x00FF00u);
+  EXPECT_EQ(shot.At(left + 3 * side / 4, top + side / 4), 0x0000FFu);
+  EXPECT_EQ(shot.At(left + 3 * side / 4, top + 3 * side / 4), 0xFFFFFFu);
+
+  // The pointer reads in the frame's coordinates.
+  SDL_WarpMouseInWindow(platform_->Window(), left + side / 2, top + side / 4);
+  SDL_PumpEvents();
+  MouseState m = platform_->GetMouseState();
+  EXPECT_NEAR(m.x, 100, 1);
+  EXPECT_NEAR(m.y, 50, 1);
+
+  ASSERT_TRUE(platform_->CreateWindow(10, 20, 200, 200, "back"));
+  EXPECT_FALSE(platform_->IsFullScreen());
+  platform_->Present(frame.data(), 200, 200);
+  ASSERT_TRUE(CaptureWindow(platform_->Window(), shot));
+  ASSERT_EQ(shot.width, 200);
+  EXPECT_EQ(shot.At(10, 10), 0xFF0000u);
+  EXPECT_EQ(shot.At(190, 190), 0xFFFFFFu);
+}
+
+TEST_F(SdlPlatformTest, PointerIsReadRelativeToTheContentArea) {
+  ASSERT_TRUE(platform_->CreateWindow(100, 50, 160, 120, "pointer"));
+  SDL_WarpMouseInWindow(platform_->Window(), 15, 25);
+  SDL_PumpEvents();
+  MouseState m = platform_->GetMouseState();
+  EXPECT_EQ(m.x, 15);
+  EXPECT_EQ(m.y, 25);
+  EXPECT_TRUE(m.in_content);
+  EXPECT_EQ(m.buttons, 0u);
+}
+
+TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
+  ASSERT_TRUE(platform_->CreateWindow(0, 0, 160, 120, "events"));
+  Drain(*platform_);
+  uint32_t id = SDL_GetWindowID(platform_->Window());
+
+  auto button = [&](uint32_t type, uint8_t b, uint8_t clicks) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id;
+    e.button.button = b;
+    e.button.clicks = clicks;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  auto key = [&](uint32_t type, SDL_Keycode sym, SDL_Scancode code, uint16_t mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = id;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  auto text = [&](const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = id;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  };
+  auto window = [&](uint8_t what, uint32_t wid) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = wid;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1);
+  {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    SDL_PushEvent(&e);
+  }
+  key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT);
+  key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT);
+  key(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E, KMOD_NONE);
+  text("\xC3\xA9");  // the layout typed an e acute
+  key(SDL_KEYUP, SDLK_e, SDL_SCANCODE_E, KMOD_NONE);
+  key(SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LCTRL);
+  key(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // no event
+  window(SDL_WINDOWEVENT_CLOSE, id + 100);                          // another window: no event
+  window(SDL_WINDOWEVENT_FOCUS_LOST, id);
+  window(SDL_WINDOWEVENT_MINIMIZED, id);
+  window(SDL_WINDOWEVENT_RESTORED, id);
+  window(SDL_WINDOWEVENT_CLOSE, id);
+  {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  }
+
+  using K = PlatformEventKind;
+  struct Expect {
+    K kind;
+    int button;
+    int clicks;
+    int ch;
+    uint32_t mods;
+  } expected[] = {
+      {K::MouseDown, kButtonLeft, 2, 0, 0},
+      {K::MouseUp, kButtonRight, 0, 0, 0},
+      {K::MouseDown, kButtonMiddle, 1, 0, 0},
+      {K::MouseMove, 0, 0, 0, 0},
+      {K::KeyDown, 0, 0, 'A', kModShift},
+      {K::KeyUp, 0, 0, 'A', kModShift},
+      {K::KeyDown, 0, 0, 0xE9, 0},
+      {K::KeyUp, 0, 0, 0xE9, 0},
+      {K::KeyDown, 0, 0, 3, kModCommand},
+      {K::AppDeactivated, 0, 0, 0, 0},
+      {K::WindowCollapsed, 0, 0, 0, 0},
+      {K::WindowExpanded, 0, 0, 0, 0},
+      {K::WindowClose, 0, 0, 0, 0},
+      {K::AppQuit, 0, 0, 0, 0},
+  };
+  for (const Expect& x : expected) {
+    PlatformEvent e;
+    ASSERT_TRUE(platform_->PollEvent(e));
+    EXPECT_EQ(e.kind, x.kind);
+    EXPECT_EQ(e.button, x.button);
+    EXPECT_EQ(e.clicks, x.clicks);
+    EXPECT_EQ(e.character, x.ch);
+    if (e.kind != K::MouseDown && e.kind != K::MouseUp && e.kind != K::MouseMove) {
+      EXPECT_EQ(e.modifiers, x.mods);
+    }
+  }
+  PlatformEvent e;
+  EXPECT_FALSE(platform_->PollEvent(e));
+}
+
+TEST_F(SdlPlatformTest, FailingWindowLeavesNoDisplay) {
+  EXPECT_FALSE(platform_->CreateWindow(0, 0, 0, 240, "empty"));
+  EXPECT_EQ(platform_->Window(), nullptr);
+  uint32_t px = 0xFFFFFFFF;
+  platform_->Present(&px, 1, 1);  // nothing to show: no effect
+  EXPECT_FALSE(platform_->SetWindowTitle("x"));
+}
+
+}  // namespace
+}  // namespace zk
