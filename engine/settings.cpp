@@ -9,8 +9,6 @@ std::string gOptionsCryptKey;
 std::string gMakerName = "Pellucor";
 std::string gListSeparator = ";";
 bool gClickCounts = true;
-int32_t gMusicCrossFadeTime = 2000;
-int32_t gMusicDuckingFadeTime = 100;
 
 void ResetEngineSettings() {
   gMainDataFile.clear();
@@ -20,8 +18,6 @@ void ResetEngineSettings() {
   gMakerName = "Pellucor";
   gListSeparator = ";";
   gClickCounts = true;
-  gMusicCrossFadeTime = 2000;
-  gMusicDuckingFadeTime = 100;
 }
 
 }  // namespace zk

@@ -24,9 +24,6 @@ extern std::string gMakerName;
 extern std::string gListSeparator;
 // When false, every mouse press counts as a single click.
 extern bool gClickCounts;
-// Music cross-fade and ducking fade times in milliseconds.
-extern int32_t gMusicCrossFadeTime;
-extern int32_t gMusicDuckingFadeTime;
 
 // Gives every setting above its initial value again (tests).
 void ResetEngineSettings();

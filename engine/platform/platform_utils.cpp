@@ -1,11 +1,8 @@
 #include "engine/platform/platform_utils.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +10,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/stream.h"
 #include "engine/settings.h"
 
 namespace zk {
@@ -121,49 +119,13 @@ std::string LoadTextFileLines(const std::string& path) {
   return NormalizeLineEnds(bytes);
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
-  fs::path target(path);
-  fs::path folder = target.parent_path();
-  std::string tmpl = (folder.empty() ? fs::path(".") : folder).string() + "/." +
-                     target.filename().string() + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (ok && left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  // The file keeps the old file's permissions; a new one gets those of any new file, not the
-  // private ones of a temporary file.
-  if (ok) {
-    struct stat old;
-    mode_t mode;
-    if (stat(path.c_str(), &old) == 0) {
-      mode = old.st_mode & 07777;
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ok = fchmod(fd, mode) == 0;
-  }
-  if (ok) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(tmpl.c_str());
-  return ok;
-}
-
 bool SaveTextFileLines(const std::string& text, const std::string& path) {
-  return WriteFileReplacing(path, NormalizeLineEnds(text));
+  try {
+    WriteFileReplacing(path, NormalizeLineEnds(text));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::string LoadUserTextFile(const std::string& file_name) {

@@ -32,8 +32,6 @@ std::string LoadTextFileLines(const std::string& path);
 // renamed over the old one only when complete, so a failed save keeps the old file; the answer
 // says whether the new file is in place.
 bool SaveTextFileLines(const std::string& text, const std::string& path);
-// Writes the bytes as they are, by the same temporary file and rename.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 // LoadTextFileLines / SaveTextFileLines of a file of the user data folder and of the
 // application folder.

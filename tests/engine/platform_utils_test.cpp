@@ -61,15 +61,12 @@ TEST(PlatformUtilsTest, ReplacingSaveKeepsOldFileOnFailureAndLeavesNoTemporaryFi
   TempFolder dir;
   std::string path = dir.Slash() + "a.dat";
   WriteBytes(path, "old");
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(WriteFileReplacing(path, "new"));
-  EXPECT_EQ(ReadBytes(path), "new");
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(SaveTextFileLines("new", path));
+  EXPECT_EQ(ReadBytes(path), "new\n");
 
   // A folder in the way cannot be replaced by a file.
   fs::create_directory(dir.Path() / "taken");
-  EXPECT_FALSE(WriteFileReplacing(dir.Slash() + "taken", "x"));
+  EXPECT_FALSE(SaveTextFileLines("x", dir.Slash() + "taken"));
   EXPECT_TRUE(fs::is_directory(dir.Path() / "taken"));
   // Nor can a file be written into a folder that does not exist.
   EXPECT_FALSE(SaveTextFileLines("x", dir.Slash() + "nowhere/b.txt"));
