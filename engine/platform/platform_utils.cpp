@@ -10,6 +10,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/languages.h"
 #include "core/stream.h"
 #include "engine/settings.h"
 
@@ -153,6 +154,10 @@ std::string FormatThousands(int32_t value, std::string_view separator) {
     out += digits[i];
   }
   return out;
+}
+
+std::string FormatThousands(int32_t value) {
+  return FormatThousands(value, MultiLanguages().TranslateText("%thousand_separator%"));
 }
 
 }  // namespace zk

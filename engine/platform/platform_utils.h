@@ -42,5 +42,7 @@ bool SaveApplicationTextFile(const std::string& text, const std::string& file_na
 // The decimal digits of Value with Separator between groups of three counted from the right,
 // "-" in front of a negative value: 1234567 and "," give "1,234,567".
 std::string FormatThousands(int32_t value, std::string_view separator);
+// The same with the current language's text of "%thousand_separator%" as the separator.
+std::string FormatThousands(int32_t value);
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/languages.h"
 #include "engine/settings.h"
 #include "support/scoped_env.h"
 
@@ -101,6 +102,15 @@ TEST(PlatformUtilsTest, FormatThousands) {
       {INT32_MIN, ",", "-2,147,483,648"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.value, c.sep), c.out) << c.value;
+}
+
+TEST(PlatformUtilsTest, FormatThousandsTakesTheLanguagesSeparator) {
+  ResetMultiLanguages();
+  EXPECT_EQ(FormatThousands(-1234567), "-1234567");  // no language loaded: no separator
+  SetLanguageString("thousand_separator", ",");
+  EXPECT_EQ(FormatThousands(-1234567), "-1,234,567");
+  EXPECT_EQ(FormatThousands(999), "999");
+  ResetMultiLanguages();
 }
 
 class UserFolderTest : public ::testing::Test {
