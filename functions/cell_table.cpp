@@ -1,8 +1,23 @@
 #include "functions/cell_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace zk {
+
+int32_t TruncToInt32(double value) noexcept {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+int32_t RoundToInt32(double value) noexcept {
+  return TruncToInt32(std::nearbyint(value));
+}
 
 void TCellTable::Reset(const std::vector<int>& row_counts, int static_count) {
   Clear();

@@ -6,6 +6,12 @@
 
 namespace zk {
 
+// A cell value as a 32-bit integer, truncated toward zero; values beyond the range saturate and
+// NaN gives 0, so that no cell content can make the conversion undefined.
+int32_t TruncToInt32(double value) noexcept;
+// Nearest integer, halves to even, saturated as TruncToInt32.
+int32_t RoundToInt32(double value) noexcept;
+
 // The cells of a parameter space: 32-bit floats indexed column first, then row. Each position
 // holds the address of a cell or nothing (a gap, or a link that found no target). Static cells
 // live in one block the table owns; linked cells belong to another table, which must stay built

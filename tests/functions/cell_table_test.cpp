@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 
 namespace zk {
@@ -49,6 +50,15 @@ TEST(CellTable, LinksShareTheTargetAndAddressesSurviveMoves) {
   moved.Clear();
   EXPECT_TRUE(moved.Empty());
   EXPECT_EQ(moved.Ptr(0, 0), nullptr);
+}
+
+TEST(CellTable, ConversionsToIntegersSaturate) {
+  EXPECT_EQ(TruncToInt32(-2.9), -2);
+  EXPECT_EQ(TruncToInt32(-1e20), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(RoundToInt32(2.5), 2);
+  EXPECT_EQ(RoundToInt32(3.5), 4);
+  EXPECT_EQ(RoundToInt32(std::numeric_limits<double>::infinity()),
+            std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#include "functions/function_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "function_test_util.h"
+
+namespace zk {
+namespace {
+
+using test::FunctionTest;
+using Columns = std::vector<std::vector<float>>;
+
+constexpr float kUnset = -99;  // the value outputs start with; "unchanged" keeps it
+
+struct KindCase {
+  const char* type;
+  // Column 0: the outputs' start values. An empty column exists only before a column that has
+  // cells.
+  Columns columns;
+  std::vector<float> expected;
+};
+
+void RunCases(const std::vector<KindCase>& cases) {
+  for (const KindCase& c : cases) {
+    Ref<IFunction> f = test::MakeFunction(c.type, c.columns);
+    ASSERT_TRUE(f) << c.type;
+    f->Calculate();
+    std::vector<float> out = test::Outputs(*f);
+    ASSERT_EQ(out.size(), c.expected.size()) << c.type;
+    for (size_t i = 0; i < out.size(); ++i) {
+      std::string args;
+      for (const auto& col : c.columns) {
+        args += "(";
+        for (float v : col) args += std::to_string(v) + " ";
+        args += ")";
+      }
+      EXPECT_FLOAT_EQ(out[i], c.expected[i]) << c.type << " output " << i << " of " << args;
+    }
+    f->DoneFunction();
+  }
+}
+
+TEST_F(FunctionTest, FoldingKinds) {
+  RunCases({
+      {"function_sum", {{kUnset, kUnset}, {1, 2, 3}, {10}}, {6, 10}},
+      {"function_sum", {{kUnset, kUnset}, {}, {5}}, {0, 5}},
+      {"function_multiply", {{kUnset, kUnset}, {}, {2, 3, 4}}, {1, 24}},
+      {"function_substr", {{kUnset, kUnset, kUnset}, {7}, {}, {10, 3, 2}}, {7, 0, 5}},
+      {"function_division", {{kUnset, kUnset, kUnset}, {12, 0, 3}, {}, {5}}, {4, 0, 5}},
+      // An argument column beyond the outputs has nowhere to go.
+      {"function_sum", {{kUnset}, {1}, {2}}, {1}},
+  });
+}
+
+TEST_F(FunctionTest, KindsThatNeedEnoughCells) {
+  RunCases({
+      {"function_polinom2", {{kUnset, kUnset}, {2, 3, 4, 5}, {2, 3, 4}}, {25, kUnset}},
+      {"function_sin",
+       {{kUnset, kUnset, kUnset}, {2, 250, 1000}, {2, 250, 0}, {2, 250}},
+       {2, kUnset, kUnset}},
+      // Phase in half turns, then addends.
+      {"function_sin", {{kUnset, kUnset}, {1, 0, 1000, 0.5}, {2, 250, 1000, 0, 3, 4}}, {1, 9}},
+      {"function_switch",
+       {{kUnset, kUnset, kUnset, kUnset},
+        {3, 3, 10, 20, 30},
+        {2, 3, 10, 20, 30},
+        {4, 3, 10, 20, 30},
+        {3, 3, 10, 20}},
+       {20, 10, 30, kUnset}},
+      {"function_linear_segment",
+       {{kUnset, kUnset, kUnset}, {0, 100, 1500, 1000}, {0, 100, 5, 0}, {0, 100, 5}},
+       {150, 100, kUnset}},
+  });
+}
+
+TEST_F(FunctionTest, ArithmeticOperators) {
+  RunCases({
+      {"function_arithmetic", {{kUnset}, {10, 3, 4}, {2, 1}}, {26}},
+      {"function_arithmetic", {{kUnset}, {7, 2}, {6}}, {1}},
+      {"function_arithmetic", {{kUnset}, {7, 2}, {7}}, {3}},
+      {"function_arithmetic", {{kUnset}, {7, 2}, {9}}, {7}},
+      {"function_arithmetic", {{kUnset}, {7, 0}, {3}}, {7}},
+      {"function_arithmetic", {{kUnset}, {7, 0.5}, {6}}, {7}},  // trunc(0.5) = 0
+      {"function_arithmetic", {{kUnset}, {7, 0}, {7}}, {7}},
+      {"function_arithmetic", {{kUnset}, {-7.9f, 2.5f}, {6}}, {-1}},  // sign of the dividend
+      {"function_arithmetic", {{kUnset}, {-7.9f, 2.5f}, {7}}, {-3}},
+      {"function_arithmetic", {{kUnset}, {5, 9, 2, 4}, {4, 5, 1}}, {-2}},  // max, min, minus
+      {"function_arithmetic", {{kUnset}, {7, 2}, {3.9f}}, {3.5f}},         // code truncated
+      {"function_arithmetic", {{kUnset}, {-1e30f, -1}, {7}}, {9.223372e18f}},
+      {"function_arithmetic", {{kUnset}, {-1e30f, -1}, {6}}, {0}},
+      // Two groups; a group with an empty values column leaves its output.
+      {"function_arithmetic", {{kUnset, kUnset}, {1, 2}, {0}, {}, {9}}, {3, kUnset}},
+      {"function_arithmetic", {{kUnset, kUnset}, {1, 2}, {0}, {6, 4}, {1}}, {3, 2}},
+      // Operator codes without cells change nothing.
+      {"function_arithmetic", {{kUnset}, {5, 6}}, {5}},
+  });
+}
+
+TEST_F(FunctionTest, IntervalsAndPiecewiseLines) {
+  std::vector<KindCase> cases;
+  for (auto [x, y] : {std::pair{5.0f, 1.0f}, {10, 1}, {15, 2}, {20, 2}, {25, 3}, {-1e9f, 1}})
+    cases.push_back({"function_interval", {{kUnset}, {x}, {10, 20, 0}, {1, 2, 3}}, {y}});
+  // Second input with its own columns; a missing pair of columns gives 0.
+  cases.push_back({"function_interval",
+                   {{kUnset, kUnset, kUnset}, {5, 30, 1}, {10}, {1}, {20, 40}, {7, 8}},
+                   {1, 8, 0}});
+  cases.push_back({"function_interval", {{kUnset}, {5}, {}, {1}}, {0}});
+  for (auto [x, y] : {std::pair{50.0f, 5.0f}, {150, 15}, {200, 20}, {300, 20}, {-10, 20}, {0, 0}})
+    cases.push_back({"function_piecewise", {{kUnset}, {x}, {0, 100, 200}, {0, 10, 20}}, {y}});
+  cases.push_back({"function_piecewise", {{kUnset}, {150}, {0, 100, 200}, {0, 10, 0}}, {5}});
+  // Equal breakpoints: the later one is found, and nothing is divided by their distance.
+  for (auto [x, y] : {std::pair{100.0f, 20.0f}, {99, 9.9f}, {150, 25}})
+    cases.push_back(
+        {"function_piecewise", {{kUnset}, {x}, {0, 100, 100, 200}, {0, 10, 20, 30}}, {y}});
+  // Two groups share the input; an empty breakpoints column leaves its output.
+  cases.push_back({"function_piecewise",
+                   {{kUnset, kUnset, kUnset}, {50}, {0, 100}, {0, 1}, {0, 10}, {4, 6}, {}, {7}},
+                   {0.5f, 6, kUnset}});
+  cases.push_back({"function_piecewise", {{kUnset}, {50}, {0, 100}}, {kUnset}});
+  RunCases(cases);
+}
+
+TEST_F(FunctionTest, RandomKinds) {
+  SeedRandom(11);
+  RunCases({
+      {"function_random", {{kUnset, kUnset}, {}, {0, 5, 1}}, {0, 6}},
+      {"function_int_random", {{kUnset, kUnset, kUnset}, {1, 5}, {}, {0, 2, 3}}, {5, 0, 5}},
+  });
+  Ref<IFunction> r = test::MakeFunction("function_random", {{0}, {10, 100}});
+  Ref<IFunction> n = test::MakeFunction("function_int_random", {{0}, {-3.7f, 100}});
+  std::set<float> seen;
+  for (int i = 0; i < 200; ++i) {
+    r->Calculate();
+    EXPECT_GE(r->GetOutput(0), 100.0f);
+    EXPECT_LT(r->GetOutput(0), 110.0f);
+    n->Calculate();
+    seen.insert(n->GetOutput(0));
+  }
+  EXPECT_EQ(seen, (std::set<float>{100, 101, 102}));
+  r->DoneFunction();
+  n->DoneFunction();
+}
+
+}  // namespace
+}  // namespace zk
