@@ -5,6 +5,9 @@
 #include <limits>
 #include <optional>
 
+#include "core/file_lookup.h"
+#include "core/named_object.h"
+
 namespace zk {
 namespace {
 
@@ -13,11 +16,9 @@ constexpr std::uint32_t kMusicLoadFlags = kAudioMusicRamp | kAudioLoop;
 // The value as text read as a 32-bit integer; nothing when it is not one.
 std::optional<int32_t> ReadInteger(const Variant& value) {
   try {
-    int64_t v = 0;
-    if (!ParseInt64(value.ToString(), v)) return std::nullopt;
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-      return std::nullopt;
-    return int32_t(v);
+    int32_t v = 0;
+    if (!ParseIntegerText(value.ToString(), v)) return std::nullopt;
+    return v;
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -25,8 +26,8 @@ std::optional<int32_t> ReadInteger(const Variant& value) {
 
 }  // namespace
 
-TAudioPlayback::TAudioPlayback(ResourceFinder find_resource)
-    : find_resource_(std::move(find_resource)) {}
+TAudioPlayback::TAudioPlayback(ResourceFinder find_resource, FileOpener open_file)
+    : find_resource_(std::move(find_resource)), open_file_(std::move(open_file)) {}
 
 template <class I>
 Ref<I> TAudioPlayback::FindAs(const std::string& name) {
@@ -202,6 +203,36 @@ void TAudioPlayback::UpdateDucking() {
       ducking_list_.erase(ducking_list_.begin() + std::ptrdiff_t(i));
   }
   if (ducking_list_.empty()) RestoreMusic(-1);
+}
+
+bool TAudioPlayback::ReadFile(const std::string& file_name, std::string& bytes) {
+  std::unique_ptr<TStream> stream = open_file_ ? open_file_(file_name) : nullptr;
+  if (!stream) return false;
+  bytes = StreamToString(*stream);
+  return !bytes.empty();
+}
+
+AudioHandle TAudioPlayback::LoadMusic(const std::string& file_name) {
+  std::string bytes;
+  if (!available_ || !ReadFile(file_name, bytes)) return 0;
+  return LoadMusic(bytes.data(), bytes.size());
+}
+
+AudioHandle TAudioPlayback::LoadSample(const std::string& file_name, std::uint16_t max_playbacks,
+                                       bool loop) {
+  std::string bytes;
+  if (!available_ || !ReadFile(file_name, bytes)) return 0;
+  return LoadSample(bytes.data(), bytes.size(), max_playbacks, loop);
+}
+
+AudioHandle TAudioPlayback::LoadSampleChannel(const std::string& file_name, AudioHandle& sample) {
+  if (!available_) return 0;
+  std::string bytes;
+  if (!ReadFile(file_name, bytes)) {
+    sample = 0;
+    return 0;
+  }
+  return LoadSampleChannel(bytes.data(), bytes.size(), sample);
 }
 
 AudioHandle TAudioPlayback::LoadMusic(const void* data, std::size_t size) {

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/object.h"
+#include "core/stream.h"
 #include "core/variant.h"
 #include "engine/platform/audio_device.h"
 #include "engine/sound_intf.h"
@@ -21,11 +23,13 @@ class TAudioPlayback {
  public:
   // The engine's resource of a name (ASCII case ignored), or null.
   using ResourceFinder = std::function<Ref<IResource>(const std::string& name)>;
+  // A data file opened for reading through the file lookup, or null.
+  using FileOpener = std::function<std::unique_ptr<TStream>(const std::string& file_name)>;
 
   static constexpr std::uint32_t kMusicFadeMs = 2000;
   static constexpr std::uint32_t kDuckFadeMs = 100;
 
-  explicit TAudioPlayback(ResourceFinder find_resource);
+  explicit TAudioPlayback(ResourceFinder find_resource, FileOpener open_file = nullptr);
 
   // Starts the device (borrowed; it outlives the playback or is shut down first); audio is
   // available when that works. Then applies the two volume options.
@@ -65,7 +69,14 @@ class TAudioPlayback {
   // Called every frame.
   void UpdateDucking();
 
-  // The audio loading that resources ask their owner for, given a file's bytes. 0 on failure.
+  // The audio loading that resources ask their owner for: the file is read whole into memory
+  // and handed to the mixer. 0 without audio, for a file that cannot be read, or for data the
+  // mixer cannot play; the file is not opened without audio.
+  AudioHandle LoadMusic(const std::string& file_name);
+  AudioHandle LoadSample(const std::string& file_name, std::uint16_t max_playbacks, bool loop);
+  // A looping single-playback sample and its channel; Sample is set when audio is available.
+  AudioHandle LoadSampleChannel(const std::string& file_name, AudioHandle& sample);
+  // The same from bytes already in memory.
   AudioHandle LoadMusic(const void* data, std::size_t size);
   void FreeMusic(AudioHandle music);
   AudioHandle LoadSample(const void* data, std::size_t size, std::uint16_t max_playbacks,
@@ -84,9 +95,12 @@ class TAudioPlayback {
  private:
   template <class I>
   Ref<I> FindAs(const std::string& name);
+  // The whole file, or false.
+  bool ReadFile(const std::string& file_name, std::string& bytes);
   TMixer& Mixer() { return device_->Mixer(); }
 
   ResourceFinder find_resource_;
+  FileOpener open_file_;
   TAudioDevice* device_ = nullptr;  // borrowed
   bool available_ = false;
   int32_t music_volume_ = 30;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/persist_collections.h"
 #include "core/persist_intf.h"
+#include "core/variant.h"
 #include "engine/resource_intf.h"
 
 namespace zk {
@@ -53,6 +55,24 @@ class ISound : public virtual IPropertyObject {
   // Whether the music is silenced while this sound plays.
   virtual bool GetMuteMusic() = 0;
   virtual void SetMuteMusic(bool mute) = 0;
+};
+
+// A "musics" catalog: music entries keyed by their names (ASCII case ignored), in load order.
+class IMusicCollection : public virtual ICollection {
+ public:
+  // By name or position; null when absent.
+  virtual Ref<IMusic> GetMusic(const Variant& key) = 0;
+  // Appends the entry under its own name; a name already present is not added again.
+  virtual void AddMusic(const Ref<IMusic>& music) = 0;
+};
+
+// A "sounds" catalog: sound entries keyed by their names (ASCII case ignored), in load order.
+class ISoundCollection : public virtual ICollection {
+ public:
+  // By name or position; null when absent.
+  virtual Ref<ISound> GetSound(const Variant& key) = 0;
+  // Appends the entry under its own name; a name already present is not added again.
+  virtual void AddSound(const Ref<ISound>& sound) = 0;
 };
 
 }  // namespace zk
