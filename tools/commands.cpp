@@ -5,6 +5,7 @@ namespace zk::tool {
 
 int CmdEncipher(const std::vector<std::string>& args);
 int CmdDecipher(const std::vector<std::string>& args);
+int CmdEval(const std::vector<std::string>& args);
 
 const Command kCommands[] = {
     {"help", "",
@@ -14,6 +15,7 @@ const Command kCommands[] = {
      }},
     {"encipher", "KEY", CmdEncipher},
     {"decipher", "KEY", CmdDecipher},
+    {"eval", "EXPR [NAME=VALUE ...]", CmdEval},
 };
 const size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 
