@@ -57,11 +57,11 @@ class ExprCompiler {
   ExprCompiler(TCustomExpressionParser& parser, const std::string& text)
       : p_(parser), text_(text) {}
 
-  std::unique_ptr<TExprChain> Compile() {
+  TExprChain Compile() {
     TExprCollection tokens;
     Tokenize(AsciiLower(text_), tokens);
     PrepareTokens(tokens);
-    p_.first_step_ = nullptr;
+    p_.SetCurrentChain(nullptr);
     TreeNode* root = BuildTree(tokens);
     CheckArguments(root);
     if (p_.fold_constants_) Fold(root);
@@ -70,8 +70,8 @@ class ExprCompiler {
 
   // Runs a sub-tree once and answers its value (folding).
   float RunOnce(TreeNode* node) {
-    std::unique_ptr<TExprChain> chain = Link(node);
-    return EvaluateCompiled(chain->First());
+    TExprChain chain = Link(node);
+    return EvaluateCompiled(chain.First(), chain.End());
   }
 
  private:
@@ -437,18 +437,18 @@ class ExprCompiler {
     return &step.Value;
   }
 
-  std::unique_ptr<TExprChain> Link(TreeNode* root) {
-    auto chain = std::make_unique<TExprChain>();
+  TExprChain Link(TreeNode* root) {
+    TExprChain chain;
     if (root->word->IsValueWord()) {
-      chain->steps = std::make_unique<TExprStep[]>(1);
-      chain->count = 1;
-      TExprStep& step = chain->steps[0];
+      chain.steps = std::make_unique<TExprStep[]>(1);
+      chain.count = 1;
+      TExprStep& step = chain.steps[0];
       step.Word = root->word;
       step.Routine = root->routine;
       step.Args[0] = root->value;
     } else {
-      chain->steps = std::make_unique<TExprStep[]>(static_cast<size_t>(CountSteps(root)));
-      LinkNode(root, *chain);
+      chain.steps = std::make_unique<TExprStep[]>(static_cast<size_t>(CountSteps(root)));
+      LinkNode(root, chain);
     }
     return chain;
   }
@@ -464,9 +464,9 @@ TCustomExpressionParser::TCustomExpressionParser() = default;
 
 TCustomExpressionParser::~TCustomExpressionParser() = default;
 
-std::unique_ptr<TExprChain> TCustomExpressionParser::CompileExpression(const std::string& text) {
-  std::unique_ptr<TExprChain> chain = ExprCompiler(*this, text).Compile();
-  first_step_ = chain->First();
+TExprChain TCustomExpressionParser::CompileExpression(const std::string& text) {
+  TExprChain chain = ExprCompiler(*this, text).Compile();
+  SetCurrentChain(&chain);  // the steps stay where they are when the chain moves
   return chain;
 }
 
@@ -577,8 +577,11 @@ void TCustomExpressionParser::ListWords(std::vector<std::string>& target) const 
   for (TExprWord* w : words_) {
     if (w->GetDescription().empty()) continue;
     std::string entry = w->Name();
-    if (w->GetArgCount() > 0)
-      entry += "(" + std::string(static_cast<size_t>(w->GetArgCount() - 1), arg_separator_) + ")";
+    if (w->GetArgCount() > 0) {
+      entry += '(';
+      entry.append(static_cast<size_t>(w->GetArgCount() - 1), arg_separator_);
+      entry += ')';
+    }
     target.push_back(std::move(entry));
   }
 }
@@ -605,13 +608,13 @@ void TExpressionParser::DefineFunctions() {
 
 std::string TExpressionParser::GetExpressionText() const {
   if (current_index_ < 0) return {};
-  return expressions_[static_cast<size_t>(current_index_)].first;
+  return expressions_[static_cast<size_t>(current_index_)].text;
 }
 
 int TExpressionParser::AddExpression(const std::string& text) {
   if (text.empty()) return -1;
-  std::unique_ptr<TExprChain> chain = CompileExpression(text);
-  expressions_.emplace_back(text, std::move(chain));
+  TExprChain chain = CompileExpression(text);
+  expressions_.push_back(Expression{std::move(chain), text});
   current_index_ = ExpressionCount() - 1;
   return current_index_;
 }
@@ -642,20 +645,8 @@ void TExpressionParser::ClearExpressions() {
 void TExpressionParser::ReplaceExprWord(TExprWord* old_word, TExprWord* new_word) {
   TCustomExpressionParser::ReplaceExprWord(old_word, new_word);
   for (auto& e : expressions_)
-    if (CannotTakeWord(*e.second, old_word, new_word)) ThrowReplaceMismatch();
-  for (auto& e : expressions_) ReplaceInChain(*e.second, old_word, new_word);
-}
-
-const TExprChain& TExpressionParser::ChainAt(int index) const {
-  if (index < 0 || index >= ExpressionCount()) ThrowListIndexError(index);
-  return *expressions_[static_cast<size_t>(index)].second;
-}
-
-float TExpressionParser::Evaluate(int index) {
-  if (index < 0) return std::numeric_limits<float>::quiet_NaN();
-  TExprStep* first = ChainAt(index).First();
-  SetCurrentChain(first);
-  return EvaluateCompiled(first);
+    if (CannotTakeWord(e.chain, old_word, new_word)) ThrowReplaceMismatch();
+  for (auto& e : expressions_) ReplaceInChain(e.chain, old_word, new_word);
 }
 
 float TExpressionParser::EvaluateAll() {
@@ -687,12 +678,14 @@ std::string TExpressionParser::EvaluateAsHex(int index) {
   int64_t n = ExprRoundToInt64(Evaluate(index));
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(n), 16);
-  return std::string(1, HexPrefix()) + AsciiUpper(std::string(buf, res.ptr));
+  std::string text(1, HexPrefix());
+  text += AsciiUpper(std::string(buf, res.ptr));
+  return text;
 }
 
 std::string TExpressionParser::GetExpression(int index) const {
   if (index < 0 || index >= ExpressionCount()) ThrowListIndexError(index);
-  return expressions_[static_cast<size_t>(index)].first;
+  return expressions_[static_cast<size_t>(index)].text;
 }
 
 int TExpressionParser::OperationCount(int index) const {

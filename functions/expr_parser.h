@@ -22,19 +22,16 @@ struct TExprChain {
 
   TExprStep* First() const noexcept { return count ? &steps[0] : nullptr; }
   TExprStep* Last() const noexcept { return count ? &steps[count - 1] : nullptr; }
+  TExprStep* End() const noexcept { return count ? &steps[count] : nullptr; }
 };
 
-// Runs a chain from First: every routine in turn; the answer is the last step's Value, NaN
-// for no chain.
-inline float EvaluateCompiled(TExprStep* first) {
-  if (!first) return std::numeric_limits<float>::quiet_NaN();
-  TExprStep* s = first;
-  for (;;) {
-    s->Routine(s);
-    TExprStep* next = s->Next;
-    if (!next) return s->Value;
-    s = next;
-  }
+// Runs the steps from First up to End (exclusive), each routine in turn, as the steps' Next
+// links also go; the answer is the last step's Value, NaN for no steps. Nothing is looked up
+// or allocated.
+inline float EvaluateCompiled(TExprStep* first, TExprStep* end) {
+  if (first == end) return std::numeric_limits<float>::quiet_NaN();
+  for (TExprStep* s = first; s != end; ++s) s->Routine(s);
+  return end[-1].Value;
 }
 
 // The machinery shared by the parsers: the word table, reading, tree building, folding,
@@ -82,7 +79,7 @@ class TCustomExpressionParser {
   void SetArgSeparator(char c);
 
   // Runs the current chain again (the one last compiled or evaluated); NaN when there is none.
-  float EvaluateCurrent() { return EvaluateCompiled(first_step_); }
+  float EvaluateCurrent() { return EvaluateCompiled(first_step_, end_step_); }
   // NaN for an empty text; else compiles it as a new expression and runs it.
   float EvaluateText(const std::string& text);
   // The description of the word named by Text up to its first "("; empty when unknown.
@@ -103,9 +100,12 @@ class TCustomExpressionParser {
 
   // Compiles Text into a chain, which becomes the current one. On failure nothing compiled
   // before changes; generated variables and constants made on the way stay.
-  std::unique_ptr<TExprChain> CompileExpression(const std::string& text);
-  // Points the current chain at First (null for none).
-  void SetCurrentChain(TExprStep* first) noexcept { first_step_ = first; }
+  TExprChain CompileExpression(const std::string& text);
+  // Makes Chain the current one (null for none).
+  void SetCurrentChain(const TExprChain* chain) noexcept {
+    first_step_ = chain ? chain->First() : nullptr;
+    end_step_ = chain ? chain->End() : nullptr;
+  }
 
   [[noreturn]] static void ThrowReplaceMismatch();
   // Puts NewWord in place of OldWord in one chain.
@@ -122,7 +122,8 @@ class TCustomExpressionParser {
   char arg_separator_ = ',';
   bool fold_constants_ = true;
   TOCollection<TExprWord> constants_;
-  TExprStep* first_step_ = nullptr;
+  TExprStep* first_step_ = nullptr;  // the current chain, up to end_step_
+  TExprStep* end_step_ = nullptr;
   TExpressList words_;
 };
 
@@ -147,7 +148,12 @@ class TExpressionParser : public TCustomExpressionParser {
   void ReplaceExprWord(TExprWord* old_word, TExprWord* new_word) override;
 
   // NaN for a negative index; an index at or beyond the count throws the list's index error.
-  float Evaluate(int index);
+  float Evaluate(int index) {
+    if (index < 0) return std::numeric_limits<float>::quiet_NaN();
+    const TExprChain& chain = ChainAt(index);
+    SetCurrentChain(&chain);
+    return EvaluateCompiled(chain.First(), chain.End());
+  }
   // Evaluates every expression in order and answers the last value; 0 when there are none.
   float EvaluateAll();
   // Throws EParserException "Error in math expression: Expression is not boolean" unless the
@@ -170,9 +176,16 @@ class TExpressionParser : public TCustomExpressionParser {
   explicit TExpressionParser(NoVocabulary);
 
  private:
-  const TExprChain& ChainAt(int index) const;
+  const TExprChain& ChainAt(int index) const {
+    if (index < 0 || index >= ExpressionCount()) ThrowListIndexError(index);
+    return expressions_[static_cast<size_t>(index)].chain;
+  }
 
-  std::vector<std::pair<std::string, std::unique_ptr<TExprChain>>> expressions_;
+  struct Expression {
+    TExprChain chain;
+    std::string text;  // as given
+  };
+  std::vector<Expression> expressions_;
   int current_index_ = -1;
 };
 
