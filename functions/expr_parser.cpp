@@ -46,7 +46,12 @@ struct TreeNode {
   TreeNode* args[kExprMaxArgs] = {};
   float* value = nullptr;  // a value word's number
   int varies = -1;         // unknown until asked
+  int height = 1;          // levels of nodes from here down to the deepest leaf
 };
+
+// The deepest nesting of sub-expressions and the longest chain of operators the compiler
+// accepts: it works recursively over both.
+constexpr int kMaxNesting = 1000;
 
 }  // namespace
 
@@ -62,7 +67,7 @@ class ExprCompiler {
     Tokenize(AsciiLower(text_), tokens);
     PrepareTokens(tokens);
     p_.SetCurrentChain(nullptr);
-    TreeNode* root = BuildTree(tokens);
+    TreeNode* root = BuildTree(tokens.Range());
     CheckArguments(root);
     if (p_.fold_constants_) Fold(root);
     return Link(root);
@@ -205,7 +210,7 @@ class ExprCompiler {
           ++end;
         }
         TExprWord* unary = p_.words_.Find(minus % 2 ? "-@" : "+@");
-        for (int k = end - 1; k > i; --k) t.Delete(k);
+        t.DeleteRange(i + 1, end - i - 1);
         if (unary) {
           t.Delete(i);
           t.Insert(i, unary);
@@ -218,7 +223,7 @@ class ExprCompiler {
         int end = i;
         while (end < t.Count() && t.Item(end)->Name() == "not") ++end;
         int keep = (end - i) % 2;
-        for (int k = end - 1; k >= i + keep; --k) t.Delete(k);
+        t.DeleteRange(i + keep, end - i - keep);
       }
 
       w = t.Item(i);
@@ -266,13 +271,13 @@ class ExprCompiler {
                                             declared->StringRoutine(), left, right);
         p_.constants_.Add(bound);
         const int first = i - 2;
-        for (int k = 0; k < (two ? 6 : 4); ++k) t.Delete(first);
+        t.DeleteRange(first, two ? 6 : 4);
         t.Insert(first, bound);
         --i;
       } else if (two) {
         auto* oper = new TLogicalStringOper(t.Item(i + 1)->Name(), t.Item(i), t.Item(i + 2));
         p_.constants_.Add(oper);
-        for (int k = 0; k < 3; ++k) t.Delete(i);
+        t.DeleteRange(i, 3);
         t.Insert(i, oper);
       }
     }
@@ -287,12 +292,10 @@ class ExprCompiler {
     node->args[index] = arg;
   }
 
-  // The tokens from First to Last (inclusive) as a list of their own.
-  static void Slice(const TExprCollection& t, int first, int last, TExprCollection& part) {
-    for (int i = first; i <= last; ++i) part.Add(t.Item(i));
-  }
-
-  TreeNode* BuildTree(TExprCollection& t) {
+  // Sub-expressions are ranges of the one token list; each level of nesting is one level of
+  // recursion here and below, so the nesting is bounded.
+  TreeNode* BuildTree(TExprWordRange t, int depth = 0) {
+    if (depth > kMaxNesting) ThrowParserError("Expression is nested too deeply");
     TreeNode* node = nullptr;
     int start = 0;
     for (;;) {
@@ -304,8 +307,12 @@ class ExprCompiler {
       }
       node = s;
 
-      t.StripOuterBrackets();
-      if (t.Count() == 1) {
+      t.Item(0);  // an empty operand has no first word
+      if (int pairs = t.OuterBracketPairs()) {
+        t = t.Sub(pairs, t.count - 1 - pairs);
+        t.Item(0);
+      }
+      if (t.count == 1) {
         s->word = t.Item(0);
         s->routine = s->word->Routine();
         if (s->word->IsValueWord()) s->value = s->word->GetValuePtr();
@@ -313,7 +320,7 @@ class ExprCompiler {
       }
 
       const int k = t.NextOperatorIndex(start);
-      if (k == t.Count()) ThrowParserError("Syntax error in expression " + text_);
+      if (k == t.count) ThrowParserError("Syntax error in expression " + text_);
       TExprWord* w = t.Item(k);
       s->word = w;
       s->routine = w->Routine();
@@ -321,9 +328,7 @@ class ExprCompiler {
       int right;
       if (w->IsOperator()) {
         if (k > start) {
-          TExprCollection left;
-          Slice(t, 0, k - 1, left);
-          SetArg(s, arg_index, BuildTree(left));
+          SetArg(s, arg_index, BuildTree(t.Sub(0, k - 1), depth + 1));
           ++arg_index;
         }
         right = k + 1;
@@ -332,26 +337,22 @@ class ExprCompiler {
         // at separators of depth 1.
         arg_index = 0;
         int j = k + 1;
-        int depth = IsKind(t.Item(j), TExprResultType::LeftBracket) ? 1 : 0;
+        int brackets = IsKind(t.Item(j), TExprResultType::LeftBracket) ? 1 : 0;
         int open = j;
-        while (j < t.Count() - 1 && depth != 0) {
+        while (j < t.count - 1 && brackets != 0) {
           ++j;
           TExprWord* u = t.Item(j);
           if (IsKind(u, TExprResultType::LeftBracket)) {
-            ++depth;
+            ++brackets;
           } else if (IsKind(u, TExprResultType::RightBracket)) {
-            --depth;
-          } else if (IsKind(u, TExprResultType::ArgSeparator) && depth == 1) {
-            TExprCollection arg;
-            Slice(t, open + 1, j - 1, arg);
-            SetArg(s, arg_index, BuildTree(arg));
+            --brackets;
+          } else if (IsKind(u, TExprResultType::ArgSeparator) && brackets == 1) {
+            SetArg(s, arg_index, BuildTree(t.Sub(open + 1, j - 1), depth + 1));
             ++arg_index;
             open = j;
           }
         }
-        TExprCollection arg;
-        Slice(t, open + 1, j - 1, arg);
-        SetArg(s, arg_index, BuildTree(arg));
+        SetArg(s, arg_index, BuildTree(t.Sub(open + 1, j - 1), depth + 1));
         right = j + 1;
       }
 
@@ -359,14 +360,16 @@ class ExprCompiler {
       int e = right - 1;
       do {
         e = t.NextOperatorIndex(e + 1);
-      } while (e < t.Count() && PrecedenceOf(t.Item(e)) < PrecedenceOf(w));
-      if (e != right) {
-        TExprCollection operand;
-        Slice(t, right, e - 1, operand);
-        SetArg(s, arg_index, BuildTree(operand));
-      }
+      } while (e < t.count && PrecedenceOf(t.Item(e)) < PrecedenceOf(w));
+      if (e != right) SetArg(s, arg_index, BuildTree(t.Sub(right, e - 1), depth + 1));
+
+      // Operators of equal precedence chain to the left: the tree grows one level per
+      // operator, and that height is bounded too.
+      for (TreeNode* a : s->args)
+        if (a && a->height + 1 > s->height) s->height = a->height + 1;
+      if (s->height > kMaxNesting) ThrowParserError("Expression is nested too deeply");
       start = e;
-      if (e >= t.Count()) return node;
+      if (e >= t.count) return node;
     }
   }
 

@@ -214,35 +214,51 @@ void TExprCollection::CheckBrackets() const {
 }
 
 void TExprCollection::StripOuterBrackets() {
-  while (Item(0)->GetResultType() == TExprResultType::LeftBracket) {
-    int i = 1, depth = 1;
-    while (i < Count() && depth > 0) {
-      TExprResultType t = Item(i)->GetResultType();
-      if (t == TExprResultType::LeftBracket)
-        ++depth;
-      else if (t == TExprResultType::RightBracket)
-        --depth;
-      ++i;
-    }
-    if (!(depth == 0 && i == Count() &&
-          Item(Count() - 1)->GetResultType() == TExprResultType::RightBracket))
-      return;
-    Delete(Count() - 1);
-    Delete(0);
-  }
+  Item(0);  // an empty list has no first word
+  const int pairs = Range().OuterBracketPairs();
+  DeleteRange(Count() - pairs, pairs);
+  DeleteRange(0, pairs);
+  if (pairs) Item(0);  // the test repeats on what is left
 }
 
 int TExprCollection::NextOperatorIndex(int start) const {
+  return Range().NextOperatorIndex(start);
+}
+
+// Stripping a pair and looking again is the same as asking, layer by layer from the outside,
+// whether the bracket opened at position k closes at position count - 1 - k; matching all
+// brackets once keeps this linear.
+int TExprWordRange::OuterBracketPairs() const {
+  if (count < 2 || words[0]->GetResultType() != TExprResultType::LeftBracket) return 0;
+  std::vector<int> closer(static_cast<size_t>(count), -1), open;
+  for (int i = 0; i < count; ++i) {
+    TExprResultType t = words[i]->GetResultType();
+    if (t == TExprResultType::LeftBracket) {
+      open.push_back(i);
+    } else if (t == TExprResultType::RightBracket && !open.empty()) {
+      closer[static_cast<size_t>(open.back())] = i;
+      open.pop_back();
+    }
+  }
+  int pairs = 0;
+  while (pairs < count - 1 - pairs &&
+         words[pairs]->GetResultType() == TExprResultType::LeftBracket &&
+         closer[static_cast<size_t>(pairs)] == count - 1 - pairs)
+    ++pairs;
+  return pairs;
+}
+
+int TExprWordRange::NextOperatorIndex(int start) const {
   int depth = 0;
-  for (int i = start; i < Count(); ++i) {
-    TExprWord* w = Item(i);
+  for (int i = start; i < count; ++i) {
+    TExprWord* w = words[i];
     if (depth < 1 && w->GetArgCount() > 0) return i;
     if (w->GetResultType() == TExprResultType::LeftBracket)
       ++depth;
     else if (w->GetResultType() == TExprResultType::RightBracket)
       --depth;
   }
-  return Count();
+  return count;
 }
 
 int TExpressList::CompareKeys(const std::string_view& a, const std::string_view& b) const {

@@ -284,6 +284,12 @@ class TOCollection {
     if (index < 0 || index >= Count()) ThrowListIndexError(index);
     items_.erase(items_.begin() + index);
   }
+  // Removes Count items from Index on, without freeing them.
+  void DeleteRange(int index, int count) {
+    if (count <= 0) return;
+    if (index < 0 || index + count > Count()) ThrowListIndexError(index + count - 1);
+    items_.erase(items_.begin() + index, items_.begin() + index + count);
+  }
   int IndexOf(const T* item) const noexcept {
     for (size_t i = 0; i < items_.size(); ++i)
       if (items_[i] == item) return static_cast<int>(i);
@@ -394,11 +400,34 @@ class TSortedCollection : public TOCollection<T> {
   }
 };
 
+// A run of consecutive words of a list, looked at without copying them.
+struct TExprWordRange {
+  TExprWord* const* words = nullptr;
+  int count = 0;
+
+  // Throws the list's index error outside the run.
+  TExprWord* Item(int index) const {
+    if (index < 0 || index >= count) ThrowListIndexError(index);
+    return words[index];
+  }
+  // The words from First to Last (inclusive); empty when Last < First.
+  TExprWordRange Sub(int first, int last) const {
+    return TExprWordRange{words + first, last >= first ? last - first + 1 : 0};
+  }
+  // How many bracket pairs enclose the whole run: ((a+b)) has 2, (a)+(b) none.
+  int OuterBracketPairs() const;
+  // The index of the next word with arguments at bracket depth 0 from Start; count when there
+  // is none.
+  int NextOperatorIndex(int start) const;
+};
+
 // The words of one expression or sub-expression, in order. They belong to a word table or to
 // a parser's constants.
 class TExprCollection : public TNoOwnerCollection<TExprWord> {
  public:
   using TNoOwnerCollection::TNoOwnerCollection;
+
+  TExprWordRange Range() const noexcept { return TExprWordRange{items_.data(), Count()}; }
 
   // Throws EParserException "Unequal brackets" when left and right brackets do not balance.
   void CheckBrackets() const;

@@ -152,6 +152,38 @@ TEST(ExprParser, CompileErrors) {
   EXPECT_NO_THROW(p.AddExpression("max(1,2,3,4,5,6)"));
 }
 
+// The compiler recurses over nested sub-expressions and over chains of operators; both are
+// bounded so that no text can exhaust the stack. Brackets around a whole operand cost nothing.
+TEST(ExprParser, NestingIsBounded) {
+  const std::string too_deep = "Error in math expression: Expression is nested too deeply";
+  auto repeat = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  struct Case {
+    std::string text;
+    float value;  // NaN: fails with too_deep
+  } cases[] = {
+      {"1" + repeat("+1", 999), 1000},
+      {"1" + repeat("+1", 1000), kNaN},
+      {"1" + repeat("+1", 3000), kNaN},
+      {repeat("abs(", 998) + "-1" + std::string(998, ')'), 1},
+      {repeat("abs(", 1001) + "-1" + std::string(1001, ')'), kNaN},
+      {std::string(5000, '(') + "7" + std::string(5000, ')'), 7},
+      {repeat("not ", 5001) + "0", 1},
+      {repeat("- ", 5001) + "2", -2},
+      {repeat("++", 2000) + "0", kNaN},
+  };
+  for (const auto& c : cases) {
+    TExpressionParser p;
+    if (std::isnan(c.value))
+      EXPECT_EQ(ErrorOf(p, c.text), too_deep) << c.text.substr(0, 40);
+    else
+      EXPECT_EQ(Eval(p, c.text), c.value) << c.text.substr(0, 40);
+  }
+}
+
 TEST(ExprParser, FailedCompileKeepsEarlierWork) {
   TExpressionParser p;
   ASSERT_EQ(p.AddExpression("1 + 1"), 0);
