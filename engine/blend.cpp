@@ -1,0 +1,244 @@
+#include "engine/blend.h"
+
+#include "engine/blend_pixel.h"
+
+namespace zk {
+namespace blend {
+namespace {
+
+using namespace blend_pixel;
+
+// ---- Reference row procedures: one plain loop per path ----
+
+void CopyRow(uint32_t* dst, const uint32_t* src, int n, unsigned, bool, bool) {
+  for (int i = 0; i < n; ++i) dst[i] = src[i];
+}
+
+void BlendRowConstAlpha(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                        bool) {
+  for (int i = 0; i < n; ++i) dst[i] = ConstAlpha(dst[i], src[i], static_cast<int>(c), dst_alpha);
+}
+
+void BlendRowPixelAlpha(uint32_t* dst, const uint32_t* src, int n, unsigned, bool dst_alpha, bool) {
+  for (int i = 0; i < n; ++i) dst[i] = PixelAlpha(dst[i], src[i], dst_alpha);
+}
+
+void BlendRowPixelAlphaConst(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                             bool) {
+  for (int i = 0; i < n; ++i)
+    dst[i] = PixelAlphaConst(dst[i], src[i], static_cast<int>(c), dst_alpha);
+}
+
+// Modes 1-4 change only pixels whose source alpha is not 0.
+template <uint32_t (*F)(uint32_t, uint32_t, int, bool)>
+void ModeRow(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+             bool src_alpha) {
+  for (int i = 0; i < n; ++i) {
+    const int sa = SourceAlpha(src[i], src_alpha);
+    if (sa == 0) continue;
+    dst[i] = F(dst[i], src[i], (static_cast<int>(c) * sa) >> 8, dst_alpha);
+  }
+}
+
+void BlendRowScreen(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                    bool src_alpha) {
+  ModeRow<Screen>(dst, src, n, c, dst_alpha, src_alpha);
+}
+void BlendRowOverlay(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                     bool src_alpha) {
+  ModeRow<Overlay>(dst, src, n, c, dst_alpha, src_alpha);
+}
+void BlendRowLinearLight(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                         bool src_alpha) {
+  ModeRow<LinearLight>(dst, src, n, c, dst_alpha, src_alpha);
+}
+void BlendRowAddition(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                      bool src_alpha) {
+  ModeRow<Addition>(dst, src, n, c, dst_alpha, src_alpha);
+}
+
+// Max opaque looks at every pixel, also those with source alpha 0.
+void BlendRowMaxOpaque(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                       bool src_alpha) {
+  for (int i = 0; i < n; ++i) {
+    const int a = (static_cast<int>(c) * SourceAlpha(src[i], src_alpha)) >> 8;
+    dst[i] = MaxOpaque(dst[i], src[i], a, dst_alpha);
+  }
+}
+
+void FillRowSolid(uint32_t* dst, const uint32_t*, int n, uint32_t color, unsigned, bool dst_alpha) {
+  for (int i = 0; i < n; ++i) dst[i] = FillSolid(color, dst_alpha);
+}
+
+void FillRowConstAlpha(uint32_t* dst, const uint32_t*, int n, uint32_t color, unsigned ea,
+                       bool dst_alpha) {
+  for (int i = 0; i < n; ++i)
+    dst[i] = FillConstAlpha(dst[i], color, static_cast<int>(ea), dst_alpha);
+}
+
+void FillRowMaskAlpha(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned,
+                      bool dst_alpha) {
+  for (int i = 0; i < n; ++i) dst[i] = FillMaskAlpha(dst[i], color, A(mask[i]), dst_alpha);
+}
+
+void FillRowMaskAlphaConst(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned ea,
+                           bool dst_alpha) {
+  for (int i = 0; i < n; ++i)
+    dst[i] = FillMaskAlphaConst(dst[i], color, static_cast<int>(ea), A(mask[i]), dst_alpha);
+}
+
+// Colour rows of modes 1-4: the colour's alpha scaled by C (a shift), then by the mask; pixels
+// whose mask alpha is 0 are left.
+template <uint32_t (*F)(uint32_t, uint32_t, int, bool)>
+void ColorModeRow(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
+                  bool dst_alpha) {
+  const int k = (static_cast<int>(c) * A(color)) >> 8;
+  for (int i = 0; i < n; ++i) {
+    const int ma = A(mask[i]);
+    if (ma == 0) continue;
+    dst[i] = F(dst[i], color, (k * ma) >> 8, dst_alpha);
+  }
+}
+
+void BlendColorRowScreen(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
+                         bool dst_alpha) {
+  ColorModeRow<Screen>(dst, mask, n, color, c, dst_alpha);
+}
+void BlendColorRowOverlay(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
+                          bool dst_alpha) {
+  ColorModeRow<Overlay>(dst, mask, n, color, c, dst_alpha);
+}
+void BlendColorRowLinearLight(uint32_t* dst, const uint32_t* mask, int n, uint32_t color,
+                              unsigned c, bool dst_alpha) {
+  ColorModeRow<LinearLight>(dst, mask, n, color, c, dst_alpha);
+}
+void BlendColorRowAddition(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
+                           bool dst_alpha) {
+  ColorModeRow<Addition>(dst, mask, n, color, c, dst_alpha);
+}
+
+// Max opaque ignores the colour's own alpha.
+void BlendColorRowMaxOpaque(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
+                            bool dst_alpha) {
+  for (int i = 0; i < n; ++i)
+    dst[i] = MaxOpaque(dst[i], color, (static_cast<int>(c) * A(mask[i])) >> 8, dst_alpha);
+}
+
+const TBlendKernels kReference = {
+    "reference",
+    {CopyRow, BlendRowConstAlpha, BlendRowPixelAlpha, BlendRowPixelAlphaConst, BlendRowScreen,
+     BlendRowOverlay, BlendRowLinearLight, BlendRowAddition, BlendRowMaxOpaque},
+    {FillRowSolid, FillRowConstAlpha, FillRowMaskAlpha, FillRowMaskAlphaConst, BlendColorRowScreen,
+     BlendColorRowOverlay, BlendColorRowLinearLight, BlendColorRowAddition, BlendColorRowMaxOpaque},
+};
+
+const TBlendKernels* g_selected = nullptr;
+
+const TBlendKernels& DefaultKernels() noexcept {
+  static const TBlendKernels* best = Avx2Kernels() ? Avx2Kernels() : &Sse2Kernels();
+  return *best;
+}
+
+}  // namespace
+
+const TBlendKernels& ReferenceKernels() noexcept {
+  return kReference;
+}
+
+std::vector<const TBlendKernels*> AvailableKernels() {
+  std::vector<const TBlendKernels*> all{&kReference};
+  if (&Sse2Kernels() != &kReference) all.push_back(&Sse2Kernels());
+  if (Avx2Kernels()) all.push_back(Avx2Kernels());
+  return all;
+}
+
+const TBlendKernels& ActiveKernels() noexcept {
+  return g_selected ? *g_selected : DefaultKernels();
+}
+
+void SelectKernels(const TBlendKernels* kernels) noexcept {
+  g_selected = kernels;
+}
+
+}  // namespace blend
+
+namespace {
+
+// A surface drawn onto itself with overlapping rectangles must see each pixel as the plain
+// top-to-bottom, left-to-right walk leaves it; only the reference loops promise that.
+const blend::TBlendKernels& KernelsFor(const TSurface& dest, ISurface* src, const TRect& s,
+                                       const TRect& d) {
+  TRect both;
+  if (SameObject(src, &dest) && IntersectRect(s, d, both)) return blend::ReferenceKernels();
+  return blend::ActiveKernels();
+}
+
+void RunImageRows(blend::ImageRowProc row, TSurface& dest, ISurface* src, const TRect& s,
+                  const TRect& d, unsigned c) {
+  const bool dst_alpha = dest.GetHasAlpha(), src_alpha = src->GetHasAlpha();
+  const int n = d.Width();
+  for (int32_t y = 0; y < d.Height(); ++y)
+    row(dest.Row(d.Top + y) + d.Left, src->GetScanLine(s.Top + y) + s.Left, n, c, dst_alpha,
+        src_alpha);
+}
+
+}  // namespace
+
+bool CopyPixels(TSurface& dest, ISurface* src, const TRect& src_rect, const TRect& dest_rect) {
+  TRect s, d;
+  if (!ClipDrawRects(dest, src, src_rect, dest_rect, s, d)) return false;
+  RunImageRows(KernelsFor(dest, src, s, d).image[blend::kCopy], dest, src, s, d, 255);
+  return true;
+}
+
+bool DrawSurface(TSurface& dest, ISurface* src, const TRect& src_rect, const TRect& dest_rect,
+                 uint8_t alpha, uint8_t blend_mode) {
+  TRect s, d;
+  if (!ClipDrawRects(dest, src, src_rect, dest_rect, s, d)) return false;
+  if (alpha == 0) return true;
+  int path;
+  if (blend_mode == bmNormal) {
+    if (src->GetHasAlpha())
+      path = alpha == 255 ? blend::kPixelAlpha : blend::kPixelAlphaConst;
+    else
+      path = alpha == 255 ? blend::kCopy : blend::kConstAlpha;
+  } else if (blend_mode == bmBltFast) {
+    path = blend::kCopy;
+  } else if (blend_mode >= bmScreen && blend_mode <= bmMaxOpaque) {
+    path = blend::kScreen + (blend_mode - bmScreen);
+  } else {
+    return true;
+  }
+  RunImageRows(KernelsFor(dest, src, s, d).image[path], dest, src, s, d, alpha);
+  return true;
+}
+
+bool FillColorCore(TSurface& dest, uint32_t color, ISurface* mask, const TRect& mask_rect,
+                   const TRect& dest_rect, uint8_t alpha, uint8_t blend_mode) {
+  TRect m, d;
+  if (!ClipDrawRects(dest, mask, mask_rect, dest_rect, m, d)) return false;
+  int path;
+  unsigned c = alpha;
+  if (blend_mode == bmNormal) {
+    // A division here, unlike the shift of modes 1-4.
+    const unsigned ea = alpha * (color >> 24) / 255;
+    if (mask->GetHasAlpha())
+      path = ea == 255 ? blend::kFillMaskAlpha : blend::kFillMaskAlphaConst;
+    else
+      path = ea == 255 ? blend::kFillSolid : blend::kFillConstAlpha;
+    c = ea;
+  } else if (blend_mode >= bmScreen && blend_mode <= bmMaxOpaque) {
+    path = blend::kFillScreen + (blend_mode - bmScreen);
+  } else {
+    return false;
+  }
+  const blend::ColorRowProc row = KernelsFor(dest, mask, m, d).color[path];
+  const bool dst_alpha = dest.GetHasAlpha();
+  const int n = d.Width();
+  for (int32_t y = 0; y < d.Height(); ++y)
+    row(dest.Row(d.Top + y) + d.Left, mask->GetScanLine(m.Top + y) + m.Left, n, color, c,
+        dst_alpha);
+  return true;
+}
+
+}  // namespace zk

@@ -1,0 +1,146 @@
+// The vector tables of the blend paths: SSE2 (every x86-64 processor) and AVX2 (chosen at run
+// time). Both instantiate blend_simd_rows.h over their own vector operations, each in its own
+// namespace, so no function compiled for AVX2 can stand in for a baseline one.
+
+#include <cstring>
+
+#include "engine/blend.h"
+#include "engine/blend_pixel.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZK_HAVE_X86_SIMD 1
+#endif
+
+namespace zk::blend {
+
+#if ZK_HAVE_X86_SIMD
+
+namespace sse2 {
+
+constexpr const char* kName = "sse2";
+
+struct V {
+  using T = __m128i;
+  static constexpr int N = 4;
+  static T Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
+  static void Store(uint32_t* p, T v) { _mm_storeu_si128(reinterpret_cast<T*>(p), v); }
+  static T Zero() { return _mm_setzero_si128(); }
+  static T Set32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
+  static T Set16(int x) { return _mm_set1_epi16(static_cast<short>(x)); }
+  // The alpha lane of every pixel in the unpacked (16-bit) form.
+  static T AlphaLanes16() { return _mm_set_epi32(-65536, 0, -65536, 0); }
+  static T Lo(T x) { return _mm_unpacklo_epi8(x, Zero()); }
+  static T Hi(T x) { return _mm_unpackhi_epi8(x, Zero()); }
+  static T Pack(T lo, T hi) { return _mm_packus_epi16(lo, hi); }
+  static T Shuffle3333(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+  static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
+  static T MulHiU16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+  static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+  static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+  static T Max16(T a, T b) { return _mm_max_epi16(a, b); }
+  static T MaxU8(T a, T b) { return _mm_max_epu8(a, b); }
+  template <int K>
+  static T Srl16(T a) {
+    return _mm_srli_epi16(a, K);
+  }
+  template <int K>
+  static T Srl32(T a) {
+    return _mm_srli_epi32(a, K);
+  }
+  template <int K>
+  static T Sll32(T a) {
+    return _mm_slli_epi32(a, K);
+  }
+  static T And(T a, T b) { return _mm_and_si128(a, b); }
+  static T Or(T a, T b) { return _mm_or_si128(a, b); }
+  static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }  // ~a & b
+  static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+  static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+  static T CmpGt16(T a, T b) { return _mm_cmpgt_epi16(a, b); }
+  static T Select(T m, T a, T b) { return Or(And(m, a), AndNot(m, b)); }
+  static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+};
+
+#include "engine/blend_simd_rows.h"
+
+}  // namespace sse2
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace avx2 {
+
+constexpr const char* kName = "avx2";
+
+struct V {
+  using T = __m256i;
+  static constexpr int N = 8;
+  static T Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
+  static void Store(uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<T*>(p), v); }
+  static T Zero() { return _mm256_setzero_si256(); }
+  static T Set32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
+  static T Set16(int x) { return _mm256_set1_epi16(static_cast<short>(x)); }
+  static T AlphaLanes16() { return _mm256_set_epi32(-65536, 0, -65536, 0, -65536, 0, -65536, 0); }
+  // Unpack and pack work within 128-bit halves, so they stay each other's inverse.
+  static T Lo(T x) { return _mm256_unpacklo_epi8(x, Zero()); }
+  static T Hi(T x) { return _mm256_unpackhi_epi8(x, Zero()); }
+  static T Pack(T lo, T hi) { return _mm256_packus_epi16(lo, hi); }
+  static T Shuffle3333(T x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+  }
+  static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+  static T MulHiU16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+  static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
+  static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+  static T Max16(T a, T b) { return _mm256_max_epi16(a, b); }
+  static T MaxU8(T a, T b) { return _mm256_max_epu8(a, b); }
+  template <int K>
+  static T Srl16(T a) {
+    return _mm256_srli_epi16(a, K);
+  }
+  template <int K>
+  static T Srl32(T a) {
+    return _mm256_srli_epi32(a, K);
+  }
+  template <int K>
+  static T Sll32(T a) {
+    return _mm256_slli_epi32(a, K);
+  }
+  static T And(T a, T b) { return _mm256_and_si256(a, b); }
+  static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+  static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+  static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+  static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+  static T CmpGt16(T a, T b) { return _mm256_cmpgt_epi16(a, b); }
+  static T Select(T m, T a, T b) { return _mm256_blendv_epi8(b, a, m); }
+  static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
+};
+
+#include "engine/blend_simd_rows.h"
+
+}  // namespace avx2
+
+#pragma GCC pop_options
+
+const TBlendKernels& Sse2Kernels() noexcept {
+  return sse2::kKernels;
+}
+
+const TBlendKernels* Avx2Kernels() noexcept {
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  return has_avx2 ? &avx2::kKernels : nullptr;
+}
+
+#else
+
+const TBlendKernels& Sse2Kernels() noexcept {
+  return ReferenceKernels();
+}
+const TBlendKernels* Avx2Kernels() noexcept {
+  return nullptr;
+}
+
+#endif
+
+}  // namespace zk::blend

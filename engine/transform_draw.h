@@ -1,0 +1,40 @@
+#pragma once
+
+// Row procedures of the resampling draws (DrawRotated, DrawScaled, DrawShifted). Each writes N
+// destination pixels of one row, sampling the source along a straight line in 16.16 fixed
+// point: pixel k is sampled at (U + k * DU, V + k * DV), sums wrapping in 32 bits.
+//
+// As with the blend paths, the reference table holds one plain loop per sampler, and the fast
+// table must agree with it on every pixel.
+
+#include <cstdint>
+
+namespace zk::transform {
+
+// The source pixels: rows without gaps, Width words each.
+struct TSampleSource {
+  const uint32_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+using SampleRowProc = void (*)(uint32_t* dst, int n, const TSampleSource& src, uint32_t u,
+                               uint32_t v, uint32_t du, uint32_t dv, bool dst_alpha);
+
+struct TTransformKernels {
+  const char* name;
+  // Nearest pixel; the integer parts read unsigned, so negative coordinates lie outside.
+  SampleRowProc nearest;
+  // Bilinear with 7 fraction bits: weights are the top 7 bits of the fractions.
+  SampleRowProc bilinear7;
+  // Bilinear with 16 fraction bits.
+  SampleRowProc bilinear16;
+};
+
+const TTransformKernels& ReferenceTransformKernels() noexcept;
+const TTransformKernels& FastTransformKernels() noexcept;
+// The table the draws use; null restores the fast one (benchmarks compare tables).
+const TTransformKernels& ActiveTransformKernels() noexcept;
+void SelectTransformKernels(const TTransformKernels* kernels) noexcept;
+
+}  // namespace zk::transform
