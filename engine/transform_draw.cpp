@@ -9,6 +9,10 @@
 #include <numbers>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/blend.h"
 #include "engine/surface.h"
 
@@ -75,6 +79,252 @@ void Bilinear16RowRef(uint32_t* dst, int n, const TSampleSource& s, uint32_t u, 
 const TTransformKernels kReference = {"reference", NearestRowRef, Bilinear7RowRef,
                                       Bilinear16RowRef};
 
+// ---- Fast samplers ----
+//
+// Rows of the scaled and shifted draws run along one source row (DV = 0), so the source rows
+// and the vertical weight are fixed for the whole row. Pixels whose four samples all lie
+// inside the source take a vector path; the few along the borders take the plain sample.
+
+// How many pixels from U on, stepping by DU, keep the (unsigned) coordinate below Limit
+// (at most N); U itself must lie below it. Coordinates below Limit <= 2^30 never wrap there.
+inline int RunBelow(uint32_t u, uint32_t du, uint32_t limit, int n) {
+  const int32_t step = static_cast<int32_t>(du);
+  int64_t m = n;
+  if (step > 0)
+    m = (static_cast<int64_t>(limit) - u + step - 1) / step;
+  else if (step < 0)
+    m = static_cast<int64_t>(u) / -static_cast<int64_t>(step) + 1;
+  return static_cast<int>(std::min<int64_t>(m, n));
+}
+
+void NearestRowFast(uint32_t* dst, int n, const TSampleSource& s, uint32_t u, uint32_t v,
+                    uint32_t du, uint32_t dv, bool dst_alpha) {
+  if (dv != 0) return NearestRowRef(dst, n, s, u, v, du, dv, dst_alpha);
+  const uint32_t force = dst_alpha ? 0 : 0xFF000000u;
+  const uint32_t sy = v >> 16;
+  if (sy >= static_cast<uint32_t>(s.height)) {
+    for (int k = 0; k < n; ++k) dst[k] = (dst[k] & 0x00FFFFFFu) | force;
+    return;
+  }
+  const uint32_t* row = s.pixels + static_cast<size_t>(sy) * static_cast<size_t>(s.width);
+  const uint32_t limit = static_cast<uint32_t>(s.width) << 16;
+  int k = 0;
+  while (k < n) {
+    if (u < limit) {
+      // A run of pixels inside the source, without a test per pixel.
+      const int end = k + RunBelow(u, du, limit, n - k);
+      const uint32_t du2 = 2 * du, du3 = 3 * du, du4 = 4 * du;
+      for (; k + 4 <= end; k += 4, u += du4) {
+        const uint32_t a = row[u >> 16], b = row[(u + du) >> 16];
+        const uint32_t c = row[(u + du2) >> 16], d = row[(u + du3) >> 16];
+        dst[k] = a | force;
+        dst[k + 1] = b | force;
+        dst[k + 2] = c | force;
+        dst[k + 3] = d | force;
+      }
+      for (; k < end; ++k, u += du) dst[k] = row[u >> 16] | force;
+    } else {
+      dst[k] = (dst[k] & 0x00FFFFFFu) | force;
+      ++k;
+      u += du;
+    }
+  }
+}
+
+#if defined(__SSE2__)
+
+// Two pixels' worth of 16-bit lanes: the low half holds one pixel's B, G, R, A.
+inline __m128i Unpack2(const uint32_t* p) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                           _mm_setzero_si128());
+}
+
+// The result lanes 0-3 as one pixel; on a destination without alpha the alpha byte of D stays.
+inline uint32_t PackPixel(__m128i r, uint32_t d, bool dst_alpha) {
+  const uint32_t p = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+  return dst_alpha ? p : (p & 0x00FFFFFFu) | (d & 0xFF000000u);
+}
+
+// p + ((w * (q - p)) >> 7) in every lane, w at most 127: the product fits 16 signed bits.
+inline __m128i Lerp7(__m128i p, __m128i q, __m128i w) {
+  return _mm_add_epi16(p, _mm_srai_epi16(_mm_mullo_epi16(w, _mm_sub_epi16(q, p)), 7));
+}
+
+// p + ((w * (q - p)) >> 16) in every lane, w a 16-bit weight read unsigned: the signed high
+// product is off by (q - p) exactly when w's top bit is set.
+inline __m128i Lerp16(__m128i p, __m128i q, __m128i w) {
+  const __m128i diff = _mm_sub_epi16(q, p);
+  const __m128i hi = _mm_mulhi_epi16(w, diff);
+  return _mm_add_epi16(p, _mm_add_epi16(hi, _mm_and_si128(_mm_srai_epi16(w, 15), diff)));
+}
+
+// One bilinear pixel from the pairs (p00, p10) at Top and (p01, p11) at Bottom.
+template <__m128i (*Lerp)(__m128i, __m128i, __m128i)>
+inline __m128i BilinearPixel(const uint32_t* top, const uint32_t* bottom, __m128i fu, __m128i fv) {
+  const __m128i a = Unpack2(top), b = Unpack2(bottom);
+  // Horizontal first: lanes 0-3 the top row, 4-7 the bottom row.
+  const __m128i tb = Lerp(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), fu);
+  return Lerp(tb, _mm_shuffle_epi32(tb, 0x4E), fv);
+}
+
+// Bilinear rows along one source row with 7-bit weights: source rows r0 = sy and r1 = sy + 1
+// both inside, the vertical weight fixed. Pixels whose four samples lie inside the source take
+// the vector path: (unsigned) u < (width - 1) << 16 holds exactly when the integer part sx
+// satisfies 0 <= sx <= width - 2. The others take the plain sample.
+struct TAlongRow {
+  const TSampleSource& s;
+  int sy, fvs;
+  const uint32_t* r0;
+  const uint32_t* r1;
+
+  TAlongRow(const TSampleSource& src, uint32_t v)
+      : s(src),
+        sy(static_cast<int16_t>(v >> 16)),
+        fvs(static_cast<int>((v & 0xFFFF) >> 9)),
+        r0(src.pixels + static_cast<size_t>(sy) * static_cast<size_t>(src.width)),
+        r1(r0 + src.width) {}
+
+  uint32_t Plain(uint32_t d, uint32_t u, bool dst_alpha) const {
+    return BilinearSample<7>(d, s, static_cast<int16_t>(u >> 16), sy,
+                             static_cast<int>((u & 0xFFFF) >> 9), fvs, dst_alpha);
+  }
+};
+
+// Keeps the destination's alpha bytes on a destination without alpha.
+template <bool kDstAlpha>
+inline __m128i MergeAlpha(__m128i r, const uint32_t* dst, bool whole) {
+  if (kDstAlpha) return r;
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i d = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst))
+                          : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+  return _mm_or_si128(_mm_andnot_si128(amask, r), _mm_and_si128(amask, d));
+}
+
+// Two pixels from source columns x0 and x1 with the weights in Fu (lanes 0-3 and 4-7).
+inline __m128i TwoBilinear7(const TAlongRow& row, uint32_t x0, uint32_t x1, __m128i fu,
+                            __m128i fv) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto pair = [](const uint32_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  };
+  // [p00, p00', p10, p10'] and [p01, p01', p11, p11'].
+  const __m128i top = _mm_unpacklo_epi32(pair(row.r0 + x0), pair(row.r0 + x1));
+  const __m128i bottom = _mm_unpacklo_epi32(pair(row.r1 + x0), pair(row.r1 + x1));
+  const __m128i t = Lerp7(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), fu);
+  const __m128i b = Lerp7(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), fu);
+  return Lerp7(t, b, fv);
+}
+
+template <bool kDstAlpha>
+void Bilinear7AlongRow(uint32_t* dst, int n, const TAlongRow& row, uint32_t u, uint32_t du) {
+  const __m128i fv = _mm_set1_epi16(static_cast<short>(row.fvs));
+  const uint32_t limit = static_cast<uint32_t>(row.s.width - 1) << 16;
+  const __m128i bias = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i limit_v = _mm_set1_epi32(static_cast<int>(limit ^ 0x80000000u));
+  const __m128i step4 = _mm_set1_epi32(static_cast<int>(4 * du));
+  __m128i uv = _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + du),
+                              static_cast<int>(u + 2 * du), static_cast<int>(u + 3 * du));
+  int k = 0;
+  for (; k + 4 <= n; k += 4, u += 4 * du, uv = _mm_add_epi32(uv, step4)) {
+    // All four inside: an unsigned compare through the sign bias.
+    const __m128i inside = _mm_cmpgt_epi32(limit_v, _mm_xor_si128(uv, bias));
+    if (_mm_movemask_epi8(inside) != 0xFFFF) {
+      for (int j = 0; j < 4; ++j) dst[k + j] = row.Plain(dst[k + j], u + j * du, kDstAlpha);
+      continue;
+    }
+    // Weights: the low 16 bits of each u >> 9, spread over the four lanes of its pixel.
+    const __m128i w = _mm_srli_epi16(uv, 9);
+    const __m128i fu01 = _mm_shuffle_epi32(_mm_unpacklo_epi16(w, w), 0xA0);
+    const __m128i fu23 = _mm_shuffle_epi32(_mm_unpackhi_epi16(w, w), 0xA0);
+    // The columns in integer registers, off the vector pipes.
+    const uint32_t x0 = u >> 16, x1 = (u + du) >> 16;
+    const uint32_t x2 = (u + 2 * du) >> 16, x3 = (u + 3 * du) >> 16;
+    const __m128i r =
+        _mm_packus_epi16(TwoBilinear7(row, x0, x1, fu01, fv), TwoBilinear7(row, x2, x3, fu23, fv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), MergeAlpha<kDstAlpha>(r, dst + k, true));
+  }
+  for (; k < n; ++k, u += du) dst[k] = row.Plain(dst[k], u, kDstAlpha);
+}
+
+// One source column per pixel (the shifted draw, and scale 1): fixed weights, four pixels per
+// step from consecutive source pixels, which must lie inside: sx <= width - 5.
+template <bool kDstAlpha>
+void Bilinear7UnitStep(uint32_t* dst, int n, const TAlongRow& row, uint32_t u) {
+  const __m128i fu = _mm_set1_epi16(static_cast<short>((u & 0xFFFF) >> 9));
+  const __m128i fv = _mm_set1_epi16(static_cast<short>(row.fvs)), zero = _mm_setzero_si128();
+  const uint32_t block_limit = static_cast<uint32_t>(row.s.width - 4) << 16;
+  const auto load = [](const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  int k = 0;
+  while (k < n) {
+    if (k + 4 <= n && u < block_limit) {
+      const int sx = static_cast<int>(u >> 16);
+      const __m128i l0 = load(row.r0 + sx), h0 = load(row.r0 + sx + 1);
+      const __m128i l1 = load(row.r1 + sx), h1 = load(row.r1 + sx + 1);
+      const __m128i lo =
+          Lerp7(Lerp7(_mm_unpacklo_epi8(l0, zero), _mm_unpacklo_epi8(h0, zero), fu),
+                Lerp7(_mm_unpacklo_epi8(l1, zero), _mm_unpacklo_epi8(h1, zero), fu), fv);
+      const __m128i hi =
+          Lerp7(Lerp7(_mm_unpackhi_epi8(l0, zero), _mm_unpackhi_epi8(h0, zero), fu),
+                Lerp7(_mm_unpackhi_epi8(l1, zero), _mm_unpackhi_epi8(h1, zero), fu), fv);
+      const __m128i r = _mm_packus_epi16(lo, hi);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
+                       MergeAlpha<kDstAlpha>(r, dst + k, true));
+      k += 4;
+      u += 0x40000u;
+    } else {
+      dst[k] = row.Plain(dst[k], u, kDstAlpha);
+      ++k;
+      u += 0x10000u;
+    }
+  }
+}
+
+void Bilinear7RowFast(uint32_t* dst, int n, const TSampleSource& s, uint32_t u, uint32_t v,
+                      uint32_t du, uint32_t dv, bool dst_alpha) {
+  const int sy = static_cast<int16_t>(v >> 16);
+  // Rows partly outside the source (its first and last) blend with the destination.
+  if (dv != 0 || sy < 0 || sy + 1 >= s.height || s.width < 5)
+    return Bilinear7RowRef(dst, n, s, u, v, du, dv, dst_alpha);
+  const TAlongRow row(s, v);
+  if (du == 0x10000u) {
+    if (dst_alpha)
+      Bilinear7UnitStep<true>(dst, n, row, u);
+    else
+      Bilinear7UnitStep<false>(dst, n, row, u);
+  } else if (dst_alpha) {
+    Bilinear7AlongRow<true>(dst, n, row, u, du);
+  } else {
+    Bilinear7AlongRow<false>(dst, n, row, u, du);
+  }
+}
+
+void Bilinear16RowFast(uint32_t* dst, int n, const TSampleSource& s, uint32_t u, uint32_t v,
+                       uint32_t du, uint32_t dv, bool dst_alpha) {
+  const size_t w = static_cast<size_t>(s.width);
+  for (int k = 0; k < n; ++k, u += du, v += dv) {
+    const int sx = static_cast<int16_t>(u >> 16), sy = static_cast<int16_t>(v >> 16);
+    const int fus = static_cast<int>(u & 0xFFFF), fvs = static_cast<int>(v & 0xFFFF);
+    if (sx >= 0 && sy >= 0 && sx + 1 < s.width && sy + 1 < s.height) {
+      const uint32_t* top = s.pixels + static_cast<size_t>(sy) * w + static_cast<size_t>(sx);
+      const __m128i r = BilinearPixel<Lerp16>(top, top + w, _mm_set1_epi16(static_cast<short>(fus)),
+                                              _mm_set1_epi16(static_cast<short>(fvs)));
+      dst[k] = PackPixel(r, dst[k], dst_alpha);
+    } else {
+      dst[k] = BilinearSample<16>(dst[k], s, sx, sy, fus, fvs, dst_alpha);
+    }
+  }
+}
+
+const TTransformKernels kFast = {"fast", NearestRowFast, Bilinear7RowFast, Bilinear16RowFast};
+
+#else
+
+const TTransformKernels kFast = {"fast", NearestRowFast, Bilinear7RowRef, Bilinear16RowRef};
+
+#endif
+
 const TTransformKernels* g_selected = nullptr;
 
 }  // namespace
@@ -83,7 +333,7 @@ const TTransformKernels& ReferenceTransformKernels() noexcept {
   return kReference;
 }
 const TTransformKernels& FastTransformKernels() noexcept {
-  return kReference;
+  return kFast;
 }
 const TTransformKernels& ActiveTransformKernels() noexcept {
   return g_selected ? *g_selected : FastTransformKernels();

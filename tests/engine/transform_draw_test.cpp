@@ -283,22 +283,24 @@ TEST(TransformDraw, FastSamplersMatchReference) {
   const auto& ref = transform::ReferenceTransformKernels();
   const auto& fast = transform::FastTransformKernels();
   test::TPixelRandom rnd(99);
-  for (int round = 0; round < 400; ++round) {
-    const int sw = 1 + static_cast<int>(rnd.Below(13)), sh = 1 + static_cast<int>(rnd.Below(9));
+  for (int round = 0; round < 1200; ++round) {
+    const int sw = 1 + static_cast<int>(rnd.Below(24)), sh = 1 + static_cast<int>(rnd.Below(9));
     const auto pixels = rnd.Pixels(static_cast<size_t>(sw * sh));
     const transform::TSampleSource src{pixels.data(), sw, sh};
     const int n = 1 + static_cast<int>(rnd.Below(40));
-    // Lines that start up to 3 pixels outside and move by up to 2 pixels per step either way,
-    // sometimes straight along a row as the scaled and shifted draws do.
+    // Lines that start up to 3 pixels outside and move by up to 2 pixels per step either way;
+    // half of them straight along a row as the scaled and shifted draws go, some of those one
+    // column per pixel (the shifted draw), some not moving at all.
     const auto coord = [&](int extent) {
       return static_cast<uint32_t>(static_cast<int32_t>(rnd.Below((extent + 6) << 16)) - (3 << 16));
     };
+    const auto step = [&] {
+      return static_cast<uint32_t>(static_cast<int32_t>(rnd.Below(4 << 16)) - (2 << 16));
+    };
     const uint32_t u = coord(sw), v = coord(sh);
-    const uint32_t du = static_cast<uint32_t>(static_cast<int32_t>(rnd.Below(4 << 16)) - (2 << 16));
-    const uint32_t dv =
-        round % 3 == 0
-            ? 0
-            : static_cast<uint32_t>(static_cast<int32_t>(rnd.Below(4 << 16)) - (2 << 16));
+    const int kind = round % 8;
+    const uint32_t du = kind == 0 ? 0x10000u : kind == 1 ? 0 : step();
+    const uint32_t dv = kind < 4 ? 0 : step();
     const auto dst = rnd.Pixels(static_cast<size_t>(n));
     for (bool dst_alpha : {true, false}) {
       for (int which = 0; which < 3; ++which) {

@@ -1,0 +1,375 @@
+// Megapixels per second of every Draw path and blend mode, every FillColor path and the
+// resampling draws, at 640x480 and 1024x768. Reference points measured in the same run: memcpy
+// of the frame and pixman's nearest operation for each kind of work. At the end a table gives
+// each path's speed as a ratio of its reference point.
+//
+// --kernels=NAME measures one table of blend paths ("reference", "sse2", "avx2") instead of the
+// one drawing uses; "reference" also selects the plain resampling loops.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/blend.h"
+#include "engine/surface.h"
+#include "engine/transform_draw.h"
+
+namespace zk {
+namespace {
+
+struct TFrameSize {
+  int w, h;
+};
+const TFrameSize kSizes[] = {{640, 480}, {1024, 768}};
+
+std::string SizeName(const TFrameSize& s) {
+  return std::to_string(s.w) + "x" + std::to_string(s.h);
+}
+
+Ref<TSurface> RandomSurface(int w, int h, bool has_alpha, uint32_t seed) {
+  Ref<TSurface> s = Create<TSurface>();
+  s->SetSize(w, h);
+  s->SetHasAlpha(has_alpha);
+  std::mt19937 gen(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) *s->GetPixelAddress(x, y) = gen() | (has_alpha ? 0 : 0xFF000000u);
+  return s;
+}
+
+// The surfaces of one frame size, made once.
+struct TFrame {
+  TFrameSize size;
+  Ref<TSurface> dst;     // with alpha
+  Ref<TSurface> src;     // with alpha, random alpha
+  Ref<TSurface> opaque;  // without alpha
+  Ref<TSurface> small;   // 2/3 of the frame, for the scaled draws
+};
+
+TFrame& FrameOf(const TFrameSize& size) {
+  static std::map<int, std::unique_ptr<TFrame>> frames;
+  auto& f = frames[size.w];
+  if (!f) {
+    f = std::make_unique<TFrame>();
+    f->size = size;
+    f->dst = RandomSurface(size.w, size.h, true, 1);
+    f->src = RandomSurface(size.w, size.h, true, 2);
+    f->opaque = RandomSurface(size.w, size.h, false, 3);
+    f->small = RandomSurface(size.w * 2 / 3, size.h * 2 / 3, true, 4);
+  }
+  return *f;
+}
+
+void Measure(benchmark::State& state, const TFrameSize& size, const std::function<void()>& op) {
+  for (auto _ : state) {
+    op();
+    benchmark::ClobberMemory();
+  }
+  const double pixels = static_cast<double>(size.w) * size.h;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pixels));
+  state.counters["MP/s"] =
+      benchmark::Counter(state.iterations() * pixels / 1e6, benchmark::Counter::kIsRate);
+}
+
+// ---- pixman ----
+
+pixman_image_t* Wrap(TSurface& s, pixman_format_code_t format) {
+  return pixman_image_create_bits(format, s.GetWidth(), s.GetHeight(), s.GetScanLine(0),
+                                  s.GetWidth() * 4);
+}
+
+struct TPixmanImage {
+  pixman_image_t* p;
+  explicit TPixmanImage(pixman_image_t* image) : p(image) {}
+  ~TPixmanImage() {
+    if (p) pixman_image_unref(p);
+  }
+};
+
+pixman_image_t* Solid(uint16_t a, uint16_t r, uint16_t g, uint16_t b) {
+  pixman_color_t c{r, g, b, a};
+  return pixman_image_create_solid_fill(&c);
+}
+
+pixman_transform_t Affine(double a, double b, double c, double d, double tx, double ty) {
+  pixman_transform_t t;
+  t.matrix[0][0] = pixman_double_to_fixed(a);
+  t.matrix[0][1] = pixman_double_to_fixed(b);
+  t.matrix[0][2] = pixman_double_to_fixed(tx);
+  t.matrix[1][0] = pixman_double_to_fixed(c);
+  t.matrix[1][1] = pixman_double_to_fixed(d);
+  t.matrix[1][2] = pixman_double_to_fixed(ty);
+  t.matrix[2][0] = 0;
+  t.matrix[2][1] = 0;
+  t.matrix[2][2] = pixman_fixed_1;
+  return t;
+}
+
+// ---- Registration ----
+
+struct TPair {
+  std::string ours, reference;
+};
+std::vector<TPair>& Pairs() {
+  static std::vector<TPair> pairs;
+  return pairs;
+}
+
+void Add(const std::string& name, std::function<void(benchmark::State&, const TFrameSize&)> fn) {
+  for (const TFrameSize& size : kSizes)
+    benchmark::RegisterBenchmark((name + "/" + SizeName(size)).c_str(), [fn, size](
+                                                                            benchmark::State& st) {
+      fn(st, size);
+    })->Unit(benchmark::kMicrosecond);
+}
+
+void Compare(const std::string& ours, const std::string& reference) {
+  Pairs().push_back({ours, reference});
+}
+
+void RegisterAll() {
+  Add("memcpy", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    const size_t bytes = static_cast<size_t>(s.w) * s.h * 4;
+    Measure(st, s, [&] { std::memcpy(f.dst->GetScanLine(0), f.opaque->GetScanLine(0), bytes); });
+  });
+
+  // Draw: name, source, alpha, mode.
+  struct DrawPath {
+    const char* name;
+    bool opaque_source;
+    uint8_t alpha, mode;
+    const char* reference;
+  } draws[] = {
+      {"draw/copy", true, 255, bmNormal, "memcpy"},
+      {"draw/const_alpha", true, 128, bmNormal, "pixman/over_const_mask"},
+      {"draw/pixel_alpha", false, 255, bmNormal, "pixman/over"},
+      {"draw/pixel_alpha_const", false, 128, bmNormal, "pixman/over_const_mask"},
+      {"draw/screen", false, 255, bmScreen, "pixman/screen"},
+      {"draw/overlay", false, 255, bmOverlay, "pixman/overlay"},
+      {"draw/linearlight", false, 255, bmLinearLight, "pixman/overlay"},
+      {"draw/addition", false, 255, bmAddition, "pixman/add"},
+      {"draw/maxopaque", false, 255, bmMaxOpaque, "pixman/over"},
+      {"draw/bltfast", false, 128, bmBltFast, "memcpy"},
+  };
+  for (const DrawPath& d : draws) {
+    Add(d.name, [d](benchmark::State& st, const TFrameSize& s) {
+      TFrame& f = FrameOf(s);
+      ISurface* src = d.opaque_source ? f.opaque.get() : f.src.get();
+      const TRect r{0, 0, s.w, s.h};
+      Measure(st, s, [&] { f.dst->Draw(src, r, r, d.alpha, d.mode); });
+    });
+    Compare(d.name, d.reference);
+  }
+  Compare("draw/copy", "pixman/src");
+
+  // FillColor: name, mask with alpha, colour, alpha, mode.
+  struct FillPath {
+    const char* name;
+    bool mask_alpha;
+    uint32_t color;
+    uint8_t alpha, mode;
+    const char* reference;
+  } fills[] = {
+      {"fill/solid", false, 0xFF336699, 255, bmNormal, "pixman/fill"},
+      {"fill/const_alpha", false, 0xFF336699, 128, bmNormal, "pixman/over_solid"},
+      {"fill/mask_alpha", true, 0xFF336699, 255, bmNormal, "pixman/over_solid_mask"},
+      {"fill/mask_alpha_const", true, 0xFF336699, 128, bmNormal, "pixman/over_solid_mask"},
+      {"fill/screen", true, 0xC0336699, 255, bmScreen, "pixman/screen_solid_mask"},
+      {"fill/overlay", true, 0xC0336699, 255, bmOverlay, "pixman/overlay_solid_mask"},
+      {"fill/linearlight", true, 0xC0336699, 255, bmLinearLight, "pixman/overlay_solid_mask"},
+      {"fill/addition", true, 0xC0336699, 255, bmAddition, "pixman/add_solid_mask"},
+      {"fill/maxopaque", true, 0xC0336699, 255, bmMaxOpaque, "pixman/over_solid_mask"},
+  };
+  for (const FillPath& p : fills) {
+    Add(p.name, [p](benchmark::State& st, const TFrameSize& s) {
+      TFrame& f = FrameOf(s);
+      ISurface* mask = p.mask_alpha ? f.src.get() : f.opaque.get();
+      const TRect r{0, 0, s.w, s.h};
+      Measure(st, s, [&] { f.dst->FillColor(p.color, mask, r, r, p.alpha, p.mode); });
+    });
+    Compare(p.name, p.reference);
+  }
+
+  // Resampling draws over the whole frame.
+  Add("scaled/nearest", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s, [&] { f.dst->DrawScaled(f.small.get(), false, 1.5, 1.5, 0, 0); });
+  });
+  Compare("scaled/nearest", "pixman/scaled_nearest");
+  Add("scaled/bilinear", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s, [&] { f.dst->DrawScaled(f.small.get(), true, 1.5, 1.5, 0, 0); });
+  });
+  Compare("scaled/bilinear", "pixman/scaled_bilinear");
+  Add("rotated/nearest", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s,
+            [&] { f.dst->DrawRotated(f.src.get(), s.w / 2, s.h / 2, 30, false, 1, 1, 0, 0); });
+  });
+  Compare("rotated/nearest", "pixman/rotated_nearest");
+  Add("rotated/bilinear", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s,
+            [&] { f.dst->DrawRotated(f.src.get(), s.w / 2, s.h / 2, 30, true, 1, 1, 0, 0); });
+  });
+  Compare("rotated/bilinear", "pixman/rotated_bilinear");
+  Add("rotated/general", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s,
+            [&] { f.dst->DrawRotated(f.src.get(), s.w / 2, s.h / 2, 30, true, 1, 1.25, 0, 0); });
+  });
+  Compare("rotated/general", "pixman/rotated_bilinear");
+  Add("shifted/fraction", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s, [&] { f.dst->DrawShifted(f.src.get(), 0.5, 0.25); });
+  });
+  Compare("shifted/fraction", "pixman/shifted_bilinear");
+  Add("shifted/beyond_one", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s, [&] { f.dst->DrawShifted(f.src.get(), 1.5, 0.25); });
+  });
+  Compare("shifted/beyond_one", "pixman/shifted_bilinear");
+
+  // ---- pixman reference points ----
+  struct PixmanOp {
+    const char* name;
+    pixman_op_t op;
+    bool opaque_source;
+    int mask;  // 0 none, 1 constant alpha 128, 2 solid source through the alpha source
+  } ops[] = {
+      {"pixman/src", PIXMAN_OP_SRC, true, 0},
+      {"pixman/over", PIXMAN_OP_OVER, false, 0},
+      {"pixman/over_const_mask", PIXMAN_OP_OVER, false, 1},
+      {"pixman/add", PIXMAN_OP_ADD, false, 0},
+      {"pixman/screen", PIXMAN_OP_SCREEN, false, 0},
+      {"pixman/overlay", PIXMAN_OP_OVERLAY, false, 0},
+      {"pixman/over_solid_mask", PIXMAN_OP_OVER, false, 2},
+      {"pixman/screen_solid_mask", PIXMAN_OP_SCREEN, false, 2},
+      {"pixman/overlay_solid_mask", PIXMAN_OP_OVERLAY, false, 2},
+      {"pixman/add_solid_mask", PIXMAN_OP_ADD, false, 2},
+  };
+  for (const PixmanOp& o : ops) {
+    Add(o.name, [o](benchmark::State& st, const TFrameSize& s) {
+      TFrame& f = FrameOf(s);
+      TPixmanImage dst(Wrap(*f.dst, PIXMAN_a8r8g8b8));
+      TPixmanImage src(o.mask == 2       ? Solid(0xC0C0, 0x3333, 0x6666, 0x9999)
+                       : o.opaque_source ? Wrap(*f.opaque, PIXMAN_x8r8g8b8)
+                                         : Wrap(*f.src, PIXMAN_a8r8g8b8));
+      TPixmanImage mask(o.mask == 1   ? Solid(0x8080, 0, 0, 0)
+                        : o.mask == 2 ? Wrap(*f.src, PIXMAN_a8r8g8b8)
+                                      : nullptr);
+      Measure(st, s, [&] {
+        pixman_image_composite32(o.op, src.p, mask.p, dst.p, 0, 0, 0, 0, 0, 0, s.w, s.h);
+      });
+    });
+  }
+  Add("pixman/fill", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    Measure(st, s,
+            [&] { pixman_fill(f.dst->GetScanLine(0), s.w, 32, 0, 0, s.w, s.h, 0xFF336699); });
+  });
+  Add("pixman/over_solid", [](benchmark::State& st, const TFrameSize& s) {
+    TFrame& f = FrameOf(s);
+    TPixmanImage dst(Wrap(*f.dst, PIXMAN_a8r8g8b8));
+    TPixmanImage src(Solid(0x8080, 0x1A1A, 0x3333, 0x4D4D));
+    Measure(st, s, [&] {
+      pixman_image_composite32(PIXMAN_OP_OVER, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, s.w, s.h);
+    });
+  });
+  struct PixmanTransform {
+    const char* name;
+    pixman_filter_t filter;
+    int kind;  // 0 scale 1.5 of the small source, 1 turn by 30 degrees, 2 shift by (0.5, 0.25)
+  } transforms[] = {
+      {"pixman/scaled_nearest", PIXMAN_FILTER_NEAREST, 0},
+      {"pixman/scaled_bilinear", PIXMAN_FILTER_BILINEAR, 0},
+      {"pixman/rotated_nearest", PIXMAN_FILTER_NEAREST, 1},
+      {"pixman/rotated_bilinear", PIXMAN_FILTER_BILINEAR, 1},
+      {"pixman/shifted_bilinear", PIXMAN_FILTER_BILINEAR, 2},
+  };
+  for (const PixmanTransform& t : transforms) {
+    Add(t.name, [t](benchmark::State& st, const TFrameSize& s) {
+      TFrame& f = FrameOf(s);
+      TPixmanImage dst(Wrap(*f.dst, PIXMAN_a8r8g8b8));
+      TPixmanImage src(Wrap(t.kind == 0 ? *f.small : *f.src, PIXMAN_a8r8g8b8));
+      pixman_transform_t m;
+      if (t.kind == 0) {
+        m = Affine(1 / 1.5, 0, 0, 1 / 1.5, 0, 0);
+      } else if (t.kind == 1) {
+        // Destination to source: turn about the frame's centre.
+        const double c = std::cos(M_PI / 6), sn = std::sin(M_PI / 6);
+        const double cx = s.w / 2.0, cy = s.h / 2.0;
+        m = Affine(c, sn, -sn, c, cx - c * cx - sn * cy, cy + sn * cx - c * cy);
+      } else {
+        m = Affine(1, 0, 0, 1, -0.5, -0.25);
+      }
+      pixman_image_set_transform(src.p, &m);
+      pixman_image_set_filter(src.p, t.filter, nullptr, 0);
+      Measure(st, s, [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, s.w, s.h);
+      });
+    });
+  }
+}
+
+// Collects every run's speed for the table at the end.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto it = r.counters.find("MP/s");
+      if (it != r.counters.end()) speed_[r.benchmark_name()] = it->second.value;
+    }
+  }
+
+  void PrintTable() const {
+    std::printf("\n%-28s %-10s %10s %-28s %10s %7s\n", "path", "size", "MP/s", "reference", "MP/s",
+                "ratio");
+    for (const TPair& p : Pairs())
+      for (const TFrameSize& s : kSizes) {
+        const std::string sz = SizeName(s);
+        auto a = speed_.find(p.ours + "/" + sz), b = speed_.find(p.reference + "/" + sz);
+        if (a == speed_.end()) continue;
+        if (b == speed_.end())
+          std::printf("%-28s %-10s %10.0f %-28s %10s %7s\n", p.ours.c_str(), sz.c_str(), a->second,
+                      p.reference.c_str(), "-", "-");
+        else
+          std::printf("%-28s %-10s %10.0f %-28s %10.0f %7.2f\n", p.ours.c_str(), sz.c_str(),
+                      a->second, p.reference.c_str(), b->second, a->second / b->second);
+      }
+  }
+
+ private:
+  std::map<std::string, double> speed_;
+};
+
+}  // namespace
+}  // namespace zk
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--kernels=", 10) != 0) continue;
+    const std::string name = argv[i] + 10;
+    for (const zk::blend::TBlendKernels* k : zk::blend::AvailableKernels())
+      if (name == k->name) zk::blend::SelectKernels(k);
+    if (name == "reference")
+      zk::transform::SelectTransformKernels(&zk::transform::ReferenceTransformKernels());
+  }
+  zk::RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  zk::TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable();
+  benchmark::Shutdown();
+  return 0;
+}
