@@ -173,10 +173,18 @@ const blend::TBlendKernels& KernelsFor(const TSurface& dest, ISurface* src, cons
   return blend::ActiveKernels();
 }
 
+// Whole rows of both surfaces follow each other without gaps, so a rectangle that spans them
+// is one long row (every path works pixel by pixel).
+bool WholeRows(const TSurface& dest, ISurface* src, const TRect& s, const TRect& d) {
+  return d.Width() == dest.GetWidth() && s.Width() == src->GetWidth();
+}
+
 void RunImageRows(blend::ImageRowProc row, TSurface& dest, ISurface* src, const TRect& s,
                   const TRect& d, unsigned c) {
   const bool dst_alpha = dest.GetHasAlpha(), src_alpha = src->GetHasAlpha();
   const int n = d.Width();
+  if (WholeRows(dest, src, s, d))
+    return row(dest.Row(d.Top), src->GetScanLine(s.Top), n * d.Height(), c, dst_alpha, src_alpha);
   for (int32_t y = 0; y < d.Height(); ++y)
     row(dest.Row(d.Top + y) + d.Left, src->GetScanLine(s.Top + y) + s.Left, n, c, dst_alpha,
         src_alpha);
@@ -235,6 +243,10 @@ bool FillColorCore(TSurface& dest, uint32_t color, ISurface* mask, const TRect& 
   const blend::ColorRowProc row = KernelsFor(dest, mask, m, d).color[path];
   const bool dst_alpha = dest.GetHasAlpha();
   const int n = d.Width();
+  if (WholeRows(dest, mask, m, d)) {
+    row(dest.Row(d.Top), mask->GetScanLine(m.Top), n * d.Height(), color, c, dst_alpha);
+    return true;
+  }
   for (int32_t y = 0; y < d.Height(); ++y)
     row(dest.Row(d.Top + y) + d.Left, mask->GetScanLine(m.Top + y) + m.Left, n, color, c,
         dst_alpha);

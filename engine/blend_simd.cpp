@@ -3,6 +3,7 @@
 // namespace, so no function compiled for AVX2 can stand in for a baseline one.
 
 #include <cstring>
+#include <type_traits>
 
 #include "engine/blend.h"
 #include "engine/blend_pixel.h"
@@ -28,21 +29,34 @@ struct V {
   static T Zero() { return _mm_setzero_si128(); }
   static T Set32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
   static T Set16(int x) { return _mm_set1_epi16(static_cast<short>(x)); }
+  // Lo, Hi, Lo, Hi as 32-bit words.
+  static T Set32x2(uint32_t lo, uint32_t hi) {
+    return _mm_set_epi32(static_cast<int>(hi), static_cast<int>(lo), static_cast<int>(hi),
+                         static_cast<int>(lo));
+  }
   // The alpha lane of every pixel in the unpacked (16-bit) form.
   static T AlphaLanes16() { return _mm_set_epi32(-65536, 0, -65536, 0); }
   static T Lo(T x) { return _mm_unpacklo_epi8(x, Zero()); }
   static T Hi(T x) { return _mm_unpackhi_epi8(x, Zero()); }
   static T Pack(T lo, T hi) { return _mm_packus_epi16(lo, hi); }
-  static T Shuffle3333(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+  // The alpha byte of each pixel of Lo(x) (Hi(x)) in all four of its 16-bit lanes.
+  static T AlphaLo(T x) { return Spread(Lo(x)); }
+  static T AlphaHi(T x) { return Spread(Hi(x)); }
+  static T Spread(T x16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, 0xFF), 0xFF); }
   static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm_mulhi_epu16(a, b); }
   static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+  static T SubsU16(T a, T b) { return _mm_subs_epu16(a, b); }
   static T Max16(T a, T b) { return _mm_max_epi16(a, b); }
   static T MaxU8(T a, T b) { return _mm_max_epu8(a, b); }
   template <int K>
   static T Srl16(T a) {
     return _mm_srli_epi16(a, K);
+  }
+  template <int K>
+  static T Sll16(T a) {
+    return _mm_slli_epi16(a, K);
   }
   template <int K>
   static T Srl32(T a) {
@@ -55,11 +69,14 @@ struct V {
   static T And(T a, T b) { return _mm_and_si128(a, b); }
   static T Or(T a, T b) { return _mm_or_si128(a, b); }
   static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }  // ~a & b
+  static T Xor(T a, T b) { return _mm_xor_si128(a, b); }
   static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
   static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
   static T CmpGt16(T a, T b) { return _mm_cmpgt_epi16(a, b); }
   static T Select(T m, T a, T b) { return Or(And(m, a), AndNot(m, b)); }
   static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+  // Every pixel's alpha byte is 0.
+  static bool NoAlpha(T x) { return AllSet(CmpEq32(And(x, Set32(0xFF000000u)), Zero())); }
 };
 
 #include "engine/blend_simd_rows.h"
@@ -81,23 +98,42 @@ struct V {
   static T Zero() { return _mm256_setzero_si256(); }
   static T Set32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
   static T Set16(int x) { return _mm256_set1_epi16(static_cast<short>(x)); }
+  static T Set32x2(uint32_t lo, uint32_t hi) {
+    return _mm256_set_epi32(static_cast<int>(hi), static_cast<int>(lo), static_cast<int>(hi),
+                            static_cast<int>(lo), static_cast<int>(hi), static_cast<int>(lo),
+                            static_cast<int>(hi), static_cast<int>(lo));
+  }
   static T AlphaLanes16() { return _mm256_set_epi32(-65536, 0, -65536, 0, -65536, 0, -65536, 0); }
   // Unpack and pack work within 128-bit halves, so they stay each other's inverse.
   static T Lo(T x) { return _mm256_unpacklo_epi8(x, Zero()); }
   static T Hi(T x) { return _mm256_unpackhi_epi8(x, Zero()); }
   static T Pack(T lo, T hi) { return _mm256_packus_epi16(lo, hi); }
-  static T Shuffle3333(T x) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+  // One byte shuffle straight from the packed pixels (byte 3 of each, zero-extended).
+  static T AlphaLo(T x) {
+    const T pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                    3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(x, pick);
+  }
+  static T AlphaHi(T x) {
+    const T pick =
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                         11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    return _mm256_shuffle_epi8(x, pick);
   }
   static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
   static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+  static T SubsU16(T a, T b) { return _mm256_subs_epu16(a, b); }
   static T Max16(T a, T b) { return _mm256_max_epi16(a, b); }
   static T MaxU8(T a, T b) { return _mm256_max_epu8(a, b); }
   template <int K>
   static T Srl16(T a) {
     return _mm256_srli_epi16(a, K);
+  }
+  template <int K>
+  static T Sll16(T a) {
+    return _mm256_slli_epi16(a, K);
   }
   template <int K>
   static T Srl32(T a) {
@@ -110,11 +146,13 @@ struct V {
   static T And(T a, T b) { return _mm256_and_si256(a, b); }
   static T Or(T a, T b) { return _mm256_or_si256(a, b); }
   static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+  static T Xor(T a, T b) { return _mm256_xor_si256(a, b); }
   static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
   static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
   static T CmpGt16(T a, T b) { return _mm256_cmpgt_epi16(a, b); }
   static T Select(T m, T a, T b) { return _mm256_blendv_epi8(b, a, m); }
   static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
+  static bool NoAlpha(T x) { return _mm256_testz_si256(x, Set32(0xFF000000u)); }
 };
 
 #include "engine/blend_simd_rows.h"

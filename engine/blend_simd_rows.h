@@ -22,10 +22,6 @@ using namespace ::zk::blend_pixel;
   int i = 0;           \
   for (; i + V::N <= (n); i += V::N)
 
-inline T AlphaOf(T x16) {
-  return V::Shuffle3333(x16);
-}
-
 // ---- Draw, mode 0 ----
 
 void CopyRowV(uint32_t* dst, const uint32_t* src, int n, unsigned, bool, bool) {
@@ -56,68 +52,91 @@ void BlendRowConstAlphaV(uint32_t* dst, const uint32_t* src, int n, unsigned c, 
   for (; i < n; ++i) dst[i] = ConstAlpha(dst[i], src[i], static_cast<int>(c), dst_alpha);
 }
 
-void BlendRowPixelAlphaV(uint32_t* dst, const uint32_t* src, int n, unsigned, bool dst_alpha,
-                         bool) {
-  const T amask = V::Set32(0xFF000000u), zero = V::Zero(), alanes = V::AlphaLanes16();
-  const T k256 = V::Set16(256), k255 = V::Set16(255), k1 = V::Set16(1);
+// Per unpacked pixel: 16-bit lanes B, G, R, A. K(c, a) is c in the colour lanes, a in the alpha
+// lane.
+inline T Lanes(int colour, int alpha) {
+  return V::Set32x2(static_cast<uint32_t>(colour) | static_cast<uint32_t>(colour) << 16,
+                    static_cast<uint32_t>(colour) | static_cast<uint32_t>(alpha) << 16);
+}
+
+// (256 * d + (s - d) * w) >> 8 in every lane, which is d + (((s - d) * w) >> 8). The true sum
+// lies in 0..65280, so the 16-bit products may wrap: the sum modulo 2^16 is still exact.
+inline T Toward(T d, T s, T w) {
+  return V::Srl16<8>(V::Add16(V::Sll16<8>(d), V::Mul16(V::Sub16(s, d), w)));
+}
+
+// Pixel alpha, one half: colour lanes toward s by sA; the alpha lane toward 255 by sA + 1,
+// since 256 * dA + (255 - dA) * (sA + 1) == 256 * sA + (dA + 1) * (255 - sA), which gives
+// sA + (((dA + 1) * (255 - sA)) >> 8). With sA = 0 both give the destination back.
+inline T PixelAlphaHalf(T d, T s, T a) {
+  return Toward(d, V::Or(s, Lanes(0, 255)), V::Add16(a, Lanes(0, 1)));
+}
+
+template <bool kDstAlpha>
+void PixelAlphaRow(uint32_t* dst, const uint32_t* src, int n) {
+  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
   ZK_ROW_LOOP(n) {
-    const T s = V::Load(src + i), d = V::Load(dst + i);
-    const T sa0 = V::CmpEq32(V::And(s, amask), zero);
-    const T da0 = V::CmpEq32(V::And(d, amask), zero);
-    T r;
-    if (V::AllSet(sa0)) {
-      r = d;  // nothing to blend; only the dA = 0 and alpha rules below apply
-    } else {
-      const T sl = V::Lo(s), sh = V::Hi(s), dl = V::Lo(d), dh = V::Hi(d);
-      const T al = AlphaOf(sl), ah = AlphaOf(sh);
-      T lo = V::Srl16<8>(V::Add16(V::Mul16(dl, V::Sub16(k256, al)), V::Mul16(sl, al)));
-      T hi = V::Srl16<8>(V::Add16(V::Mul16(dh, V::Sub16(k256, ah)), V::Mul16(sh, ah)));
-      lo = V::Select(alanes,
-                     V::Add16(al, V::Srl16<8>(V::Mul16(V::Add16(dl, k1), V::Sub16(k255, al)))), lo);
-      hi = V::Select(alanes,
-                     V::Add16(ah, V::Srl16<8>(V::Mul16(V::Add16(dh, k1), V::Sub16(k255, ah)))), hi);
-      r = V::Select(sa0, d, V::Pack(lo, hi));
-    }
-    if (dst_alpha)
-      r = V::Select(da0, s, r);
+    const T s = V::Load(src + i);
+    const T d = V::Load(dst + i);
+    T r = d;
+    if (!V::NoAlpha(s))
+      r = V::Pack(PixelAlphaHalf(V::Lo(d), V::Lo(s), V::AlphaLo(s)),
+                  PixelAlphaHalf(V::Hi(d), V::Hi(s), V::AlphaHi(s)));
+    if (kDstAlpha)
+      r = V::Select(V::CmpEq32(V::And(d, amask), zero), s, r);
     else
       r = V::Or(r, amask);
     V::Store(dst + i, r);
   }
-  for (; i < n; ++i) dst[i] = PixelAlpha(dst[i], src[i], dst_alpha);
+  for (; i < n; ++i) dst[i] = PixelAlpha(dst[i], src[i], kDstAlpha);
+}
+
+void BlendRowPixelAlphaV(uint32_t* dst, const uint32_t* src, int n, unsigned, bool dst_alpha,
+                         bool) {
+  if (dst_alpha)
+    PixelAlphaRow<true>(dst, src, n);
+  else
+    PixelAlphaRow<false>(dst, src, n);
+}
+
+// Pixel alpha with C, one half, a = (C * sA) >> 8: colour lanes toward s by a; the alpha lane
+// toward 256 by a, which is ((a + dA) * 256 - a * dA) >> 8, or toward dA, which keeps dA.
+// With a = 0 every lane gives the destination back. Returns the half and a.
+template <bool kDstAlpha>
+inline T PixelAlphaConstHalf(T d, T s, T sa, T kc, T& a) {
+  a = V::Srl16<8>(V::Mul16(sa, kc));
+  const T rest = V::AndNot(V::AlphaLanes16(), s);
+  const T s1 = kDstAlpha ? V::Or(rest, Lanes(0, 256)) : V::Or(rest, V::And(V::AlphaLanes16(), d));
+  return Toward(d, s1, a);
+}
+
+template <bool kDstAlpha>
+void PixelAlphaConstRow(uint32_t* dst, const uint32_t* src, int n, unsigned c) {
+  const T amask = V::Set32(0xFF000000u), zero = V::Zero(), kc = V::Set16(static_cast<int>(c));
+  ZK_ROW_LOOP(n) {
+    const T s = V::Load(src + i), d = V::Load(dst + i);
+    T al, ah;
+    const T lo = PixelAlphaConstHalf<kDstAlpha>(V::Lo(d), V::Lo(s), V::AlphaLo(s), kc, al);
+    const T hi = PixelAlphaConstHalf<kDstAlpha>(V::Hi(d), V::Hi(s), V::AlphaHi(s), kc, ah);
+    T r = V::Pack(lo, hi);
+    if (kDstAlpha) {
+      // dA = 0 takes the source colour with alpha a; a = 0 leaves the pixel (dA stays 0).
+      const T fresh = V::Or(V::AndNot(amask, s), V::And(V::Pack(al, ah), amask));
+      const T da0 = V::CmpEq32(V::And(d, amask), zero);
+      const T a0 = V::CmpEq32(V::And(fresh, amask), zero);
+      r = V::Select(V::AndNot(a0, da0), fresh, r);
+    }
+    V::Store(dst + i, r);
+  }
+  for (; i < n; ++i) dst[i] = PixelAlphaConst(dst[i], src[i], static_cast<int>(c), kDstAlpha);
 }
 
 void BlendRowPixelAlphaConstV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
                               bool) {
-  const T amask = V::Set32(0xFF000000u), zero = V::Zero(), alanes = V::AlphaLanes16();
-  const T k256 = V::Set16(256), k255 = V::Set16(255), kc = V::Set16(static_cast<int>(c));
-  ZK_ROW_LOOP(n) {
-    const T s = V::Load(src + i), d = V::Load(dst + i);
-    const T sl = V::Lo(s), sh = V::Hi(s), dl = V::Lo(d), dh = V::Hi(d);
-    const T al = V::Srl16<8>(V::Mul16(AlphaOf(sl), kc));
-    const T ah = V::Srl16<8>(V::Mul16(AlphaOf(sh), kc));
-    const T apk = V::Pack(al, ah);  // a in every byte of its pixel
-    const T a0 = V::CmpEq32(apk, zero);
-    if (V::AllSet(a0)) continue;
-    T lo = V::Srl16<8>(V::Add16(V::Mul16(dl, V::Sub16(k256, al)), V::Mul16(sl, al)));
-    T hi = V::Srl16<8>(V::Add16(V::Mul16(dh, V::Sub16(k256, ah)), V::Mul16(sh, ah)));
-    if (dst_alpha) {
-      lo = V::Select(alanes,
-                     V::Sub16(V::Add16(al, dl), V::Srl16<8>(V::Add16(V::Mul16(al, dl), k255))), lo);
-      hi = V::Select(alanes,
-                     V::Sub16(V::Add16(ah, dh), V::Srl16<8>(V::Add16(V::Mul16(ah, dh), k255))), hi);
-    } else {
-      lo = V::Select(alanes, dl, lo);
-      hi = V::Select(alanes, dh, hi);
-    }
-    T r = V::Pack(lo, hi);
-    if (dst_alpha) {
-      const T da0 = V::CmpEq32(V::And(d, amask), zero);
-      r = V::Select(da0, V::Or(V::AndNot(amask, s), V::And(apk, amask)), r);
-    }
-    V::Store(dst + i, V::Select(a0, d, r));
-  }
-  for (; i < n; ++i) dst[i] = PixelAlphaConst(dst[i], src[i], static_cast<int>(c), dst_alpha);
+  if (dst_alpha)
+    PixelAlphaConstRow<true>(dst, src, n, c);
+  else
+    PixelAlphaConstRow<false>(dst, src, n, c);
 }
 
 // ---- Blend modes 1-4: the colour lanes of one half, given d, s and a in 16-bit lanes ----
@@ -163,36 +182,66 @@ struct AdditionOp {
 
 // One half (two or four pixels) of a mode: colour lanes by the mode, alpha lane by the modes'
 // rule or kept.
-template <class Op>
-inline T ModeHalf(T d, T s, T a, bool dst_alpha) {
+template <class Op, bool kDstAlpha>
+inline T ModeHalf(T d, T s, T a) {
+  if constexpr (std::is_same_v<Op, AdditionOp>) {
+    // Both rules in one multiply: colour lanes d + ((a * s) >> 8), alpha lane
+    // a + ((dA * (255 - a)) >> 8); 255 - a is a ^ 255.
+    if (kDstAlpha) {
+      const T alanes = V::AlphaLanes16();
+      const T m = V::Or(V::AndNot(alanes, s), V::And(alanes, d));
+      const T base = V::Or(V::AndNot(alanes, d), V::And(alanes, a));
+      return V::Add16(base, V::Srl16<8>(V::Mul16(m, V::Xor(a, Lanes(0, 255)))));
+    }
+  }
   const T r = Op::Channels(d, s, a);
-  const T alpha = dst_alpha ? V::Add16(a, V::Srl16<8>(V::Mul16(d, V::Sub16(V::Set16(255), a)))) : d;
+  const T alpha = kDstAlpha ? V::Add16(a, V::Srl16<8>(V::Mul16(d, V::Sub16(V::Set16(255), a)))) : d;
   return V::Select(V::AlphaLanes16(), alpha, r);
+}
+
+// a = (C * sA) >> 8 in every lane; at C = 255 that is sA - 1 for sA >= 1 and 0 for sA = 0.
+template <bool kFull>
+inline T ModeAlpha(T sa, T kc) {
+  if (kFull) return V::SubsU16(sa, V::Set16(1));
+  return V::Srl16<8>(V::Mul16(sa, kc));
+}
+
+template <class Op, bool kDstAlpha, bool kSrcAlpha, bool kFull>
+void ModeRow(uint32_t* dst, const uint32_t* src, int n, unsigned c) {
+  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
+  const T kc = V::Set16(static_cast<int>(c)), k255 = V::Set16(255);
+  ZK_ROW_LOOP(n) {
+    const T s = V::Load(src + i);
+    T sa0 = zero;
+    if (kSrcAlpha) {
+      sa0 = V::CmpEq32(V::And(s, amask), zero);
+      if (V::AllSet(sa0)) continue;
+    }
+    const T d = V::Load(dst + i);
+    const T sl = V::Lo(s), sh = V::Hi(s);
+    const T al = ModeAlpha<kFull>(kSrcAlpha ? V::AlphaLo(s) : k255, kc);
+    const T ah = ModeAlpha<kFull>(kSrcAlpha ? V::AlphaHi(s) : k255, kc);
+    const T r = V::Pack(ModeHalf<Op, kDstAlpha>(V::Lo(d), sl, al),
+                        ModeHalf<Op, kDstAlpha>(V::Hi(d), sh, ah));
+    V::Store(dst + i, kSrcAlpha ? V::Select(sa0, d, r) : r);
+  }
+  for (; i < n; ++i) {
+    const int sa = SourceAlpha(src[i], kSrcAlpha);
+    if (sa != 0) dst[i] = Op::kPixel(dst[i], src[i], (static_cast<int>(c) * sa) >> 8, kDstAlpha);
+  }
 }
 
 template <class Op>
 void ModeRowV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
               bool src_alpha) {
-  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
-  const T kc = V::Set16(static_cast<int>(c)), k255 = V::Set16(255);
-  ZK_ROW_LOOP(n) {
-    const T s = V::Load(src + i), d = V::Load(dst + i);
-    T sa0 = zero;
-    if (src_alpha) {
-      sa0 = V::CmpEq32(V::And(s, amask), zero);
-      if (V::AllSet(sa0)) continue;
-    }
-    const T sl = V::Lo(s), sh = V::Hi(s);
-    const T al = V::Srl16<8>(V::Mul16(src_alpha ? AlphaOf(sl) : k255, kc));
-    const T ah = V::Srl16<8>(V::Mul16(src_alpha ? AlphaOf(sh) : k255, kc));
-    const T r = V::Pack(ModeHalf<Op>(V::Lo(d), sl, al, dst_alpha),
-                        ModeHalf<Op>(V::Hi(d), sh, ah, dst_alpha));
-    V::Store(dst + i, src_alpha ? V::Select(sa0, d, r) : r);
-  }
-  for (; i < n; ++i) {
-    const int sa = SourceAlpha(src[i], src_alpha);
-    if (sa != 0) dst[i] = Op::kPixel(dst[i], src[i], (static_cast<int>(c) * sa) >> 8, dst_alpha);
-  }
+  using Fn = void (*)(uint32_t*, const uint32_t*, int, unsigned);
+  static constexpr Fn kRows[8] = {
+      ModeRow<Op, false, false, false>, ModeRow<Op, false, false, true>,
+      ModeRow<Op, false, true, false>,  ModeRow<Op, false, true, true>,
+      ModeRow<Op, true, false, false>,  ModeRow<Op, true, false, true>,
+      ModeRow<Op, true, true, false>,   ModeRow<Op, true, true, true>,
+  };
+  kRows[(dst_alpha ? 4 : 0) + (src_alpha ? 2 : 0) + (c == 255 ? 1 : 0)](dst, src, n, c);
 }
 
 void BlendRowMaxOpaqueV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
@@ -246,19 +295,16 @@ void FillRowConstAlphaV(uint32_t* dst, const uint32_t*, int n, uint32_t color, u
   for (; i < n; ++i) dst[i] = FillConstAlpha(dst[i], color, static_cast<int>(ea), dst_alpha);
 }
 
-// The blend of the masked fills: colour lanes toward the colour by m, alpha lane by
-// dA + (((255 - dA) * m) >> 8) or kept.
-inline T MaskFillHalf(T d, T cl, T m, bool alpha_rule) {
-  const T k256 = V::Set16(256), k255 = V::Set16(255);
-  const T r = V::Srl16<8>(V::Add16(V::Mul16(d, V::Sub16(k256, m)), V::Mul16(cl, m)));
-  const T alpha = alpha_rule ? V::Add16(d, V::Srl16<8>(V::Mul16(V::Sub16(k255, d), m))) : d;
-  return V::Select(V::AlphaLanes16(), alpha, r);
+// The masked fills: colour lanes toward the colour by m, the alpha lane toward 255 by m, which
+// is dA + (((255 - dA) * m) >> 8). CL holds the colour with 255 in its alpha lane.
+inline T MaskFillHalf(T d, T cl, T m) {
+  return Toward(d, cl, m);
 }
 
 void FillRowMaskAlphaV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned,
                        bool dst_alpha) {
   const T amask = V::Set32(0xFF000000u), zero = V::Zero();
-  const T cl = V::Lo(V::Set32(color)), word = V::Set32(color);
+  const T cl = V::Lo(V::Set32(color | 0xFF000000u)), word = V::Set32(color);
   const T rgb = V::Set32(color & 0x00FFFFFFu);
   const T force = dst_alpha ? zero : amask;
   ZK_ROW_LOOP(n) {
@@ -271,10 +317,10 @@ void FillRowMaskAlphaV(uint32_t* dst, const uint32_t* mask, int n, uint32_t colo
     } else if (V::AllSet(m255)) {
       r = word;
     } else {
-      const T ml = AlphaOf(V::Lo(m)), mh = AlphaOf(V::Hi(m));
-      // The alpha rule is computed on both kinds of destination; the final alpha of one
-      // without alpha is 255 anyway.
-      r = V::Pack(MaskFillHalf(V::Lo(d), cl, ml, true), MaskFillHalf(V::Hi(d), cl, mh, true));
+      const T ml = V::AlphaLo(m), mh = V::AlphaHi(m);
+      // The alpha rule runs on both kinds of destination; the final alpha of one without alpha
+      // is 255 anyway.
+      r = V::Pack(MaskFillHalf(V::Lo(d), cl, ml), MaskFillHalf(V::Hi(d), cl, mh));
       if (dst_alpha) r = V::Select(V::CmpEq32(V::And(d, amask), zero), V::Or(rgb, m), r);
       r = V::Select(m0, d, V::Select(m255, word, r));
     }
@@ -286,19 +332,20 @@ void FillRowMaskAlphaV(uint32_t* dst, const uint32_t* mask, int n, uint32_t colo
 void FillRowMaskAlphaConstV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned ea,
                             bool dst_alpha) {
   const T amask = V::Set32(0xFF000000u), zero = V::Zero();
-  const T cl = V::Lo(V::Set32(color)), rgb = V::Set32(color & 0x00FFFFFFu);
+  const T cl = V::Lo(V::Set32(color | 0xFF000000u)), rgb = V::Set32(color & 0x00FFFFFFu);
   const T kea = V::Set16(static_cast<int>(ea));
   ZK_ROW_LOOP(n) {
     const T mw = V::Load(mask + i);
-    if (V::AllSet(V::CmpEq32(V::And(mw, amask), zero))) continue;
+    if (V::NoAlpha(mw)) continue;
     const T d = V::Load(dst + i);
-    const T ml = V::Srl16<8>(V::Mul16(AlphaOf(V::Lo(mw)), kea));
-    const T mh = V::Srl16<8>(V::Mul16(AlphaOf(V::Hi(mw)), kea));
+    const T ml = V::Srl16<8>(V::Mul16(V::AlphaLo(mw), kea));
+    const T mh = V::Srl16<8>(V::Mul16(V::AlphaHi(mw), kea));
     const T mpk = V::Pack(ml, mh);  // m in every byte of its pixel
-    T r = V::Pack(MaskFillHalf(V::Lo(d), cl, ml, dst_alpha),
-                  MaskFillHalf(V::Hi(d), cl, mh, dst_alpha));
+    T r = V::Pack(MaskFillHalf(V::Lo(d), cl, ml), MaskFillHalf(V::Hi(d), cl, mh));
     if (dst_alpha)
       r = V::Select(V::CmpEq32(V::And(d, amask), zero), V::Or(rgb, V::And(mpk, amask)), r);
+    else
+      r = V::Or(V::AndNot(amask, r), V::And(amask, d));  // the alpha byte is left
     V::Store(dst + i, V::Select(V::CmpEq32(mpk, zero), d, r));
   }
   for (; i < n; ++i)
@@ -319,10 +366,12 @@ void ColorModeRowV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, u
     const T m0 = V::CmpEq32(V::And(mw, amask), zero);
     if (V::AllSet(m0)) continue;
     const T d = V::Load(dst + i);
-    const T al = V::Srl16<8>(V::Mul16(AlphaOf(V::Lo(mw)), kk));
-    const T ah = V::Srl16<8>(V::Mul16(AlphaOf(V::Hi(mw)), kk));
-    const T r = V::Pack(ModeHalf<Op>(V::Lo(d), cl, al, dst_alpha),
-                        ModeHalf<Op>(V::Hi(d), cl, ah, dst_alpha));
+    const T al = V::Srl16<8>(V::Mul16(V::AlphaLo(mw), kk));
+    const T ah = V::Srl16<8>(V::Mul16(V::AlphaHi(mw), kk));
+    const T r =
+        dst_alpha
+            ? V::Pack(ModeHalf<Op, true>(V::Lo(d), cl, al), ModeHalf<Op, true>(V::Hi(d), cl, ah))
+            : V::Pack(ModeHalf<Op, false>(V::Lo(d), cl, al), ModeHalf<Op, false>(V::Hi(d), cl, ah));
     V::Store(dst + i, V::Select(m0, d, r));
   }
   for (; i < n; ++i) {
