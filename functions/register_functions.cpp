@@ -2,6 +2,7 @@
 
 #include "core/object.h"
 #include "functions/function.h"
+#include "functions/function_eval.h"
 #include "functions/function_kinds.h"
 
 namespace zk {
@@ -19,6 +20,7 @@ void RegisterFunctionClasses() {
   RegisterObjectClass<TMultiplyFunction>("function_multiply");
   RegisterObjectClass<TDivisionFunction>("function_division");
   RegisterObjectClass<TArithmeticFunction>("function_arithmetic");
+  RegisterObjectClass<TEvalFunction>("function_eval");
   RegisterObjectClass<TRandomFunction>("function_random");
   RegisterObjectClass<TIntRandomFunction>("function_int_random");
   RegisterObjectClass<TSwitchFunction>("function_switch");

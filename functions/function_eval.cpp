@@ -1,0 +1,79 @@
+#include "functions/function_eval.h"
+
+namespace zk {
+
+TEvalFunction::TEvalFunction() : parser_(std::make_unique<TExpressionParser>()) {
+  parser_->SetDecimalSeparator('.');
+  parser_->SetArgSeparator(',');
+}
+
+TEvalFunction::~TEvalFunction() = default;
+
+void TEvalFunction::Reset() {
+  compiled_ = false;
+  parser_->ClearExpressions();
+}
+
+void TEvalFunction::UnbindCells() {
+  for (const std::string& name : bound_names_) {
+    try {
+      parser_->DefineVariable(name, &idle_cell_);
+    } catch (...) {
+      // The name was bound before, so binding it again cannot fail on the name; with no
+      // compiled expression left there is nothing else to refuse it.
+    }
+  }
+  bound_names_.clear();
+  spare_cells_.clear();
+}
+
+void TEvalFunction::InitFunction(IFunctionOwner* owner) {
+  TFunction::InitFunction(owner);
+  Reset();
+  UnbindCells();
+  compiled_ = true;
+  try {
+    Ref<IParamSpace> space = GetParamSpace();
+    Ref<IParamDefCollection> defs = space->GetParamDefs();
+    for (int i = 0; i < defs->GetCount(); ++i) {
+      Ref<IParamDef> def = defs->GetParamDefByIndex(i);
+      if (!def) continue;
+      const std::string name = def->GetName();
+      float* cell = space->GetCellPtrByName(name);
+      // A cell without storage still gets a variable, which reads 0 at first.
+      if (!cell) cell = &spare_cells_.emplace_back(0.0f);
+      bound_names_.push_back(name);
+      parser_->DefineVariable(name, cell);
+    }
+    parser_->AddExpressionList(expression_);
+  } catch (...) {
+    Reset();
+  }
+}
+
+void TEvalFunction::DoneFunction() {
+  Reset();
+  UnbindCells();
+  TFunction::DoneFunction();
+}
+
+void TEvalFunction::Calculate() {
+  if (!compiled_) return;
+  try {
+    parser_->EvaluateAll();
+  } catch (...) {
+    Reset();
+  }
+}
+
+void TEvalFunction::LoadProperties(IHierStorage* node) {
+  TFunction::LoadProperties(node);
+  expression_ = node ? node->ReadChildText("expression").ToString() : std::string();
+}
+
+void TEvalFunction::SaveProperties(IHierStorage* node) {
+  TFunction::SaveProperties(node);
+  if (node && !expression_.empty()) node->WriteChildText("expression", Variant(expression_));
+}
+
+}  // namespace zk
