@@ -65,6 +65,23 @@ std::string TFunction::GetLinkName(int col, int row) {
   return out_name.empty() ? def->GetName() : out_name;
 }
 
+TSurfaceHandleTable& TFunction::SurfaceTable() {
+  if (auto* parent = dynamic_cast<TFunction*>(owner_)) return parent->SurfaceTable();
+  return surfaces_;
+}
+
+float TFunction::AddSurfaceHandle(const Ref<ISurface>& surface) {
+  return SurfaceTable().Add(surface);
+}
+
+void TFunction::ReleaseSurfaceHandle(float handle) {
+  SurfaceTable().Release(handle);
+}
+
+Ref<ISurface> TFunction::SurfaceOfHandle(float handle) {
+  return SurfaceTable().Get(handle);
+}
+
 void TFunction::LoadProperties(IHierStorage* node) {
   TPersistObject::LoadProperties(node);
   LoadChildObject(space_.get(), node, "paramspace", 0);

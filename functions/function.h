@@ -10,6 +10,7 @@
 #include "core/variant.h"
 #include "functions/cell_table.h"
 #include "functions/param_space.h"
+#include "functions/surface_handles.h"
 
 namespace zk {
 
@@ -68,7 +69,10 @@ class IFunctionCollection : public virtual ICollection {
 // The base of every function kind. Stored form: the base attributes, a child "paramspace"
 // with the cell definitions, and optionally a child "preparation_function" whose "before" and
 // "after" sub-functions (or, without either, the whole of it) run around Execute.
-class TFunction : public TPersistObject, public virtual IFunction, public virtual IFunctionOwner {
+class TFunction : public TPersistObject,
+                  public virtual IFunction,
+                  public virtual IFunctionOwner,
+                  public virtual ISurfaceHandleOwner {
  public:
   void Init() override;
   ~TFunction() override;
@@ -89,6 +93,13 @@ class TFunction : public TPersistObject, public virtual IFunction, public virtua
   std::string GetLinkName(int col, int row) override;
   Ref<IFunctionCollection> GetFunctions() override { return nullptr; }
 
+  // --- ISurfaceHandleOwner: one table for a tree of functions, kept by the function at its
+  // top (the one initialised without a function as owner; outside InitFunction .. DoneFunction
+  // every function is its own top) ---
+  float AddSurfaceHandle(const Ref<ISurface>& surface) override;
+  void ReleaseSurfaceHandle(float handle) override;
+  Ref<ISurface> SurfaceOfHandle(float handle) override;
+
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
 
@@ -107,12 +118,15 @@ class TFunction : public TPersistObject, public virtual IFunction, public virtua
   const TCellTable& Cells() const { return *cells_; }
 
  private:
+  TSurfaceHandleTable& SurfaceTable();
+
   IFunctionOwner* owner_ = nullptr;
   Ref<TParamSpace> space_;
   const TCellTable* cells_ = nullptr;
   Ref<IFunction> preparation_;
   Ref<IFunction> before_;
   Ref<IFunction> after_;
+  TSurfaceHandleTable surfaces_;
 };
 
 // Sub-functions: created by the "type" of each "function" element through the class

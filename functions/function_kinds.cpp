@@ -233,4 +233,40 @@ void TPiecewiseLinearInterpolationFunction::Calculate() {
   }
 }
 
+void TMonteCarloFunction::Calculate() {
+  const TCellTable& c = Cells();
+  if (c.RowCount(0) == 0) return;
+  c.Set(0, 0, 0.0f);
+  try {
+    if (c.ColCount() < 2 || c.RowCount(1) == 0) return;
+    Ref<ISurface> surface = SurfaceOfHandle(c.Get(1, 0));
+    if (!surface) return;
+    const int inputs = c.RowCount(1);
+    const float threshold = inputs >= 2 ? c.Get(1, 1) : 1.0f;
+    const int32_t tries = inputs >= 3 ? RoundToInt32(c.Get(1, 2)) : 1;
+    const int32_t width = surface->GetWidth(), height = surface->GetHeight();
+    if (width <= 0 || height <= 0) return;
+    for (int32_t i = 0; i < tries; ++i) {
+      const int32_t x = RandomInt(width);
+      const int32_t y = RandomInt(height);
+      uint32_t p = 0;
+      surface->GetPixel(p, x, y);
+      const uint32_t alpha = p >> 24;
+      if (static_cast<float>(alpha) >= threshold) {
+        const float found[] = {1.0f,
+                               static_cast<float>(x),
+                               static_cast<float>(y),
+                               static_cast<float>((p >> 16) & 0xFF),
+                               static_cast<float>((p >> 8) & 0xFF),
+                               static_cast<float>(p & 0xFF),
+                               static_cast<float>(alpha)};
+        for (int row = 0; row < 7 && row < c.RowCount(0); ++row) c.Set(0, row, found[row]);
+        return;
+      }
+    }
+  } catch (...) {
+    // Sampling never fails the caller; the outputs keep what was written before.
+  }
+}
+
 }  // namespace zk

@@ -97,4 +97,14 @@ class TPiecewiseLinearInterpolationFunction : public TFunction {
   void Calculate() override;
 };
 
+// "function_montecarlo": picks a random pixel of a picture whose alpha reaches a threshold.
+// Input 0 holds the picture's handle in the surface table of the function's tree
+// (ISurfaceHandleOwner), input 1 the alpha threshold (1 when absent), input 2 the number of
+// tries (1 when absent). Output 0 is 1 when a pixel was found, else 0; outputs 1 .. 6 receive
+// its x, y, red, green, blue and alpha, as far as column 0 has cells.
+class TMonteCarloFunction : public TFunction {
+ public:
+  void Calculate() override;
+};
+
 }  // namespace zk

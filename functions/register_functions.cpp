@@ -4,6 +4,7 @@
 #include "functions/function.h"
 #include "functions/function_eval.h"
 #include "functions/function_kinds.h"
+#include "functions/path_function.h"
 
 namespace zk {
 
@@ -27,6 +28,14 @@ void RegisterFunctionClasses() {
   RegisterObjectClass<TIntervalFunction>("function_interval");
   RegisterObjectClass<TPiecewiseLinearInterpolationFunction>("function_piecewise");
   RegisterObjectClass<TLinearSegmentFunction>("function_linear_segment");
+  RegisterObjectClass<TMonteCarloFunction>("function_montecarlo");
+
+  RegisterObjectClass<TSegmentPathFunction>("path_segment");
+  RegisterObjectClass<TAccelerateSegmentPathFunction>("path_segment_accelerate");
+  RegisterObjectClass<TArcPathFunction>("path_arc");
+  RegisterObjectClass<TBezierPathFunction>("path_bezier");
+  RegisterObjectClass<TCompositePathFunction>("path_composite");
+  RegisterObjectClass<TArbitraryPathFunction>("path_arbitrary");
 }
 
 }  // namespace zk

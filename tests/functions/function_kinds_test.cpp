@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "engine/surface.h"
 #include "function_test_util.h"
 
 namespace zk {
@@ -145,6 +146,84 @@ TEST_F(FunctionTest, RandomKinds) {
   EXPECT_EQ(seen, (std::set<float>{100, 101, 102}));
   r->DoneFunction();
   n->DoneFunction();
+}
+
+// A 10 x 10 picture, transparent but for one pixel.
+Ref<ISurface> PictureWithOnePixel(int x, int y, uint32_t color) {
+  Ref<TSurface> s = Create<TSurface>();
+  s->SetHasAlpha(true);
+  s->SetSize(10, 10);
+  s->SetPixel(x, y, color);
+  return Ref<ISurface>(s);
+}
+
+TEST_F(FunctionTest, MonteCarloFindsAVisiblePixel) {
+  Ref<IFunction> f = test::LoadFixture("montecarlo_picker.xml");
+  ASSERT_TRUE(f);
+  auto handles = Query<ISurfaceHandleOwner>(f);
+  ASSERT_TRUE(handles);
+  f->InitFunction(nullptr);
+  SeedRandom(3);
+  const float handle = handles->AddSurfaceHandle(PictureWithOnePixel(3, 7, 0x80102030));
+  f->SetValue("surface", handle);
+  f->Calculate();
+  EXPECT_EQ(test::Outputs(*f), (std::vector<float>{1, 3, 7, 0x10, 0x20, 0x30, 0x80}));
+
+  // An alpha below the threshold is never taken; outputs other than 0 keep their values.
+  f->SetValue("threshold", 129);
+  f->Calculate();
+  EXPECT_EQ(test::Outputs(*f), (std::vector<float>{0, 3, 7, 0x10, 0x20, 0x30, 0x80}));
+
+  // Without a live handle nothing is sampled.
+  handles->ReleaseSurfaceHandle(handle);
+  f->SetValue("threshold", 1);
+  f->SetOutput(0, 5);
+  f->Calculate();
+  EXPECT_EQ(f->GetOutput(0), 0.0f);
+  f->DoneFunction();
+}
+
+TEST_F(FunctionTest, MonteCarloEdgeCases) {
+  SeedRandom(9);
+  Ref<IFunction> f = test::MakeFunction("function_montecarlo", {{kUnset, kUnset, kUnset}, {0}});
+  auto handles = Query<ISurfaceHandleOwner>(f);
+  Ref<TSurface> clear = Create<TSurface>();
+  clear->SetHasAlpha(true);
+  clear->SetSize(4, 4);
+  f->SetInput(0, handles->AddSurfaceHandle(Ref<ISurface>(clear)));
+  // Threshold 1 and one try by default: a transparent picture gives only output 0 = 0.
+  f->Calculate();
+  EXPECT_EQ(test::Outputs(*f), (std::vector<float>{0, kUnset, kUnset}));
+  // Output cells limit what is written.
+  clear->SetPixel(0, 0, 0xFFFFFFFF);
+  clear->SetPixel(1, 0, 0xFFFFFFFF);
+  clear->SetPixel(0, 1, 0xFFFFFFFF);
+  clear->SetPixel(1, 1, 0xFFFFFFFF);
+  bool found = false;
+  for (int i = 0; i < 100 && !found; ++i) {
+    f->Calculate();
+    found = f->GetOutput(0) == 1.0f;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_LE(f->GetOutput(1), 1.0f);
+  EXPECT_LE(f->GetOutput(2), 1.0f);
+  f->DoneFunction();
+
+  // Tries 0: nothing is drawn from the generator.
+  Ref<IFunction> none = test::MakeFunction("function_montecarlo", {{kUnset}, {0, 1, 0.4f}});
+  none->SetInput(
+      0, Query<ISurfaceHandleOwner>(none)->AddSurfaceHandle(PictureWithOnePixel(0, 0, 0xFF000000)));
+  SeedRandom(21);
+  const uint32_t first = RandomUInt32();
+  SeedRandom(21);
+  none->Calculate();
+  EXPECT_EQ(none->GetOutput(0), 0.0f);
+  EXPECT_EQ(RandomUInt32(), first);
+  none->DoneFunction();
+
+  // No column 1: only output 0 is cleared. No outputs: nothing at all.
+  RunCases({{"function_montecarlo", {{kUnset, kUnset}}, {0, kUnset}},
+            {"function_montecarlo", {{}, {1}}, {}}});
 }
 
 }  // namespace
