@@ -226,5 +226,39 @@ TEST_F(FunctionTest, MonteCarloEdgeCases) {
             {"function_montecarlo", {{}, {1}}, {}}});
 }
 
+TEST_F(FunctionTest, KindsOverTimeFromData) {
+  Ref<IFunction> f = test::LoadFixture("kinds_over_time.xml");
+  ASSERT_TRUE(f);
+  f->InitFunction(nullptr);
+  EXPECT_EQ(f->GetLinkName(1, 0), "currenttime");
+  struct Step {
+    float t, phase, countdown, curve, level, fade, blink;
+  } steps[] = {
+      {0, 0, 10000, 5, 1, 0, 0},     {500, 0.5f, 9500, 5, 1, 127.5f, 0},
+      {1000, 1, 9000, 6, 1, 255, 0}, {2000, 2, 8000, 11, 2, 127.5f, 1},
+      {3000, 3, 7000, 20, 2, 0, 1},  {4500, 4.5f, 5500, 41, 3, 0, 0},
+  };
+  SeedRandom(1);
+  std::set<float> dice;
+  for (const Step& s : steps) {
+    f->SetInput(0, s.t);
+    f->Calculate();
+    EXPECT_FLOAT_EQ(f->GetValue("phase"), s.phase) << s.t;
+    EXPECT_FLOAT_EQ(f->GetValue("countdown"), s.countdown) << s.t;
+    EXPECT_FLOAT_EQ(f->GetValue("curve"), s.curve) << s.t;
+    EXPECT_FLOAT_EQ(f->GetValue("level"), s.level) << s.t;
+    EXPECT_FLOAT_EQ(f->GetValue("fade"), s.fade) << s.t;
+    EXPECT_FLOAT_EQ(f->GetValue("blink"), s.blink) << s.t;
+    EXPECT_GE(f->GetValue("jitter"), s.phase) << s.t;
+    EXPECT_LT(f->GetValue("jitter"), s.phase + 0.5f) << s.t;
+    for (int i = 0; i < 20; ++i) {
+      f->Calculate();
+      dice.insert(f->GetValue("dice"));
+    }
+  }
+  EXPECT_EQ(dice, (std::set<float>{1, 2, 3, 4, 5, 6}));
+  f->DoneFunction();
+}
+
 }  // namespace
 }  // namespace zk
