@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "engine/font_resource.h"
+#include "engine/image_resource.h"
+
 namespace zk {
 
 // ---- TResource ----
@@ -179,6 +182,12 @@ void LoadResourceElements(IHierStorage* storage, const std::string& group,
     if (slave && !SameObject(list.GetResource(Variant(resource->GetName())).get(), resource.get()))
       slave->Detach();
   }
+}
+
+void RegisterResourceClasses() {
+  RegisterObjectClass<TImageResource>("ImageResource");
+  RegisterObjectClass<TFontResource>("FontResource");
+  RegisterObjectClass<TFontSubstituteResource>("FontSubstituteResource");
 }
 
 }  // namespace zk

@@ -117,4 +117,7 @@ void LoadResourceElements(IHierStorage* storage, const std::string& group,
                           IResourceCollection& list, IResourceOwner* owner,
                           const std::function<void()>& pump);
 
+// Registers "ImageResource", "FontResource" and "FontSubstituteResource".
+void RegisterResourceClasses();
+
 }  // namespace zk

@@ -7,6 +7,8 @@
 
 #include "core/hier_storage.h"
 #include "core/object.h"
+#include "engine/font_resource.h"
+#include "engine/image_resource.h"
 #include "support/resource_owner_fake.h"
 
 namespace zk {
@@ -45,6 +47,7 @@ class ResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearObjectRegistry();
+    RegisterResourceClasses();
     RegisterObjectClass<TProbeResource>("ProbeResource");
     RegisterObjectClass<TProbeGroup>("ProbeGroupResource");
     RegisterObjectClass<TNotAResource>("NotAResource");

@@ -1,0 +1,147 @@
+// The sample game's resource files and pictures, read from the source tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/hier_storage.h"
+#include "engine/font_resource.h"
+#include "engine/image_resource.h"
+#include "engine/resource.h"
+#include "support/image_files.h"
+#include "support/resource_owner_fake.h"
+
+namespace zk {
+namespace {
+
+using test::TFakeResourceOwner;
+
+class SampleResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearObjectRegistry();
+    RegisterResourceClasses();
+    list = Create<TResourceCollection>();
+    owner = Create<TFakeResourceOwner>();
+    owner->list = list.get();
+    owner->root = test::SourceDir();
+    LoadFile("data/res/common.xml", "common");
+    LoadFile("data/res/fonts.xml", "fonts");
+  }
+  void TearDown() override {
+    list->RemoveGroup("");
+    ClearObjectRegistry();
+  }
+
+  void LoadFile(const std::string& path, const std::string& group) {
+    std::string text = test::ReadWholeFile(test::SourceDir() + "/" + path);
+    ASSERT_FALSE(text.empty()) << path;
+    Ref<IHierStorage> root = LoadHierStorageFromText(text);
+    LoadResourceElements(root.get(), group, *list, owner.get(), nullptr);
+  }
+  template <class T>
+  Ref<T> Get(const std::string& name) {
+    return Query<T>(list->GetResource(Variant(name)));
+  }
+  static uint32_t PixelOf(const Ref<ISurface>& surface, int x, int y) {
+    uint32_t color = 0;
+    surface->GetPixel(color, x, y);
+    return color;
+  }
+
+  Ref<TResourceCollection> list;
+  Ref<TFakeResourceOwner> owner;
+};
+
+TEST_F(SampleResourcesTest, EveryResourceIsFoundInAnyCase) {
+  for (const char* name : {"backdrop", "LOGO", "Clouds", "medallion", "button_plate", "FONT_TEXT",
+                           "font_digits", "Font_Score"})
+    EXPECT_TRUE(list->GetResource(Variant(name))) << name;
+  EXPECT_EQ(list->GetCount(), 8);
+}
+
+TEST_F(SampleResourcesTest, PicturesOfEveryKind) {
+  auto backdrop = Get<TImageResource>("backdrop");
+  ASSERT_TRUE(backdrop->GetSurface());
+  EXPECT_EQ(backdrop->GetWidth(), 800);
+  EXPECT_EQ(backdrop->GetHeight(), 600);
+  EXPECT_FALSE(backdrop->GetSurface()->GetHasAlpha());
+  EXPECT_LE(test::ColourDistance(PixelOf(backdrop->GetSurface(), 620, 170), 0xFFF2C14Eu), 8);
+  EXPECT_EQ(PixelOf(backdrop->GetSurface(), 620, 170) >> 24, 0xFFu);
+
+  auto logo = Get<TImageResource>("logo");
+  ASSERT_TRUE(logo->GetSurface());
+  EXPECT_TRUE(logo->GetSurface()->GetHasAlpha());
+  EXPECT_EQ(PixelOf(logo->GetSurface(), 180, 30), 0xFFF2C14Eu);
+  EXPECT_EQ(PixelOf(logo->GetSurface(), 0, 0) >> 24, 0u);
+
+  // The pair: colours of sky.jpg, alpha from the red of sky.png.
+  auto clouds = Get<TImageResource>("clouds");
+  ASSERT_TRUE(clouds->GetSurface());
+  EXPECT_EQ(clouds->GetWidth(), 400);
+  EXPECT_EQ(clouds->GetHeight(), 160);
+  EXPECT_EQ(PixelOf(clouds->GetSurface(), 200, 75) >> 24, 255u);       // inside the cloud
+  EXPECT_EQ(PixelOf(clouds->GetSurface(), 2, 2) >> 24, 0u);            // outside
+  const uint32_t edge = PixelOf(clouds->GetSurface(), 200, 14) >> 24;  // blurred rim
+  EXPECT_GT(edge, 0u);
+  EXPECT_LT(edge, 255u);
+}
+
+TEST_F(SampleResourcesTest, OnDemandPicturesWaitForTheirFirstUse) {
+  auto medallion = Get<TImageResource>("medallion");
+  auto button = Get<TImageResource>("button_plate");
+  EXPECT_FALSE(medallion->GetDecoded());
+  EXPECT_FALSE(button->GetDecoded());
+  EXPECT_EQ(medallion->GetWidth(), 128);  // decodes now
+  EXPECT_TRUE(medallion->GetDecoded());
+  EXPECT_EQ(PixelOf(medallion->GetSurface(), 64, 40), 0xFFF06449u);
+  EXPECT_EQ(PixelOf(button->GetSurface(), 0, 0) >> 24, 0u);
+}
+
+TEST_F(SampleResourcesTest, FontsCoverPrintableAscii) {
+  auto text = Get<TFontResource>("font_text");
+  ASSERT_TRUE(text->GetSurface());
+  for (char16_t c = 32; c < 127; ++c) {
+    Ref<ISymbol> glyph = text->GetCharSymbol(std::u16string(1, c));
+    ASSERT_TRUE(glyph) << int(c);
+    EXPECT_GT(glyph->GetWidth(), 0);
+    EXPECT_EQ(glyph->GetHeight(), text->GetLineHeight());
+    TRect r = glyph->GetRect();
+    EXPECT_GE(r.Left, 0);
+    EXPECT_LE(r.Right, text->GetWidth());
+    EXPECT_LE(r.Bottom, text->GetHeight());
+  }
+  EXPECT_TRUE(text->GetCharSymbol(u"\u00e9"));
+  // The letter A has ink in its cell; the space has none.
+  auto ink = [&](char16_t c) {
+    TRect r = text->GetCharSymbol(std::u16string(1, c))->GetRect();
+    int opaque = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        opaque += (PixelOf(text->GetSurface(), x, y) >> 24) > 128;
+    return opaque;
+  };
+  EXPECT_GT(ink(u'A'), 10);
+  EXPECT_EQ(ink(u' '), 0);
+
+  auto score = Get<TFontSubstituteResource>("font_score");
+  EXPECT_EQ(score->GetChainLength(), 2);
+  Ref<ISymbol> seven = score->GetCharSymbol(u"7");
+  ASSERT_TRUE(seven);
+  EXPECT_TRUE(score->GetSurface() == Get<TFontResource>("font_digits")->GetSurface());
+  Ref<ISymbol> letter = score->GetCharSymbol(u"k");
+  ASSERT_TRUE(letter);
+  EXPECT_TRUE(score->GetSurface() == text->GetSurface());
+  EXPECT_GT(seven->GetHeight(), letter->GetHeight());
+}
+
+TEST_F(SampleResourcesTest, UnloadingOneGroupKeepsTheOther) {
+  list->RemoveGroup("fonts");
+  EXPECT_EQ(list->GetCount(), 5);
+  EXPECT_FALSE(list->GetResource(Variant("font_text")));
+  EXPECT_TRUE(list->GetResource(Variant("backdrop")));
+  list->RemoveGroup("common");
+  EXPECT_EQ(list->GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace zk
