@@ -1,5 +1,6 @@
 #include "engine/resource.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/font_resource.h"
@@ -58,9 +59,15 @@ void TResourceCollection::RemoveGroup(const std::string& group) {
     if (!resource) continue;
     if (!group.empty() && resource->GetGroup() != group) continue;
     if (auto slave = Query<IResourceSlave>(resource)) slave->Detach();
-    // Detaching runs the resource's own code; the entry is looked up again by position only
-    // when the list still has it there.
-    if (i < GetCount()) Delete(Variant(int32_t(i)));
+    // Detaching runs the resource's own code, which may have changed the list: the entry is
+    // deleted where it is now, if it is still there.
+    for (int at = GetCount() - 1; at >= 0; --at) {
+      if (SameObject(GetResource(Variant(int32_t(at))).get(), resource.get())) {
+        Delete(Variant(int32_t(at)));
+        break;
+      }
+    }
+    i = std::min(i, GetCount());
   }
 }
 
