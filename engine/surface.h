@@ -10,6 +10,8 @@
 
 namespace zk {
 
+class IParamCollection;
+
 // A rectangle of pixels. Right and Bottom are exclusive in every drawing operation; a rectangle
 // with Right <= Left or Bottom <= Top is empty.
 struct TRect {
@@ -115,6 +117,9 @@ class ISurface : public virtual IInterface {
   virtual void Clear() = 0;
   // Counts the pixels whose alpha is at most Threshold (transparent) and the others (opaque).
   virtual TSurfaceStatistics GetStatistics(uint8_t threshold) const = 0;
+  // The same counts written into Params, in this order, as integer values "PixelsCount",
+  // "TransparentCount" and "OpaqueCount". False for null Params or when a write fails.
+  virtual bool GetStatistics(IParamCollection* params, uint8_t threshold) = 0;
 };
 
 // The surface of the engine: pixels, an alpha flag, a clip rectangle and a dirty region.
@@ -154,6 +159,7 @@ class TSurface : public TAbstractObject, public ISurface {
   void GetPixelFast(uint32_t& color, int32_t x, int32_t y) const override { color = rows_[y][x]; }
   void Clear() override;
   TSurfaceStatistics GetStatistics(uint8_t threshold) const override;
+  bool GetStatistics(IParamCollection* params, uint8_t threshold) override;
 
   // State of clipping, for the drawing code and for inspection.
   bool GetClipEnabled() const noexcept { return clip_enabled_; }

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/params.h"
 #include "engine/blend.h"
 #include "engine/surface.h"
 
@@ -531,6 +532,20 @@ TSurfaceStatistics TSurface::GetStatistics(uint8_t threshold) const {
   }
   st.OpaqueCount = st.PixelsCount - st.TransparentCount;
   return st;
+}
+
+bool TSurface::GetStatistics(IParamCollection* params, uint8_t threshold) {
+  if (!params) return false;
+  const TSurfaceStatistics st = GetStatistics(threshold);
+  try {
+    // At most 2^26 pixels, so the counts fit 32 bits.
+    params->SetValue("PixelsCount", Variant(static_cast<int32_t>(st.PixelsCount)));
+    params->SetValue("TransparentCount", Variant(static_cast<int32_t>(st.TransparentCount)));
+    params->SetValue("OpaqueCount", Variant(static_cast<int32_t>(st.OpaqueCount)));
+  } catch (...) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zk
