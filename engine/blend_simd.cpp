@@ -74,6 +74,8 @@ struct V {
   static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
   static T CmpGt16(T a, T b) { return _mm_cmpgt_epi16(a, b); }
   static T Select(T m, T a, T b) { return Or(And(m, a), AndNot(m, b)); }
+  // The alpha lanes of A with the colour lanes of B (unpacked pixels).
+  static T AlphaLaneOf(T a, T b) { return Select(AlphaLanes16(), a, b); }
   static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
   // Every pixel's alpha byte is 0.
   static bool NoAlpha(T x) { return AllSet(CmpEq32(And(x, Set32(0xFF000000u)), Zero())); }
@@ -151,6 +153,7 @@ struct V {
   static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
   static T CmpGt16(T a, T b) { return _mm256_cmpgt_epi16(a, b); }
   static T Select(T m, T a, T b) { return _mm256_blendv_epi8(b, a, m); }
+  static T AlphaLaneOf(T a, T b) { return _mm256_blend_epi16(b, a, 0x88); }
   static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
   static bool NoAlpha(T x) { return _mm256_testz_si256(x, Set32(0xFF000000u)); }
 };

@@ -105,8 +105,7 @@ void BlendRowPixelAlphaV(uint32_t* dst, const uint32_t* src, int n, unsigned, bo
 template <bool kDstAlpha>
 inline T PixelAlphaConstHalf(T d, T s, T sa, T kc, T& a) {
   a = V::Srl16<8>(V::Mul16(sa, kc));
-  const T rest = V::AndNot(V::AlphaLanes16(), s);
-  const T s1 = kDstAlpha ? V::Or(rest, Lanes(0, 256)) : V::Or(rest, V::And(V::AlphaLanes16(), d));
+  const T s1 = kDstAlpha ? V::AlphaLaneOf(Lanes(0, 256), s) : V::AlphaLaneOf(d, s);
   return Toward(d, s1, a);
 }
 
@@ -188,15 +187,14 @@ inline T ModeHalf(T d, T s, T a) {
     // Both rules in one multiply: colour lanes d + ((a * s) >> 8), alpha lane
     // a + ((dA * (255 - a)) >> 8); 255 - a is a ^ 255.
     if (kDstAlpha) {
-      const T alanes = V::AlphaLanes16();
-      const T m = V::Or(V::AndNot(alanes, s), V::And(alanes, d));
-      const T base = V::Or(V::AndNot(alanes, d), V::And(alanes, a));
+      const T m = V::AlphaLaneOf(d, s);
+      const T base = V::AlphaLaneOf(a, d);
       return V::Add16(base, V::Srl16<8>(V::Mul16(m, V::Xor(a, Lanes(0, 255)))));
     }
   }
   const T r = Op::Channels(d, s, a);
   const T alpha = kDstAlpha ? V::Add16(a, V::Srl16<8>(V::Mul16(d, V::Sub16(V::Set16(255), a)))) : d;
-  return V::Select(V::AlphaLanes16(), alpha, r);
+  return V::AlphaLaneOf(alpha, r);
 }
 
 // a = (C * sA) >> 8 in every lane; at C = 255 that is sA - 1 for sA >= 1 and 0 for sA = 0.

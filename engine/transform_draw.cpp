@@ -77,8 +77,30 @@ void Bilinear16RowRef(uint32_t* dst, int n, const TSampleSource& s, uint32_t u, 
                            static_cast<int>(u & 0xFFFF), static_cast<int>(v & 0xFFFF), dst_alpha);
 }
 
-const TTransformKernels kReference = {"reference", NearestRowRef, Bilinear7RowRef,
-                                      Bilinear16RowRef};
+// The shift and the smooth scale of a whole destination through the rows of a table.
+template <SampleRowProc Row>
+void ShiftedRows(uint32_t* const* rows, int width, int height, const TSampleSource& s, int fu,
+                 int fv, bool dst_alpha) {
+  const uint32_t u = 0xFFFF0000u | static_cast<uint32_t>(fu) << 9;  // column -1
+  for (int j = 0; j < height; ++j) {
+    const uint32_t v = static_cast<uint32_t>(j - 1) << 16 | static_cast<uint32_t>(fv) << 9;
+    Row(rows[j], width, s, u, v, 0x10000u, 0, dst_alpha);
+  }
+}
+
+template <SampleRowProc Row>
+void ScaledRows(uint32_t* const* rows, int width, int height, const TSampleSource& s, uint32_t u,
+                uint32_t du, uint32_t v, uint32_t dv_row, bool dst_alpha) {
+  for (int j = 0; j < height; ++j)
+    Row(rows[j], width, s, u, v + static_cast<uint32_t>(j) * dv_row, du, 0, dst_alpha);
+}
+
+const TTransformKernels kReference = {"reference",
+                                      NearestRowRef,
+                                      Bilinear7RowRef,
+                                      Bilinear16RowRef,
+                                      ShiftedRows<Bilinear7RowRef>,
+                                      ScaledRows<Bilinear7RowRef>};
 
 // ---- Fast samplers ----
 //
@@ -318,11 +340,204 @@ void Bilinear16RowFast(uint32_t* dst, int n, const TSampleSource& s, uint32_t u,
   }
 }
 
-const TTransformKernels kFast = {"fast", NearestRowFast, Bilinear7RowFast, Bilinear16RowFast};
+// Destination row J of the shift through the vector rows.
+inline void ShiftedRowsOne(uint32_t* row, int width, int j, const TSampleSource& s, int fu, int fv,
+                           bool dst_alpha) {
+  const uint32_t u = 0xFFFF0000u | static_cast<uint32_t>(fu) << 9;
+  const uint32_t v = static_cast<uint32_t>(j - 1) << 16 | static_cast<uint32_t>(fv) << 9;
+  Bilinear7RowFast(row, width, s, u, v, 0x10000u, 0, dst_alpha);
+}
+
+// The shift keeps one source row pair per destination row and moves down one row at a time, so
+// the horizontal step of each source row (its pixels mixed with their right neighbours by FU)
+// serves two destination rows. It is kept, as unpacked 16-bit lanes, for strips of up to 1024
+// columns at a time in two local buffers. Columns and rows at the source's edges, where samples
+// fall outside it, go through the plain samples.
+template <bool kDstAlpha>
+void ShiftedStrips(uint32_t* const* rows, int width, int height, const TSampleSource& s, int fu,
+                   int fv, bool dst_alpha) {
+  // Interior: destination columns 1 .. cols - 1 and rows 1 .. inner_rows - 1, whose four
+  // samples lie inside the source; only whole groups of four columns.
+  const int cols = std::min(width, s.width), inner_rows = std::min(height, s.height);
+  const int groups = (cols - 1) / 4;
+  const int inner_end = 1 + 4 * groups;
+  for (int j = 0; j < height; ++j) {
+    const bool inner_row = j >= 1 && j < inner_rows;
+    if (!inner_row || groups == 0) {
+      ShiftedRowsOne(rows[j], width, j, s, fu, fv, dst_alpha);
+      continue;
+    }
+    // Column 0 and the columns after the interior, pixel by pixel.
+    rows[j][0] = BilinearSample<7>(rows[j][0], s, -1, j - 1, fu, fv, kDstAlpha);
+    for (int i = inner_end; i < width; ++i)
+      rows[j][i] = BilinearSample<7>(rows[j][i], s, i - 1, j - 1, fu, fv, kDstAlpha);
+  }
+  if (groups == 0 || inner_rows < 2) return;
+
+  constexpr int kStripGroups = 256;  // 1024 columns, 16 KiB of lanes per buffer
+  alignas(16) __m128i above[kStripGroups * 2], below[kStripGroups * 2];
+  const __m128i wu = _mm_set1_epi16(static_cast<short>(fu));
+  const __m128i wv = _mm_set1_epi16(static_cast<short>(fv)), zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const auto load = [](const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  // Source row R mixed horizontally for the groups [g0, g0 + n) into Out.
+  const auto horizontal = [&](int r, int g0, int n, __m128i* out) {
+    const uint32_t* row = s.pixels + static_cast<size_t>(r) * static_cast<size_t>(s.width);
+    for (int g = 0; g < n; ++g) {
+      const int i = 1 + 4 * (g0 + g);  // destination column; source columns i - 1 and i
+      const __m128i l = load(row + i - 1), h = load(row + i);
+      out[2 * g] = Lerp7(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(h, zero), wu);
+      out[2 * g + 1] = Lerp7(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(h, zero), wu);
+    }
+  };
+  for (int g0 = 0; g0 < groups; g0 += kStripGroups) {
+    const int n = std::min(kStripGroups, groups - g0);
+    __m128i* top = above;
+    __m128i* bottom = below;
+    horizontal(0, g0, n, top);
+    for (int j = 1; j < inner_rows; ++j) {
+      horizontal(j, g0, n, bottom);
+      uint32_t* out = rows[j] + 1 + 4 * g0;
+      for (int g = 0; g < n; ++g) {
+        __m128i r = _mm_packus_epi16(Lerp7(top[2 * g], bottom[2 * g], wv),
+                                     Lerp7(top[2 * g + 1], bottom[2 * g + 1], wv));
+        if (!kDstAlpha)
+          r = _mm_or_si128(_mm_andnot_si128(amask, r), _mm_and_si128(amask, load(out + 4 * g)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * g), r);
+      }
+      std::swap(top, bottom);
+    }
+  }
+}
+
+void ShiftedFast(uint32_t* const* rows, int width, int height, const TSampleSource& s, int fu,
+                 int fv, bool dst_alpha) {
+  if (dst_alpha)
+    ShiftedStrips<true>(rows, width, height, s, fu, fv, true);
+  else
+    ShiftedStrips<false>(rows, width, height, s, fu, fv, false);
+}
+
+// The smooth scale: every destination row of a strip samples the same source columns with the
+// same horizontal weights, and consecutive rows often share their source rows (or move down by
+// one), so the horizontal step of each source row is kept per strip of up to 1024 columns and
+// only the vertical step runs again. Groups of four columns whose samples all lie inside the
+// source use the kept rows; the others, and rows at the source's top and bottom edges, the
+// plain samples.
+template <bool kDstAlpha>
+void ScaledStrips(uint32_t* const* rows, int width, int height, const TSampleSource& s, uint32_t u,
+                  uint32_t du, uint32_t v, uint32_t dv_row) {
+  constexpr int kStripGroups = 256;  // 1024 columns
+  alignas(16) __m128i above[kStripGroups * 2], below[kStripGroups * 2], weights[kStripGroups * 2];
+  uint32_t column[kStripGroups * 4];
+  bool inside[kStripGroups];
+  const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const uint32_t limit = static_cast<uint32_t>(s.width - 1) << 16;
+  const int groups = width / 4;
+  // Source row R mixed horizontally at the columns of the strip's groups into Out.
+  const auto horizontal = [&](int r, int n, __m128i* out) {
+    const uint32_t* row = s.pixels + static_cast<size_t>(r) * static_cast<size_t>(s.width);
+    const auto pair = [row](uint32_t x) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x));
+    };
+    for (int g = 0; g < n; ++g) {
+      if (!inside[g]) continue;
+      const uint32_t* x = column + 4 * g;
+      const __m128i a = _mm_unpacklo_epi32(pair(x[0]), pair(x[1]));
+      const __m128i b = _mm_unpacklo_epi32(pair(x[2]), pair(x[3]));
+      out[2 * g] = Lerp7(_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), weights[2 * g]);
+      out[2 * g + 1] =
+          Lerp7(_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero), weights[2 * g + 1]);
+    }
+  };
+  for (int g0 = 0; g0 < groups; g0 += kStripGroups) {
+    const int n = std::min(kStripGroups, groups - g0);
+    const int x0 = 4 * g0;
+    // The strip's columns: source column and weight of each, and which groups lie inside.
+    for (int g = 0; g < n; ++g) {
+      uint32_t w[4];
+      inside[g] = true;
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t uc = u + static_cast<uint32_t>(x0 + 4 * g + c) * du;
+        column[4 * g + c] = uc >> 16;
+        w[c] = (uc & 0xFFFF) >> 9;
+        inside[g] = inside[g] && uc < limit;
+      }
+      weights[2 * g] = _mm_setr_epi16(w[0], w[0], w[0], w[0], w[1], w[1], w[1], w[1]);
+      weights[2 * g + 1] = _mm_setr_epi16(w[2], w[2], w[2], w[2], w[3], w[3], w[3], w[3]);
+    }
+    __m128i* top = above;
+    __m128i* bottom = below;
+    int kept = INT32_MIN;  // the source row held in Top (its next one in Bottom)
+    for (int j = 0; j < height; ++j) {
+      const uint32_t vj = v + static_cast<uint32_t>(j) * dv_row;
+      const int sy = static_cast<int16_t>(vj >> 16);
+      uint32_t* out = rows[j] + x0;
+      if (sy < 0 || sy + 1 >= s.height) {
+        Bilinear7RowFast(out, 4 * n, s, u + static_cast<uint32_t>(x0) * du, vj, du, 0, kDstAlpha);
+        continue;
+      }
+      if (sy == kept + 1) {
+        std::swap(top, bottom);
+        horizontal(sy + 1, n, bottom);
+      } else if (sy != kept) {
+        horizontal(sy, n, top);
+        horizontal(sy + 1, n, bottom);
+      }
+      kept = sy;
+      const int fvs = static_cast<int>((vj & 0xFFFF) >> 9);
+      const __m128i fv = _mm_set1_epi16(static_cast<short>(fvs));
+      for (int g = 0; g < n; ++g) {
+        uint32_t* o = out + 4 * g;
+        if (!inside[g]) {
+          for (int c = 0; c < 4; ++c) {
+            const uint32_t uc = u + static_cast<uint32_t>(x0 + 4 * g + c) * du;
+            o[c] = BilinearSample<7>(o[c], s, static_cast<int16_t>(uc >> 16), sy,
+                                     static_cast<int>((uc & 0xFFFF) >> 9), fvs, kDstAlpha);
+          }
+          continue;
+        }
+        __m128i r = _mm_packus_epi16(Lerp7(top[2 * g], bottom[2 * g], fv),
+                                     Lerp7(top[2 * g + 1], bottom[2 * g + 1], fv));
+        if (!kDstAlpha)
+          r = _mm_or_si128(_mm_andnot_si128(amask, r),
+                           _mm_and_si128(amask, _mm_loadu_si128(reinterpret_cast<__m128i*>(o))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), r);
+      }
+    }
+  }
+  // Columns after the last whole group.
+  if (4 * groups < width)
+    for (int j = 0; j < height; ++j)
+      Bilinear7RowFast(rows[j] + 4 * groups, width - 4 * groups, s,
+                       u + static_cast<uint32_t>(4 * groups) * du,
+                       v + static_cast<uint32_t>(j) * dv_row, du, 0, kDstAlpha);
+}
+
+void ScaledFast(uint32_t* const* rows, int width, int height, const TSampleSource& s, uint32_t u,
+                uint32_t du, uint32_t v, uint32_t dv_row, bool dst_alpha) {
+  // Along one source column per pixel the row path already takes four pixels at a time.
+  if (du == 0x10000u || s.width < 2)
+    return ScaledRows<Bilinear7RowFast>(rows, width, height, s, u, du, v, dv_row, dst_alpha);
+  if (dst_alpha)
+    ScaledStrips<true>(rows, width, height, s, u, du, v, dv_row);
+  else
+    ScaledStrips<false>(rows, width, height, s, u, du, v, dv_row);
+}
+
+const TTransformKernels kFast = {"fast",      NearestRowFast, Bilinear7RowFast, Bilinear16RowFast,
+                                 ShiftedFast, ScaledFast};
 
 #else
 
-const TTransformKernels kFast = {"fast", NearestRowFast, Bilinear7RowRef, Bilinear16RowRef};
+const TTransformKernels kFast = {"fast",
+                                 NearestRowFast,
+                                 Bilinear7RowRef,
+                                 Bilinear16RowRef,
+                                 ShiftedRows<Bilinear7RowRef>,
+                                 ScaledRows<Bilinear7RowRef>};
 
 #endif
 
@@ -461,10 +676,14 @@ bool TSurface::DrawScaled(ISurface* src, bool smooth, double scale_x, double sca
   if (static_cast<int32_t>(*step_x) < 1) *start_x += static_cast<uint32_t>(s.width) << 16;
   if (static_cast<int32_t>(*step_y) < 1) *start_y += static_cast<uint32_t>(s.height) << 16;
   const auto& k = transform::ActiveTransformKernels();
-  const transform::SampleRowProc row = smooth ? k.bilinear7 : k.nearest;
+  if (smooth) {
+    k.scaled_smooth(rows_.data(), width_, height_, s, *start_x, *step_x, *start_y, *step_y,
+                    has_alpha_);
+    return true;
+  }
   for (int32_t j = 0; j < height_; ++j)
-    row(rows_[static_cast<size_t>(j)], width_, s, *start_x,
-        *start_y + static_cast<uint32_t>(j) * *step_y, *step_x, 0, has_alpha_);
+    k.nearest(rows_[static_cast<size_t>(j)], width_, s, *start_x,
+              *start_y + static_cast<uint32_t>(j) * *step_y, *step_x, 0, has_alpha_);
   return true;
 }
 
@@ -495,12 +714,8 @@ bool TSurface::DrawShifted(ISurface* src, double dx, double dy) {
   const auto x16 = FixedRound(dx * 65536.0), y16 = FixedRound(dy * 65536.0);
   if (!x16 || !y16) return true;
   const uint32_t fu = ((65535u - *x16) & 0xFFFF) >> 9, fv = ((65535u - *y16) & 0xFFFF) >> 9;
-  const auto& k = transform::ActiveTransformKernels();
-  for (int32_t j = 0; j < height_; ++j) {
-    const uint32_t v = (static_cast<uint32_t>(j - 1) << 16) | (fv << 9);
-    const uint32_t u = (0xFFFFu << 16) | (fu << 9);  // column -1
-    k.bilinear7(rows_[static_cast<size_t>(j)], width_, s, u, v, 65536u, 0, has_alpha_);
-  }
+  transform::ActiveTransformKernels().shifted(
+      rows_.data(), width_, height_, s, static_cast<int>(fu), static_cast<int>(fv), has_alpha_);
   return true;
 }
 

@@ -21,6 +21,17 @@ struct TSampleSource {
 using SampleRowProc = void (*)(uint32_t* dst, int n, const TSampleSource& src, uint32_t u,
                                uint32_t v, uint32_t du, uint32_t dv, bool dst_alpha);
 
+// The whole destination of a fractional shift (Rows: Height row starts of Width pixels):
+// pixel (i, j) is the bilinear7 sample at the integer point (i - 1, j - 1) with the weights
+// FU and FV (0..127), exactly as bilinear7 rows with those coordinates give it.
+using ShiftedProc = void (*)(uint32_t* const* rows, int width, int height, const TSampleSource& src,
+                             int fu, int fv, bool dst_alpha);
+
+// The whole destination of a smooth scale: row j is the bilinear7 row at
+// (U, V + j * DV_ROW) stepping by (DU, 0).
+using ScaledProc = void (*)(uint32_t* const* rows, int width, int height, const TSampleSource& src,
+                            uint32_t u, uint32_t du, uint32_t v, uint32_t dv_row, bool dst_alpha);
+
 struct TTransformKernels {
   const char* name;
   // Nearest pixel; the integer parts read unsigned, so negative coordinates lie outside.
@@ -29,6 +40,8 @@ struct TTransformKernels {
   SampleRowProc bilinear7;
   // Bilinear with 16 fraction bits.
   SampleRowProc bilinear16;
+  ShiftedProc shifted;
+  ScaledProc scaled_smooth;
 };
 
 const TTransformKernels& ReferenceTransformKernels() noexcept;

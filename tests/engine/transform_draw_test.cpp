@@ -319,5 +319,43 @@ TEST(TransformDraw, FastSamplersMatchReference) {
   }
 }
 
+// Whole draws with the fast table against the plain loops, on surfaces of odd sizes.
+TEST(TransformDraw, FastDrawsMatchReferenceOnSurfaces) {
+  test::TPixelRandom rnd(314);
+  const double scales[] = {0.3, 0.75, 1, 1.5, 2.25, -1.3, -0.6};
+  for (int round = 0; round < 150; ++round) {
+    // Every tenth round wide enough for several strips of kept rows.
+    const bool wide = round % 10 == 9;
+    const int sw =
+        wide ? 1100 + static_cast<int>(rnd.Below(400)) : 1 + static_cast<int>(rnd.Below(40));
+    const int sh = 1 + static_cast<int>(rnd.Below(wide ? 6 : 30));
+    const int dw =
+        wide ? 1100 + static_cast<int>(rnd.Below(1100)) : 1 + static_cast<int>(rnd.Below(45));
+    const int dh = 1 + static_cast<int>(rnd.Below(wide ? 8 : 35));
+    auto src = MakeSurface(sw, sh, rnd.Below(2), rnd.Pixels(static_cast<size_t>(sw * sh)));
+    const auto dst_words = rnd.Pixels(static_cast<size_t>(dw * dh));
+    const bool dst_alpha = rnd.Below(2);
+    const bool smooth = rnd.Below(4) != 0;
+    const double fx = (static_cast<int>(rnd.Below(400)) - 100) / 128.0;
+    const double fy = (static_cast<int>(rnd.Below(400)) - 100) / 160.0;
+    const double sx = scales[rnd.Below(std::size(scales))];
+    const double sy = rnd.Below(2) ? sx : scales[rnd.Below(std::size(scales))];
+    const double angle = static_cast<int>(rnd.Below(720)) / 2.0 - 180;
+    const int kind = round % 3;
+    std::vector<uint32_t> results[2];
+    for (int t = 0; t < 2; ++t) {
+      transform::SelectTransformKernels(t == 0 ? &transform::ReferenceTransformKernels()
+                                               : &transform::FastTransformKernels());
+      auto dst = MakeSurface(dw, dh, dst_alpha, dst_words);
+      if (kind == 0) dst->DrawShifted(src.get(), fx, fy);
+      if (kind == 1) dst->DrawScaled(src.get(), smooth, sx, sy, fx, fy);
+      if (kind == 2) dst->DrawRotated(src.get(), dw / 2, dh / 2, angle, smooth, sx, sy, fx, fy);
+      results[t] = Words(*dst);
+    }
+    transform::SelectTransformKernels(nullptr);
+    ASSERT_EQ(results[1], results[0]) << "round " << round << " kind " << kind;
+  }
+}
+
 }  // namespace
 }  // namespace zk
