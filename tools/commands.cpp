@@ -6,6 +6,7 @@ namespace zk::tool {
 int CmdEncipher(const std::vector<std::string>& args);
 int CmdDecipher(const std::vector<std::string>& args);
 int CmdEval(const std::vector<std::string>& args);
+int CmdPrint(const std::vector<std::string>& args);
 
 const Command kCommands[] = {
     {"help", "",
@@ -16,6 +17,7 @@ const Command kCommands[] = {
     {"encipher", "KEY", CmdEncipher},
     {"decipher", "KEY", CmdDecipher},
     {"eval", "EXPR [NAME=VALUE ...]", CmdEval},
+    {"print", "FILE [KEY]", CmdPrint},
 };
 const size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 
