@@ -3,17 +3,27 @@ JOBS ?= $(shell nproc)
 BUILD_TEST ?= build/test
 BUILD_BENCH ?= build/bench
 BUILD_FUZZ ?= build/fuzz
+FUZZ_SECONDS ?= 60
+# Seconds each fuzz target runs in `make test`: long enough to catch a crash on the seeds and
+# their near neighbours, short enough for CI.
+FUZZ_TEST_SECONDS ?= 3
 
 .PHONY: deps test build-test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
+# then runs each fuzz target briefly.
 test: deps
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
+	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TEST_SECONDS)
+
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds.
+fuzz: deps
+	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # Optimised build of the benchmark programs; runs each one.
 bench: deps

@@ -568,7 +568,7 @@ bool TXMLStorage::SaveToFile(const std::string& file_name) {
 }
 
 bool TXMLStorage::GetXmlText(std::string& text) {
-  if (document_) text = ChildrenMarkup(document_->xml);
+  if (document_) text = DocumentMarkupUtf8(document_->xml);
   return true;
 }
 

@@ -299,6 +299,22 @@ void CheckReferences(std::string_view text) {
   }
 }
 
+bool HasFourByteSequence(const char* s) {
+  for (; *s; ++s)
+    if (static_cast<unsigned char>(*s) >= 0xF0) return true;
+  return false;
+}
+
+// The document holds 16-bit units: a character above U+FFFF, which only a numeric reference
+// can bring in, is held as its two surrogate halves, as Utf8EncodeText writes them.
+void NormalizeSupplementary(pugi::xml_node node) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    if (HasFourByteSequence(a.value()))
+      a.set_value(Utf8EncodeText(DocumentTextToWide(a.value())).c_str());
+  if (node.type() == pugi::node_pcdata && HasFourByteSequence(node.value()))
+    node.set_value(Utf8EncodeText(DocumentTextToWide(node.value())).c_str());
+}
+
 bool IsWhiteText(const char* s) {
   for (; *s; ++s)
     if (static_cast<unsigned char>(*s) > 0x20) return false;
@@ -306,18 +322,20 @@ bool IsWhiteText(const char* s) {
 }
 
 // Removes text nodes made only of characters up to U+0020 (the parser removes only those of
-// blanks, tabs and line ends).
-void DropWhiteText(pugi::xml_node root) {
+// blanks, tabs and line ends), and holds characters above U+FFFF as surrogate pairs.
+void TidyParsedTree(pugi::xml_node root) {
   std::vector<pugi::xml_node> stack{root};
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
     for (pugi::xml_node child = node.first_child(); child;) {
       pugi::xml_node next = child.next_sibling();
-      if (child.type() == pugi::node_pcdata && IsWhiteText(child.value()))
+      if (child.type() == pugi::node_pcdata && IsWhiteText(child.value())) {
         node.remove_child(child);
-      else if (child.type() == pugi::node_element)
-        stack.push_back(child);
+      } else {
+        NormalizeSupplementary(child);
+        if (child.type() == pugi::node_element) stack.push_back(child);
+      }
       child = next;
     }
   }
@@ -338,7 +356,7 @@ void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
     doc.reset();
     ThrowParseError(result.description(), static_cast<size_t>(result.offset));
   }
-  DropWhiteText(doc);
+  TidyParsedTree(doc);
 }
 
 void LoadXmlFromWide(pugi::xml_document& doc, std::u16string_view text) {
@@ -557,6 +575,32 @@ void AppendNodeMarkup(std::string& out, const pugi::xml_node& node) {
 
 void AppendChildrenMarkup(std::string& out, const pugi::xml_node& parent) {
   if (parent) AppendTree(out, parent, false);
+}
+
+std::string DocumentMarkupUtf8(const pugi::xml_node& doc) {
+  std::string out;
+  for (pugi::xml_node n = FirstChildNode(doc); n; n = NextChildNode(n)) {
+    pugi::xml_attribute enc = n.attribute("encoding");
+    if (n.type() != pugi::node_declaration || !enc || SameTextAscii(enc.value(), "utf-8")) {
+      AppendNodeMarkup(out, n);
+      continue;
+    }
+    // The text is UTF-8 now, whatever the loaded declaration said.
+    out += "<?";
+    out += n.name();
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      out += ' ';
+      out += a.name();
+      out += "=\"";
+      if (std::string_view(a.name()) == "encoding")
+        out += "UTF-8";
+      else
+        AppendEscaped(out, a.value());
+      out += '"';
+    }
+    out += "?>";
+  }
+  return out;
 }
 
 std::string NodeMarkup(const pugi::xml_node& node) {

@@ -92,6 +92,13 @@ TEST(EncodingRule, DeclarationChoosesTheCharacterSet) {
   EXPECT_EQ(s->ReadText().ToString(), "\xC3\xA9");
 }
 
+TEST(EncodingRule, SavedOneByteDocumentDeclaresWhatItIsWrittenIn) {
+  const std::string in = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC</a>";
+  const std::string saved = Markup(in);
+  EXPECT_EQ(saved, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a v=\"\xC3\xA9\">\xC3\xBC</a>");
+  EXPECT_EQ(Markup(saved), saved);
+}
+
 TEST(EncodingRule, ZeroByteEndsTheText) {
   Ref<IHierStorage> s = LoadHierStorageFromText(std::string("<a>x</a>\0<b>", 12));
   EXPECT_EQ(s->ReadText().ToString(), "x");
@@ -125,6 +132,16 @@ TEST(Parser, DecodesReferencesAndKeepsTextWhole) {
       LoadHierStorageFromText("<a v=\"&lt;&gt;&amp;&quot;&apos;&#65;&#x42;\">  x &#x43; y  </a>");
   EXPECT_EQ(s->ReadValue("v", "").ToString(), "<>&\"'AB");
   EXPECT_EQ(s->ReadText().ToString(), "  x C y  ");
+}
+
+TEST(Parser, ReferencesAboveTheBasicPlaneBecomeSurrogatePairs) {
+  const std::string pair = "\xED\xA0\xBD\xED\xB8\x80";  // U+1F600 as Utf8EncodeText writes it
+  Ref<IHierStorage> s = LoadHierStorageFromText("<a v=\"&#x1F600;\">&#128512;</a>");
+  EXPECT_EQ(s->ReadValue("v", "").ToString(), pair);
+  EXPECT_EQ(s->ReadText().ToString(), pair);
+  EXPECT_EQ(s->GetXml().ToWString(), u"<a v=\"\U0001F600\">\U0001F600</a>");
+  const std::string saved = Markup("<a v=\"&#x1F600;\">&#128512;</a>");
+  EXPECT_EQ(Markup(saved), saved);
 }
 
 TEST(Parser, DropsTextOfBlanksAndControlCharacters) {
