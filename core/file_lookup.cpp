@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -119,36 +120,46 @@ std::string ApplyNameRules(const std::string& name) {
 // --- TBufferedFileStream ---
 
 TBufferedFileStream::TBufferedFileStream(const std::string& path)
-    : TFileStream(path), buffer_(new char[kBufferSize]) {}
+    : TFileStream(path), buffer_(new char[kBufferSize]) {
+  size_ = TFileStream::Size();
+}
 
 size_t TBufferedFileStream::Read(void* buffer, size_t count) {
   char* out = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < count) {
     if (left_ == 0) {
+      if (fd_ < 0 || position_ >= size_) break;
+      size_t want = static_cast<size_t>(std::min<int64_t>(kBufferSize, size_ - position_));
+      ssize_t n;
+      do {
+        n = ::pread(fd_, buffer_.get(), want, static_cast<off_t>(position_));
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) break;
       pos_ = 0;
-      left_ = TFileStream::Read(buffer_.get(), kBufferSize);
-      if (left_ == 0) break;
+      left_ = static_cast<size_t>(n);
     }
     size_t n = std::min(count - done, left_);
     std::memcpy(out + done, buffer_.get() + pos_, n);
     pos_ += n;
     left_ -= n;
     done += n;
+    position_ += static_cast<int64_t>(n);
   }
   return done;
 }
 
 int64_t TBufferedFileStream::Seek(int64_t offset, Origin origin) {
-  int64_t file_pos = TFileStream::Seek(0, Origin::Current);
-  if (file_pos < 0) return -1;
-  int64_t logical = file_pos - static_cast<int64_t>(left_);
+  if (fd_ < 0) return -1;
   // Asking for the position moves nothing, so the buffer stays.
-  if (origin == Origin::Current && offset == 0) return logical;
+  if (origin == Origin::Current && offset == 0) return position_;
+  int64_t base = origin == Origin::Begin ? 0 : origin == Origin::Current ? position_ : size_;
+  int64_t target = base + offset;
+  if (target < 0) return -1;
   left_ = 0;
   pos_ = 0;
-  if (origin == Origin::Current) return TFileStream::Seek(logical + offset, Origin::Begin);
-  return TFileStream::Seek(offset, origin);
+  position_ = target;
+  return target;
 }
 
 // --- TResourceReader ---

@@ -84,7 +84,8 @@ class TResourceReader {
 };
 
 // A read-only file stream with a 1000-byte read buffer, refilled whenever it is empty. Moving
-// the position discards the buffer. Writing stores nothing.
+// the position discards the buffer. Writing stores nothing. The file's size is taken when it is
+// opened, so that reads at the end and position changes cost no system call.
 class TBufferedFileStream : public TFileStream {
  public:
   static constexpr size_t kBufferSize = 1000;
@@ -93,11 +94,14 @@ class TBufferedFileStream : public TFileStream {
 
   size_t Read(void* buffer, size_t count) override;
   int64_t Seek(int64_t offset, Origin origin) override;
+  int64_t Size() override { return size_; }
 
  private:
   std::unique_ptr<char[]> buffer_;
-  size_t pos_ = 0;
-  size_t left_ = 0;
+  int64_t size_ = 0;
+  int64_t position_ = 0;  // of the next byte to hand out
+  size_t pos_ = 0;        // in the buffer
+  size_t left_ = 0;       // unread bytes in the buffer
 };
 
 }  // namespace zk
