@@ -85,8 +85,13 @@ struct V {
 
 }  // namespace sse2
 
+// Clang takes the target through an attribute on every function of the region.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace avx2 {
 
@@ -162,7 +167,11 @@ struct V {
 
 }  // namespace avx2
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const TBlendKernels& Sse2Kernels() noexcept {
   return sse2::kKernels;
