@@ -5,8 +5,35 @@ namespace zk {
 THeadlessPlatform::THeadlessPlatform(int display_width, int display_height)
     : screen_width_(display_width), screen_height_(display_height) {}
 
+// The engine's audio output: renders as much audio as virtual time passes.
+class THeadlessPlatformAudio final : public IAudioOutput {
+ public:
+  explicit THeadlessPlatformAudio(THeadlessPlatform& platform) : platform_(platform) {
+    platform_.audio_ = &output_;
+  }
+  ~THeadlessPlatformAudio() override {
+    if (platform_.audio_ == &output_) platform_.audio_ = nullptr;
+  }
+  bool Open(TMixer& mixer) override { return platform_.audio_available_ && output_.Open(mixer); }
+  void Close() override { output_.Close(); }
+
+ private:
+  THeadlessPlatform& platform_;
+  THeadlessAudioOutput output_;
+};
+
+std::unique_ptr<IAudioOutput> THeadlessPlatform::CreateAudioOutput() {
+  return std::make_unique<THeadlessPlatformAudio>(*this);
+}
+
+void THeadlessPlatform::AdvanceTo(uint64_t us) {
+  if (us <= now_us_) return;
+  if (audio_) audio_->Advance(static_cast<uint32_t>(us / 1000 - now_us_ / 1000));
+  now_us_ = us;
+}
+
 void THeadlessPlatform::WaitUntil(uint64_t when) {
-  if (when > now_us_) now_us_ = when;
+  AdvanceTo(when);
 }
 
 void THeadlessPlatform::GetDisplaySize(int& width, int& height) {
@@ -16,7 +43,7 @@ void THeadlessPlatform::GetDisplaySize(int& width, int& height) {
 
 bool THeadlessPlatform::CreateWindow(int x, int y, int width, int height,
                                      const std::string& title) {
-  DestroyDisplay();
+  RemoveDisplay();
   if (window_fails_ || width <= 0 || height <= 0) return false;
   display_ = DisplayKind::Window;
   window_x_ = x;
@@ -30,7 +57,7 @@ bool THeadlessPlatform::CreateWindow(int x, int y, int width, int height,
 }
 
 bool THeadlessPlatform::CreateFullScreen(int width, int height) {
-  DestroyDisplay();
+  RemoveDisplay();
   if (window_fails_ || width <= 0 || height <= 0) return false;
   display_ = DisplayKind::FullScreen;
   width_ = width;
@@ -53,6 +80,11 @@ bool THeadlessPlatform::SetWindowTitle(const std::string& title) {
 }
 
 void THeadlessPlatform::DestroyDisplay() {
+  ++destroy_calls_;
+  RemoveDisplay();
+}
+
+void THeadlessPlatform::RemoveDisplay() {
   display_ = DisplayKind::None;
   width_ = height_ = 0;
 }

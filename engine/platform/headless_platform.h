@@ -37,9 +37,14 @@ class THeadlessPlatform : public IPlatform {
   MouseState GetMouseState() override { return mouse_; }
   void SetSystemCursorVisible(bool visible) override { cursor_visible_ = visible; }
   bool OpenURL(const std::string& url) override;
+  // An output that renders the mixer as the virtual clock advances (none while audio is
+  // switched off). At most one exists at a time.
+  std::unique_ptr<IAudioOutput> CreateAudioOutput() override;
 
   // Test controls.
-  void AdvanceMilliseconds(uint64_t ms) { now_us_ += ms * 1000; }
+  // Moves the virtual clock forward; the audio output renders what that time plays.
+  void AdvanceMilliseconds(uint64_t ms) { AdvanceTo(now_us_ + ms * 1000); }
+  // Sets the virtual clock, forward or back, without rendering audio for the jump.
   void SetMicroseconds(uint64_t us) { now_us_ = us; }
   void SetWallClockSeconds(uint32_t s) { wall_seconds_ = s; }
   void PushEvent(const PlatformEvent& event) { events_.push_back(event); }
@@ -56,6 +61,8 @@ class THeadlessPlatform : public IPlatform {
   // The next window creations fail while set.
   void SetWindowCreationFails(bool fails) { window_fails_ = fails; }
   void SetOpenURLFails(bool fails) { url_fails_ = fails; }
+  // Without audio, the outputs created find no device.
+  void SetAudioAvailable(bool available) { audio_available_ = available; }
 
   // Observations.
   DisplayKind Display() const { return display_; }
@@ -66,8 +73,11 @@ class THeadlessPlatform : public IPlatform {
   const std::string& Title() const { return title_; }
   int WindowsCreated() const { return windows_created_; }
   int FullScreensCreated() const { return full_screens_created_; }
+  int DestroyDisplayCalls() const { return destroy_calls_; }
   bool CursorVisible() const { return cursor_visible_; }
   const std::vector<std::string>& OpenedURLs() const { return opened_urls_; }
+  // The audio output of the engine, while it exists.
+  THeadlessAudioOutput* AudioOutput() const { return audio_; }
 
   // The last presented frame.
   int PresentCount() const { return present_count_; }
@@ -77,6 +87,9 @@ class THeadlessPlatform : public IPlatform {
   uint32_t FramePixel(int x, int y) const { return frame_.at(size_t(y) * frame_width_ + x); }
 
  private:
+  void RemoveDisplay();
+  void AdvanceTo(uint64_t us);
+
   uint64_t now_us_ = 0;
   uint32_t wall_seconds_ = 0;
   int screen_width_;
@@ -92,8 +105,12 @@ class THeadlessPlatform : public IPlatform {
   bool url_fails_ = false;
   int windows_created_ = 0;
   int full_screens_created_ = 0;
+  int destroy_calls_ = 0;
   bool cursor_visible_ = true;
   std::vector<std::string> opened_urls_;
+  bool audio_available_ = true;
+  THeadlessAudioOutput* audio_ = nullptr;  // owned by the engine's audio device
+  friend class THeadlessPlatformAudio;
   std::deque<PlatformEvent> events_;
   MouseState mouse_;
   int present_count_ = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/platform/audio_output.h"
 
 namespace zk {
 
@@ -41,10 +44,10 @@ inline constexpr uint8_t kKeyPageDown = 12;
 inline constexpr uint8_t kKeyReturn = 13;
 inline constexpr uint8_t kKeyFunction = 16;
 inline constexpr uint8_t kKeyEscape = 27;
-inline constexpr uint8_t kKeyLeft = 28;
-inline constexpr uint8_t kKeyRight = 29;
-inline constexpr uint8_t kKeyUp = 30;
-inline constexpr uint8_t kKeyDown = 31;
+inline constexpr uint8_t kKeyArrowLeft = 28;
+inline constexpr uint8_t kKeyArrowRight = 29;
+inline constexpr uint8_t kKeyArrowUp = 30;
+inline constexpr uint8_t kKeyArrowDown = 31;
 inline constexpr uint8_t kKeyDelete = 127;
 
 enum class PlatformEventKind {
@@ -122,9 +125,19 @@ class IPlatform {
 
   // Opens the URL in the user's browser; the caller has checked its scheme.
   virtual bool OpenURL(const std::string& url) = 0;
+
+  // Where the engine's audio plays: the system's audio device, or for the headless platform an
+  // output that renders as its virtual clock advances.
+  virtual std::unique_ptr<IAudioOutput> CreateAudioOutput() = 0;
 };
 
 // The SDL backend; throws Exception when SDL's video cannot start.
 std::unique_ptr<IPlatform> CreateSdlPlatform();
+
+// The platform that the application object creates: the SDL backend unless a factory was set
+// (tests and headless runs set one). An empty factory restores the SDL backend.
+using TPlatformFactory = std::function<std::unique_ptr<IPlatform>()>;
+void SetPlatformFactory(TPlatformFactory factory);
+std::unique_ptr<IPlatform> CreatePlatform();
 
 }  // namespace zk

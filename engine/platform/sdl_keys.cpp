@@ -33,13 +33,13 @@ int CharFromSdlKey(SDL_Keycode key, uint16_t sdl_mod) {
     case SDLK_HELP:
       return kKeyHelp;
     case SDLK_LEFT:
-      return kKeyLeft;
+      return kKeyArrowLeft;
     case SDLK_RIGHT:
-      return kKeyRight;
+      return kKeyArrowRight;
     case SDLK_UP:
-      return kKeyUp;
+      return kKeyArrowUp;
     case SDLK_DOWN:
-      return kKeyDown;
+      return kKeyArrowDown;
     case SDLK_KP_DIVIDE:
       return '/';
     case SDLK_KP_MULTIPLY:

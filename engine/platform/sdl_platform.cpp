@@ -240,8 +240,10 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
           event.kind = PlatformEventKind::WindowShown;
           return true;
         case SDL_WINDOWEVENT_HIDDEN:
-          event.kind =
-              full_screen_ ? PlatformEventKind::AppHidden : PlatformEventKind::WindowHidden;
+          // A full-screen window is briefly unmapped while the X server sets it up; only its
+          // minimising hides it for good.
+          if (full_screen_) return false;
+          event.kind = PlatformEventKind::WindowHidden;
           return true;
         default:
           return false;
@@ -254,8 +256,19 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
 bool TSdlPlatform::PollEvent(PlatformEvent& event) {
   SDL_Event sdl;
   // Events that mean nothing to the engine are dropped here, so they never cost a frame.
-  while (SDL_PollEvent(&sdl))
-    if (Translate(sdl, event)) return true;
+  while (SDL_PollEvent(&sdl)) {
+    if (!Translate(sdl, event)) continue;
+    // A move followed by another move is dropped: the position is read when the event is
+    // handled, so only the last of a run of moves tells anything, and a fast mouse would
+    // otherwise queue moves faster than ticks take them.
+    if (event.kind == PlatformEventKind::MouseMove) {
+      SDL_Event next;
+      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+          next.type == SDL_MOUSEMOTION && next.motion.windowID == sdl.motion.windowID)
+        continue;
+    }
+    return true;
+  }
   return false;
 }
 
@@ -303,8 +316,29 @@ bool TSdlPlatform::OpenURL(const std::string& url) {
   return SDL_OpenURL(url.c_str()) == 0;
 }
 
+std::unique_ptr<IAudioOutput> TSdlPlatform::CreateAudioOutput() {
+  return CreateSdlAudioOutput();
+}
+
 std::unique_ptr<IPlatform> CreateSdlPlatform() {
   return std::make_unique<TSdlPlatform>();
+}
+
+namespace {
+
+TPlatformFactory& Factory() {
+  static TPlatformFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void SetPlatformFactory(TPlatformFactory factory) {
+  Factory() = std::move(factory);
+}
+
+std::unique_ptr<IPlatform> CreatePlatform() {
+  return Factory() ? Factory()() : CreateSdlPlatform();
 }
 
 }  // namespace zk

@@ -37,6 +37,7 @@ class TSdlPlatform : public IPlatform {
   MouseState GetMouseState() override;
   void SetSystemCursorVisible(bool visible) override;
   bool OpenURL(const std::string& url) override;
+  std::unique_ptr<IAudioOutput> CreateAudioOutput() override;
 
   // The SDL window of the current display; null without one.
   SDL_Window* Window() const { return window_; }

@@ -1,0 +1,219 @@
+// The application in a real window (SDL under the X server the test command starts).
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/cipher.h"
+#include "engine/engine.h"
+#include "engine/platform/sdl_platform.h"
+#include "engine/settings.h"
+#include "support/recording_game.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "x11_capture.h"
+
+namespace zk {
+namespace {
+
+using test::TRecordingGame;
+using Log = std::vector<std::string>;
+
+class EngineWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no X display (the test command runs Xvfb)";
+    TRecordingGame::Register();
+    TRecordingGame::Log().clear();
+    gMainDataFile = "data\\ini\\Zimbrok.ini";
+    gMainDataCryptKey = "w1nd0wt3stk3y0000000";
+    gProductName = "WindowTest";
+    SetPlatformFactory({});  // the SDL backend
+    test::WriteTestFile(
+        "data/ini/Zimbrok.ini",
+        EncipherToHex(R"(<game name="G" type="RecordingGame"/>)", gMainDataCryptKey));
+    engine_ = Create<TEngine>();
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    sdl_ = dynamic_cast<TSdlPlatform*>(engine_->Platform());
+    ASSERT_NE(sdl_, nullptr);
+    engine_->SetOption("ScreenWidth", "320");
+    engine_->SetOption("ScreenHeight", "240");
+    engine_->SetOption("ApplicationCaption", "Zimbrok window test");
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    game_ = dynamic_cast<TRecordingGame*>(engine_->GetGame().get());
+    ASSERT_NE(game_, nullptr);
+  }
+  void TearDown() override {
+    if (engine_) engine_->Finish();
+    engine_.reset();
+    ResetEngineSettings();
+  }
+
+  // Ticks until the queue is empty and one frame has run (or, once quitting, until the queue is
+  // empty); the calls the game received, less the frame's own, the activations and the moves
+  // that the window system adds.
+  Log Settle() {
+    Log received;
+    for (int i = 0; i < 500; ++i) {
+      TRecordingGame::Log().clear();
+      engine_->EngineTick();
+      Log got = std::exchange(TRecordingGame::Log(), {});
+      bool frame = std::find(got.begin(), got.end(), "AfterUpdate") != got.end();
+      for (const std::string& s : got)
+        if (s.rfind("Mouse 10 ", 0) != 0 && s.rfind("Update ", 0) != 0 && s != "AfterUpdate" &&
+            s != "Draw" && s.rfind("Activate", 0) != 0)
+          received.push_back(s);
+      if (frame || (engine_->IsQuitting() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)))
+        return received;
+    }
+    ADD_FAILURE() << "no frame ran";
+    return received;
+  }
+  // Draws the pattern in the next frame.
+  void DrawPattern() {
+    game_->draw_pattern = true;
+    game_->invalidate = true;
+    game_->changed_area = TRect{0, 0, 320, 240};
+    Settle();
+    game_->invalidate = false;
+  }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+  SDL_Event Button(uint32_t type, uint8_t button, uint8_t clicks) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(sdl_->Window());
+    e.button.button = button;
+    e.button.clicks = clicks;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+  }
+  SDL_Event Key(uint32_t type, SDL_Keycode sym, SDL_Scancode code, uint16_t mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(sdl_->Window());
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+  }
+  int WrongPixels(const test::WindowCapture& shot) {
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (shot.At(x, y) != (TRecordingGame::Pattern(x, y) & 0xFFFFFF)) ++wrong;
+    return wrong;
+  }
+
+  // No sound card is needed, nor its complaints on the console.
+  test::ScopedEnv audio_driver_{"SDL_AUDIODRIVER", "dummy"};
+  test::TTempDataDir dir_{"window"};
+  test::ScopedEnv data_dir_{"ZIMBROK_DATA_DIR", dir_.Path()};
+  test::TempFolder home_;
+  test::ScopedEnv xdg_{"XDG_DATA_HOME", home_.Path().string()};
+  Ref<TEngine> engine_;
+  TSdlPlatform* sdl_ = nullptr;
+  TRecordingGame* game_ = nullptr;
+};
+
+TEST_F(EngineWindowTest, TheWindowShowsTheGamesFrameUnderItsCaption) {
+  ASSERT_NE(sdl_->Window(), nullptr);
+  EXPECT_EQ(test::XWindowTitle(sdl_->Window()), "Zimbrok window test");
+  DrawPattern();
+  test::WindowCapture shot;
+  ASSERT_TRUE(test::CaptureWindow(sdl_->Window(), shot));
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 240);
+  EXPECT_EQ(WrongPixels(shot), 0);
+}
+
+TEST_F(EngineWindowTest, SdlEventsReachTheGameAsEngineCodes) {
+  Settle();
+  SDL_WarpMouseInWindow(sdl_->Window(), 25, 35);
+  Settle();
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1));
+  Push(Key(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL));
+  Push(Key(SDL_KEYUP, SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL));
+  Push(Key(SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NONE));
+  Push(Key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE));
+  Push(Key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LSHIFT));
+  Log expected{"Mouse 11 25 35 0", "Mouse 12 25 35 0", "Mouse 13 25 35 0", "Mouse 17 25 35 0",
+               "Mouse 18 25 35 0", "Key 1 109 256",    "Key 2 109 256",    "Key 3 109 256",
+               "Key 1 13 0",       "Key 1 27 0",       "Key 1 28 512"};
+  EXPECT_EQ(Settle(), expected);
+
+  // The close button asks the game.
+  game_->can_quit = false;
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = SDL_GetWindowID(sdl_->Window());
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  Push(close);
+  EXPECT_EQ(Settle(), Log{"CanQuit"});
+  EXPECT_FALSE(engine_->IsQuitting());
+  EXPECT_NE(sdl_->Window(), nullptr);
+  game_->can_quit = true;
+  Push(close);
+  EXPECT_EQ(Settle(), Log{"CanQuit"});
+  EXPECT_TRUE(engine_->IsQuitting());
+}
+
+TEST_F(EngineWindowTest, FullScreenAndBackKeepTheFrame) {
+  DrawPattern();
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(sdl_->GetWindowPosition(wx, wy));
+
+  engine_->SetOption("FullScreenMode", "yes");
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  ASSERT_TRUE(sdl_->IsFullScreen());
+  Settle();  // a frame without drawing: the screen surface is shown as it is
+  test::WindowCapture shot;
+  ASSERT_TRUE(test::CaptureWindow(sdl_->Window(), shot));
+  int dw = 0, dh = 0;
+  sdl_->GetDisplaySize(dw, dh);
+  ASSERT_EQ(shot.width, dw);
+  ASSERT_EQ(shot.height, dh);
+  // The frame is scaled to fit with its aspect kept, bars around it.
+  const int scale = std::min(dw / 320, dh / 240);
+  ASSERT_GE(scale, 1);
+  const int left = (dw - 320 * scale) / 2, top = (dh - 240 * scale) / 2;
+  int wrong = 0;
+  for (int by = 0; by < 30; ++by)
+    for (int bx = 0; bx < 40; ++bx) {
+      int x = bx * 8 + 4, y = by * 8 + 4;
+      if (shot.At(left + x * scale, top + y * scale) != (TRecordingGame::Pattern(x, y) & 0xFFFFFF))
+        ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  if (top > 0) {
+    EXPECT_EQ(shot.At(dw / 2, top / 2), 0u);
+  }
+  if (left > 0) {
+    EXPECT_EQ(shot.At(left / 2, dh / 2), 0u);
+  }
+
+  engine_->SetOption("FullScreenMode", "no");
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  ASSERT_FALSE(sdl_->IsFullScreen());
+  int x = 0, y = 0;
+  ASSERT_TRUE(sdl_->GetWindowPosition(x, y));
+  EXPECT_EQ(x, wx);
+  EXPECT_EQ(y, wy);
+  EXPECT_EQ(test::XWindowTitle(sdl_->Window()), "Zimbrok window test");
+  Settle();
+  ASSERT_TRUE(test::CaptureWindow(sdl_->Window(), shot));
+  ASSERT_EQ(shot.width, 320);
+  EXPECT_EQ(WrongPixels(shot), 0);
+}
+
+}  // namespace
+}  // namespace zk
