@@ -732,7 +732,7 @@ void CreateApplication(std::string* failure) {
   if (app->Initialize(gMainDataFile)) {
     gApp = app;
   } else if (failure) {
-    *failure = engine->StartFailure();
+    *failure = "cannot start: " + engine->StartFailure();
   }
 }
 
@@ -741,16 +741,16 @@ bool RunApplication(std::string* failure) {
   try {
     CreateApplication(failure);
     if (gApp) {
-      gApp->Run();
+      gApp->Run();  // catches every failure of the run itself
       gApp->Finish();
       auto* engine = dynamic_cast<TEngine*>(gApp.get());
       ran = !engine || engine->RunFailure().empty();
       if (!ran && failure) *failure = "the run ended on a failure: " + engine->RunFailure();
     }
   } catch (const std::exception& e) {
-    if (failure) *failure = e.what();
+    if (failure) *failure = std::string(gApp ? "cannot finish: " : "cannot start: ") + e.what();
   } catch (...) {
-    if (failure) *failure = "unknown failure";
+    if (failure) *failure = gApp ? "cannot finish" : "cannot start";
   }
   gApp.reset();
   return ran;

@@ -199,10 +199,11 @@ class TEngine : public TAbstractObject,
 extern Ref<IApp> gApp;
 
 // Creates a TEngine and initialises it with gMainDataFile; gApp holds it when that worked.
-// Failure, when given, receives the reason when it did not.
+// Failure, when given, receives the reason when it did not ("cannot start: ...").
 void CreateApplication(std::string* failure = nullptr);
 // CreateApplication; with an application, Run and then Finish; then gApp is cleared. Every
-// failure is caught. True when the application ran; otherwise Failure, when given, says why.
+// failure is caught. True when the application ran and its run ended without a failure;
+// otherwise Failure, when given, says why.
 bool RunApplication(std::string* failure = nullptr);
 
 }  // namespace zk

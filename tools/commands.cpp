@@ -7,6 +7,7 @@ int CmdEncipher(const std::vector<std::string>& args);
 int CmdDecipher(const std::vector<std::string>& args);
 int CmdEval(const std::vector<std::string>& args);
 int CmdPrint(const std::vector<std::string>& args);
+int CmdBuildData(const std::vector<std::string>& args);
 
 const Command kCommands[] = {
     {"help", "",
@@ -18,6 +19,7 @@ const Command kCommands[] = {
     {"decipher", "KEY", CmdDecipher},
     {"eval", "EXPR [NAME=VALUE ...]", CmdEval},
     {"print", "FILE [KEY]", CmdPrint},
+    {"build-data", "SRC DST", CmdBuildData},
 };
 const size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 

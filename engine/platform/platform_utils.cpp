@@ -10,6 +10,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/file_lookup.h"
 #include "core/languages.h"
 #include "core/stream.h"
 #include "engine/settings.h"
@@ -58,6 +59,15 @@ std::string UserDataHome() {
 }
 
 }  // namespace
+
+void InitPlatformUtilities() {
+  SetArchiveSuffix(".sgd");
+  SetDefaultLanguageFile("lang\\default.lng");
+  if (chdir(GetApplicationPath().c_str()) != 0) {
+    // Data file names then resolve against the folder the program was started in.
+  }
+  SelectLanguage("");
+}
 
 std::string GetApplicationPath() {
   const char* env = std::getenv("ZIMBROK_DATA_DIR");

@@ -6,6 +6,12 @@
 
 namespace zk {
 
+// The platform's part of the program's start, in order: ZIP archives standing in for a folder
+// are named with ".sgd"; the default language file is "lang\default.lng"; the application
+// folder becomes the current folder; the default language is selected. A default language file
+// that cannot be parsed throws Exception.
+void InitPlatformUtilities();
+
 // Folders. Paths are UTF-8 texts with "/" separators; both folders end in "/".
 
 // The data root, the folder that holds "data/": the environment variable ZIMBROK_DATA_DIR when
