@@ -1,12 +1,16 @@
 // The sample game's resource files and pictures, read from the source tree.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "core/cipher.h"
 #include "core/hier_storage.h"
 #include "engine/font_resource.h"
 #include "engine/image_resource.h"
 #include "engine/resource.h"
+#include "engine/settings.h"
+#include "game/map/game_settings.h"
 #include "support/image_files.h"
 #include "support/resource_owner_fake.h"
 
@@ -141,6 +145,39 @@ TEST_F(SampleResourcesTest, UnloadingOneGroupKeepsTheOther) {
   EXPECT_TRUE(list->GetResource(Variant("backdrop")));
   list->RemoveGroup("common");
   EXPECT_EQ(list->GetCount(), 0);
+}
+
+// The runtime data the build makes: resource files enciphered with the game's main data key,
+// pictures and font sheets copied as they are.
+TEST(BuiltSampleData, ResourceFilesDecipherWithTheGameKeyAndLoad) {
+  const char* build = std::getenv("ZK_BINARY_DIR");
+  ASSERT_TRUE(build && *build);
+  InitGameSettings();
+  const std::string key = gMainDataCryptKey;
+  ResetEngineSettings();
+  ClearObjectRegistry();
+  RegisterResourceClasses();
+  Ref<TResourceCollection> list = Create<TResourceCollection>();
+  Ref<TFakeResourceOwner> owner = Create<TFakeResourceOwner>();
+  owner->list = list.get();
+  owner->root = build;
+  for (const char* file : {"common", "fonts"}) {
+    std::string text = test::ReadWholeFile(std::string(build) + "/data/res/" + file + ".xml");
+    ASSERT_FALSE(text.empty()) << file;
+    EXPECT_EQ(text.find('<'), std::string::npos) << file << " is not enciphered";
+    Ref<IHierStorage> root = LoadHierStorageFromText(DecipherFromHex(text, key));
+    LoadResourceElements(root.get(), file, *list, owner.get(), nullptr);
+  }
+  EXPECT_EQ(list->GetCount(), 8);
+  for (int i = 0; i < list->GetCount(); ++i) {
+    auto image = Query<IImageResource>(list->GetResource(Variant(int32_t(i))));
+    ASSERT_TRUE(image);
+    if (!Query<TFontSubstituteResource>(image)) {
+      EXPECT_TRUE(image->GetSurface()) << image->GetName();
+    }
+  }
+  list->RemoveGroup("");
+  ClearObjectRegistry();
 }
 
 }  // namespace
