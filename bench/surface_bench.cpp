@@ -49,6 +49,7 @@ Ref<TSurface> RandomSurface(int w, int h, bool has_alpha, uint32_t seed) {
 struct TFrame {
   TFrameSize size;
   Ref<TSurface> dst;     // with alpha
+  Ref<TSurface> screen;  // without alpha, as the screen surface
   Ref<TSurface> src;     // with alpha, random alpha
   Ref<TSurface> opaque;  // without alpha
   Ref<TSurface> small;   // 2/3 of the frame, for the scaled draws
@@ -61,6 +62,7 @@ TFrame& FrameOf(const TFrameSize& size) {
     f = std::make_unique<TFrame>();
     f->size = size;
     f->dst = RandomSurface(size.w, size.h, true, 1);
+    f->screen = RandomSurface(size.w, size.h, false, 5);
     f->src = RandomSurface(size.w, size.h, true, 2);
     f->opaque = RandomSurface(size.w, size.h, false, 3);
     f->small = RandomSurface(size.w * 2 / 3, size.h * 2 / 3, true, 4);
@@ -168,6 +170,17 @@ void RegisterAll() {
       Measure(st, s, [&] { f.dst->Draw(src, r, r, d.alpha, d.mode); });
     });
     Compare(d.name, d.reference);
+  }
+  // The same paths onto a destination without alpha, as the screen surface is.
+  for (const DrawPath& d : draws) {
+    if (d.opaque_source || d.mode == bmBltFast) continue;
+    const std::string name = std::string(d.name) + "/onto_screen";
+    Add(name, [d](benchmark::State& st, const TFrameSize& s) {
+      TFrame& f = FrameOf(s);
+      const TRect r{0, 0, s.w, s.h};
+      Measure(st, s, [&] { f.screen->Draw(f.src.get(), r, r, d.alpha, d.mode); });
+    });
+    Compare(name, d.reference);
   }
   Compare("draw/copy", "pixman/src");
 
@@ -333,7 +346,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintTable() const {
-    std::printf("\n%-28s %-10s %10s %-28s %10s %7s\n", "path", "size", "MP/s", "reference", "MP/s",
+    std::printf("\n%-36s %-10s %10s %-26s %10s %7s\n", "path", "size", "MP/s", "reference", "MP/s",
                 "ratio");
     for (const TPair& p : Pairs())
       for (const TFrameSize& s : kSizes) {
@@ -341,10 +354,10 @@ class TRatioReporter : public benchmark::ConsoleReporter {
         auto a = speed_.find(p.ours + "/" + sz), b = speed_.find(p.reference + "/" + sz);
         if (a == speed_.end()) continue;
         if (b == speed_.end())
-          std::printf("%-28s %-10s %10.0f %-28s %10s %7s\n", p.ours.c_str(), sz.c_str(), a->second,
+          std::printf("%-36s %-10s %10.0f %-26s %10s %7s\n", p.ours.c_str(), sz.c_str(), a->second,
                       p.reference.c_str(), "-", "-");
         else
-          std::printf("%-28s %-10s %10.0f %-28s %10.0f %7.2f\n", p.ours.c_str(), sz.c_str(),
+          std::printf("%-36s %-10s %10.0f %-26s %10.0f %7.2f\n", p.ours.c_str(), sz.c_str(),
                       a->second, p.reference.c_str(), b->second, a->second / b->second);
       }
   }

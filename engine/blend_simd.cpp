@@ -45,6 +45,12 @@ struct V {
   static T Spread(T x16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, 0xFF), 0xFF); }
   static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+  static T Add32(T a, T b) { return _mm_add_epi32(a, b); }
+  static T AddsU8(T a, T b) { return _mm_adds_epu8(a, b); }
+  static T SubsU8(T a, T b) { return _mm_subs_epu8(a, b); }
+  // Bytes of B in the high halves of 16-bit lanes (A in the low), low and high pixels.
+  static T UnpackHigh8Lo(T a, T b) { return _mm_unpacklo_epi8(a, b); }
+  static T UnpackHigh8Hi(T a, T b) { return _mm_unpackhi_epi8(a, b); }
   static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
   static T SubsU16(T a, T b) { return _mm_subs_epu16(a, b); }
@@ -129,6 +135,11 @@ struct V {
   }
   static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+  static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }
+  static T AddsU8(T a, T b) { return _mm256_adds_epu8(a, b); }
+  static T SubsU8(T a, T b) { return _mm256_subs_epu8(a, b); }
+  static T UnpackHigh8Lo(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+  static T UnpackHigh8Hi(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
   static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
   static T SubsU16(T a, T b) { return _mm256_subs_epu16(a, b); }

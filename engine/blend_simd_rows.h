@@ -242,6 +242,104 @@ void ModeRowV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_al
   kRows[(dst_alpha ? 4 : 0) + (src_alpha ? 2 : 0) + (c == 255 ? 1 : 0)](dst, src, n, c);
 }
 
+// ---- Addition, without unpacking the destination ----
+//
+// (a * s) >> 8 is the high half of (s << 8) * a, so each colour byte of the source, put in the
+// high byte of a 16-bit lane, gives its addend in one high multiply; the addends go back to
+// bytes and a saturating byte add gives min(255, d + addend). The alpha byte of the addend is 0,
+// which keeps dA; on a destination with alpha, dA := a + ((dA * (255 - a)) >> 8) is worked out
+// in 32-bit lanes.
+
+// The colour addends of the packed pixels S (alpha bytes ignored) at the alphas in the alpha
+// bytes of AP.
+inline T AdditionAddends(T s, T ap) {
+  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
+  const T colour = V::AndNot(amask, s);
+  const T lo = V::MulHiU16(V::UnpackHigh8Lo(zero, colour), V::AlphaLo(ap));
+  const T hi = V::MulHiU16(V::UnpackHigh8Hi(zero, colour), V::AlphaHi(ap));
+  return V::Pack(lo, hi);
+}
+
+// R with its alpha bytes set to a + ((dA * (255 - a)) >> 8), a from AP, dA from D.
+inline T AdditionAlpha(T r, T d, T ap) {
+  const T a = V::Srl32<24>(ap);
+  const T rest = V::Srl32<8>(V::Mul16(V::Srl32<24>(d), V::Xor(a, V::Set32(255))));
+  return V::Or(V::AndNot(V::Set32(0xFF000000u), r), V::Sll32<24>(V::Add32(a, rest)));
+}
+
+// The alpha a = (C * sA) >> 8 of each pixel in its alpha byte (other bytes undefined).
+template <bool kSrcAlpha, bool kFull>
+inline T AdditionAlphas(T s, unsigned c) {
+  if (!kSrcAlpha) return V::Set32(((c * 255) >> 8) << 24);
+  if (kFull) return V::SubsU8(s, V::Set32(0x01000000u));  // sA - 1, or 0 for sA = 0
+  return V::Sll32<24>(V::Srl32<8>(V::Mul16(V::Srl32<24>(s), V::Set32(c))));
+}
+
+template <bool kDstAlpha, bool kSrcAlpha, bool kFull>
+void AdditionRow(uint32_t* dst, const uint32_t* src, int n, unsigned c) {
+  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
+  ZK_ROW_LOOP(n) {
+    const T s = V::Load(src + i);
+    if (kSrcAlpha && V::NoAlpha(s)) continue;
+    const T d = V::Load(dst + i);
+    const T ap = AdditionAlphas<kSrcAlpha, kFull>(s, c);
+    T r = V::AddsU8(d, AdditionAddends(s, ap));
+    // Pixels whose source alpha is 0 are left; without destination alpha the addend of such a
+    // pixel is 0 already.
+    if (kDstAlpha) {
+      r = AdditionAlpha(r, d, ap);
+      if (kSrcAlpha) r = V::Select(V::CmpEq32(V::And(s, amask), zero), d, r);
+    }
+    V::Store(dst + i, r);
+  }
+  for (; i < n; ++i) {
+    const int sa = SourceAlpha(src[i], kSrcAlpha);
+    if (sa != 0) dst[i] = Addition(dst[i], src[i], (static_cast<int>(c) * sa) >> 8, kDstAlpha);
+  }
+}
+
+void BlendRowAdditionV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
+                       bool src_alpha) {
+  using Fn = void (*)(uint32_t*, const uint32_t*, int, unsigned);
+  static constexpr Fn kRows[8] = {
+      AdditionRow<false, false, false>, AdditionRow<false, false, true>,
+      AdditionRow<false, true, false>,  AdditionRow<false, true, true>,
+      AdditionRow<true, false, false>,  AdditionRow<true, false, true>,
+      AdditionRow<true, true, false>,   AdditionRow<true, true, true>,
+  };
+  kRows[(dst_alpha ? 4 : 0) + (src_alpha ? 2 : 0) + (c == 255 ? 1 : 0)](dst, src, n, c);
+}
+
+// The colour row: the addends of one colour at a = (K * mA) >> 8, K = (C * cA) >> 8; pixels
+// whose mask alpha is 0 are left.
+template <bool kDstAlpha>
+void AdditionColorRow(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c) {
+  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
+  const T k = V::Set32((c * (color >> 24)) >> 8), colour = V::Set32(color);
+  ZK_ROW_LOOP(n) {
+    const T m = V::Load(mask + i);
+    if (V::NoAlpha(m)) continue;
+    const T d = V::Load(dst + i);
+    const T ap = V::Sll32<24>(V::Srl32<8>(V::Mul16(V::Srl32<24>(m), k)));
+    T r = V::AddsU8(d, AdditionAddends(colour, ap));
+    if (kDstAlpha) r = AdditionAlpha(r, d, ap);
+    V::Store(dst + i, V::Select(V::CmpEq32(V::And(m, amask), zero), d, r));
+  }
+  const int kk = (static_cast<int>(c) * A(color)) >> 8;
+  for (; i < n; ++i) {
+    const int ma = A(mask[i]);
+    if (ma != 0) dst[i] = Addition(dst[i], color, (kk * ma) >> 8, kDstAlpha);
+  }
+}
+
+void BlendColorRowAdditionV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
+                            bool dst_alpha) {
+  if (dst_alpha)
+    AdditionColorRow<true>(dst, mask, n, color, c);
+  else
+    AdditionColorRow<false>(dst, mask, n, color, c);
+}
+
 void BlendRowMaxOpaqueV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
                         bool src_alpha) {
   const T amask = V::Set32(0xFF000000u), kc = V::Set32(c), k255 = V::Set32(255);
@@ -397,9 +495,9 @@ void BlendColorRowMaxOpaqueV(uint32_t* dst, const uint32_t* mask, int n, uint32_
 const TBlendKernels kKernels = {
     kName,
     {CopyRowV, BlendRowConstAlphaV, BlendRowPixelAlphaV, BlendRowPixelAlphaConstV,
-     ModeRowV<ScreenOp>, ModeRowV<OverlayOp>, ModeRowV<LinearLightOp>, ModeRowV<AdditionOp>,
+     ModeRowV<ScreenOp>, ModeRowV<OverlayOp>, ModeRowV<LinearLightOp>, BlendRowAdditionV,
      BlendRowMaxOpaqueV},
     {FillRowSolidV, FillRowConstAlphaV, FillRowMaskAlphaV, FillRowMaskAlphaConstV,
      ColorModeRowV<ScreenOp>, ColorModeRowV<OverlayOp>, ColorModeRowV<LinearLightOp>,
-     ColorModeRowV<AdditionOp>, BlendColorRowMaxOpaqueV},
+     BlendColorRowAdditionV, BlendColorRowMaxOpaqueV},
 };
