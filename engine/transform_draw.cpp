@@ -593,6 +593,13 @@ TSampleSource SourceOf(ISurface* src) {
   return s;
 }
 
+// The samplers for drawing Src into Dest. Drawn onto itself, a surface must read each source
+// pixel as the plain row-by-row walk has left it, which only the plain loops promise.
+const transform::TTransformKernels& KernelsFor(ISurface* src, TSurface* dest) {
+  return SameObject(src, dest) ? transform::ReferenceTransformKernels()
+                               : transform::ActiveTransformKernels();
+}
+
 // A double pixel coordinate brought into a range that keeps every later sum in 32 bits; the
 // box it bounds is cut to the destination afterwards, so the clamp changes nothing visible.
 int32_t ClampCoord(double v) {
@@ -610,7 +617,7 @@ bool TSurface::DrawRotated(ISurface* src, int32_t x, int32_t y, double angle, bo
   const double sn = std::sin(rad), cs = std::cos(rad);
   const auto fx = FixedRound(frac_x * 65536.0), fy = FixedRound(frac_y * 65536.0);
   if (!fx || !fy) return true;
-  const auto& k = transform::ActiveTransformKernels();
+  const auto& k = KernelsFor(src, this);
   const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
 
   if (scale_x == scale_y && scale_x > 0) {
@@ -675,7 +682,7 @@ bool TSurface::DrawScaled(ISurface* src, bool smooth, double scale_x, double sca
   // A negative scale mirrors the image, starting from the source's far edge.
   if (static_cast<int32_t>(*step_x) < 1) *start_x += static_cast<uint32_t>(s.width) << 16;
   if (static_cast<int32_t>(*step_y) < 1) *start_y += static_cast<uint32_t>(s.height) << 16;
-  const auto& k = transform::ActiveTransformKernels();
+  const auto& k = KernelsFor(src, this);
   if (smooth) {
     k.scaled_smooth(rows_.data(), width_, height_, s, *start_x, *step_x, *start_y, *step_y,
                     has_alpha_);
@@ -714,8 +721,8 @@ bool TSurface::DrawShifted(ISurface* src, double dx, double dy) {
   const auto x16 = FixedRound(dx * 65536.0), y16 = FixedRound(dy * 65536.0);
   if (!x16 || !y16) return true;
   const uint32_t fu = ((65535u - *x16) & 0xFFFF) >> 9, fv = ((65535u - *y16) & 0xFFFF) >> 9;
-  transform::ActiveTransformKernels().shifted(
-      rows_.data(), width_, height_, s, static_cast<int>(fu), static_cast<int>(fv), has_alpha_);
+  KernelsFor(src, this).shifted(rows_.data(), width_, height_, s, static_cast<int>(fu),
+                                static_cast<int>(fv), has_alpha_);
   return true;
 }
 

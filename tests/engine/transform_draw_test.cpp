@@ -357,5 +357,26 @@ TEST(TransformDraw, FastDrawsMatchReferenceOnSurfaces) {
   }
 }
 
+// A surface drawn onto itself reads its pixels as the plain row-by-row walk leaves them, with
+// either table.
+TEST(TransformDraw, DrawingOntoItselfFollowsThePlainWalk) {
+  test::TPixelRandom rnd(2718);
+  const auto words = rnd.Pixels(37 * 23);
+  for (int kind = 0; kind < 3; ++kind) {
+    std::vector<uint32_t> results[2];
+    for (int t = 0; t < 2; ++t) {
+      transform::SelectTransformKernels(t == 0 ? &transform::ReferenceTransformKernels()
+                                               : &transform::FastTransformKernels());
+      auto s = MakeSurface(37, 23, true, words);
+      if (kind == 0) s->DrawShifted(s.get(), 0.5, 0.25);
+      if (kind == 1) s->DrawScaled(s.get(), true, 1.5, 1.25, 0.5, 0);
+      if (kind == 2) s->DrawRotated(s.get(), 18, 11, 20, true, 1, 1, 0, 0);
+      results[t] = Words(*s);
+    }
+    transform::SelectTransformKernels(nullptr);
+    EXPECT_EQ(results[1], results[0]) << kind;
+  }
+}
+
 }  // namespace
 }  // namespace zk
