@@ -91,7 +91,8 @@ struct V {
 
 }  // namespace sse2
 
-// Clang takes the target through an attribute on every function of the region.
+// Everything defined from here to the matching pop is compiled for AVX2 (clang takes the target
+// through an attribute on every function of the region).
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -189,7 +190,10 @@ const TBlendKernels& Sse2Kernels() noexcept {
 }
 
 const TBlendKernels* Avx2Kernels() noexcept {
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  static const bool has_avx2 = [] {
+    __builtin_cpu_init();  // may run before the constructors that would have done it
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return has_avx2 ? &avx2::kKernels : nullptr;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// Row procedures of the resampling draws (DrawRotated, DrawScaled, DrawShifted). Each writes N
-// destination pixels of one row, sampling the source along a straight line in 16.16 fixed
-// point: pixel k is sampled at (U + k * DU, V + k * DV), sums wrapping in 32 bits.
+// Samplers of the resampling draws (DrawRotated, DrawScaled, DrawShifted). A row procedure
+// writes N destination pixels of one row, sampling the source along a straight line in 16.16
+// fixed point: pixel k is sampled at (U + k * DU, V + k * DV), sums wrapping in 32 bits. The
+// shift and the smooth scale also have procedures for a whole destination, which may share work
+// between rows.
 //
-// As with the blend paths, the reference table holds one plain loop per sampler, and the fast
-// table must agree with it on every pixel.
+// As with the blend paths, the reference table holds one plain loop per sampler (the whole
+// destinations as plain rows), and the fast table must agree with it on every pixel.
 
 #include <cstdint>
 
@@ -40,6 +42,7 @@ struct TTransformKernels {
   SampleRowProc bilinear7;
   // Bilinear with 16 fraction bits.
   SampleRowProc bilinear16;
+  // The fractional shift and the smooth scale of a whole destination.
   ShiftedProc shifted;
   ScaledProc scaled_smooth;
 };
