@@ -212,6 +212,17 @@ void RegisterAll() {
     Compare(p.name, p.reference);
   }
 
+  for (const FillPath& p : fills) {
+    const std::string name = std::string(p.name) + "/onto_screen";
+    Add(name, [p](benchmark::State& st, const TFrameSize& s) {
+      TFrame& f = FrameOf(s);
+      ISurface* mask = p.mask_alpha ? f.src.get() : f.opaque.get();
+      const TRect r{0, 0, s.w, s.h};
+      Measure(st, s, [&] { f.screen->FillColor(p.color, mask, r, r, p.alpha, p.mode); });
+    });
+    Compare(name, p.reference);
+  }
+
   // Resampling draws over the whole frame.
   Add("scaled/nearest", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);

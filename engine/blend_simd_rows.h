@@ -332,14 +332,6 @@ void AdditionColorRow(uint32_t* dst, const uint32_t* mask, int n, uint32_t color
   }
 }
 
-void BlendColorRowAdditionV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
-                            bool dst_alpha) {
-  if (dst_alpha)
-    AdditionColorRow<true>(dst, mask, n, color, c);
-  else
-    AdditionColorRow<false>(dst, mask, n, color, c);
-}
-
 void BlendRowMaxOpaqueV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
                         bool src_alpha) {
   const T amask = V::Set32(0xFF000000u), kc = V::Set32(c), k255 = V::Set32(255);
@@ -474,6 +466,16 @@ void ColorModeRowV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, u
     const int ma = A(mask[i]);
     if (ma != 0) dst[i] = Op::kPixel(dst[i], color, (k * ma) >> 8, dst_alpha);
   }
+}
+
+// Addition's colour row: onto a destination with alpha the unpacked form, whose one multiply
+// also gives the alpha, is the faster; without alpha the byte form.
+void BlendColorRowAdditionV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
+                            bool dst_alpha) {
+  if (dst_alpha)
+    ColorModeRowV<AdditionOp>(dst, mask, n, color, c, true);
+  else
+    AdditionColorRow<false>(dst, mask, n, color, c);
 }
 
 void BlendColorRowMaxOpaqueV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
