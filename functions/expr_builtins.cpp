@@ -63,7 +63,7 @@ double Power(double x, double y) {
 // --- Routines ------------------------------------------------------------------------------
 
 void RandomRoutine(TExprStep* s) {
-  float r = Result(RandomUInt32() * (1.0 / 4294967296.0));
+  float r = Result(Random());
   // The draw is below 1, but its nearest single may not be.
   s->Value = r < 1.0f ? r : std::nextafter(1.0f, 0.0f);
 }

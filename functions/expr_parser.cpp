@@ -73,12 +73,6 @@ class ExprCompiler {
     return Link(root);
   }
 
-  // Runs a sub-tree once and answers its value (folding).
-  float RunOnce(TreeNode* node) {
-    TExprChain chain = Link(node);
-    return EvaluateCompiled(chain.First(), chain.End());
-  }
-
  private:
   // --- Reading -----------------------------------------------------------------------------
 
@@ -397,6 +391,12 @@ class ExprCompiler {
     return node->varies != 0;
   }
 
+  // Runs a sub-tree once and answers its value.
+  float RunOnce(TreeNode* node) {
+    TExprChain chain = Link(node);
+    return EvaluateCompiled(chain.First(), chain.End());
+  }
+
   // A part that cannot vary is computed now and replaced by a constant holding the result.
   void Fold(TreeNode*& node) {
     if (!Varies(node)) {
@@ -468,9 +468,7 @@ TCustomExpressionParser::TCustomExpressionParser() = default;
 TCustomExpressionParser::~TCustomExpressionParser() = default;
 
 TExprChain TCustomExpressionParser::CompileExpression(const std::string& text) {
-  TExprChain chain = ExprCompiler(*this, text).Compile();
-  SetCurrentChain(&chain);  // the steps stay where they are when the chain moves
-  return chain;
+  return ExprCompiler(*this, text).Compile();
 }
 
 void TCustomExpressionParser::DefineVariable(const std::string& name, float* address) {
@@ -618,6 +616,7 @@ int TExpressionParser::AddExpression(const std::string& text) {
   if (text.empty()) return -1;
   TExprChain chain = CompileExpression(text);
   expressions_.push_back(Expression{std::move(chain), text});
+  SetCurrentChain(&expressions_.back().chain);
   current_index_ = ExpressionCount() - 1;
   return current_index_;
 }

@@ -98,8 +98,8 @@ class TCustomExpressionParser {
  protected:
   TCustomExpressionParser();
 
-  // Compiles Text into a chain, which becomes the current one. On failure nothing compiled
-  // before changes; generated variables and constants made on the way stay.
+  // Compiles Text into a chain. On failure nothing compiled before changes; generated
+  // variables and constants made on the way stay.
   TExprChain CompileExpression(const std::string& text);
   // Makes Chain the current one (null for none).
   void SetCurrentChain(const TExprChain* chain) noexcept {
