@@ -108,6 +108,8 @@ class TEngine : public TAbstractObject,
   IParamCollection* Options() const { return options_.get(); }
   IResourceCollection* Resources() const { return resources_.get(); }
   TAudioPlayback& Audio() { return audio_; }
+  // The audio device between InitAudio and Finish; null otherwise.
+  TAudioDevice* AudioDevice() const { return audio_device_.get(); }
   int32_t DisplayWidth() const { return width_; }
   int32_t DisplayHeight() const { return height_; }
   int32_t DisplayBpp() const { return bpp_; }

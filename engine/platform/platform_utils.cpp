@@ -170,4 +170,8 @@ std::string FormatThousands(int32_t value) {
   return FormatThousands(value, MultiLanguages().TranslateText("%thousand_separator%"));
 }
 
+bool RectContainsPoint(const TRect& rect, int32_t x, int32_t y) {
+  return rect.Left <= x && x <= rect.Right && rect.Top <= y && y <= rect.Bottom;
+}
+
 }  // namespace zk

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/surface.h"
+
 namespace zk {
 
 // The platform's part of the program's start, in order: ZIP archives standing in for a folder
@@ -50,5 +52,8 @@ bool SaveApplicationTextFile(const std::string& text, const std::string& file_na
 std::string FormatThousands(int32_t value, std::string_view separator);
 // The same with the current language's text of "%thousand_separator%" as the separator.
 std::string FormatThousands(int32_t value);
+
+// Left <= X <= Right and Top <= Y <= Bottom: all four edges belong to the rectangle.
+bool RectContainsPoint(const TRect& rect, int32_t x, int32_t y);
 
 }  // namespace zk

@@ -417,10 +417,13 @@ TEST_F(EngineTest, KeysArriveAsDownThenUpAndCharacter) {
 TEST_F(EngineTest, DeactivationPausesMouseInputButNotKeysOrFrames) {
   ASSERT_TRUE(Start());
   Open();
+  ASSERT_TRUE(engine_->Audio().IsAvailable());
+  EXPECT_FALSE(engine_->AudioDevice()->Mixer().IsPaused());
   Push(K::AppDeactivated);
   EXPECT_EQ(Tick(), Log{"Activate 0"});
   EXPECT_FALSE(engine_->IsActive());
   EXPECT_TRUE(engine_->IsRunning());
+  EXPECT_TRUE(engine_->AudioDevice()->Mixer().IsPaused());
   Push(K::MouseMove);
   EXPECT_EQ(Tick(), Log{});
   Push(K::MouseDown, kButtonLeft, 1);
@@ -435,6 +438,7 @@ TEST_F(EngineTest, DeactivationPausesMouseInputButNotKeysOrFrames) {
   Push(K::AppActivated);
   EXPECT_EQ(Tick(), (Log{"Activate 1", "Mouse 11 3 4 0", "Mouse 17 3 4 0", "Mouse 14 3 4 0"}));
   EXPECT_TRUE(engine_->IsActive());
+  EXPECT_FALSE(engine_->AudioDevice()->Mixer().IsPaused());
 
   // The middle button alone: 14 on re-activation, nothing while active.
   platform_->SetMouse(3, 4, kHeldMiddle);

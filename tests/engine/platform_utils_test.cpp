@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/file_lookup.h"
 #include "core/languages.h"
 #include "engine/settings.h"
 #include "support/scoped_env.h"
@@ -113,6 +114,18 @@ TEST(PlatformUtilsTest, FormatThousandsTakesTheLanguagesSeparator) {
   ResetMultiLanguages();
 }
 
+TEST(PlatformUtilsTest, RectContainsPointIncludesAllFourEdges) {
+  const TRect r{0, 0, 10, 10};
+  struct Case {
+    int x, y;
+    bool in;
+  } cases[] = {{0, 0, true},    {10, 10, true}, {10, 0, true},  {0, 10, true}, {5, 5, true},
+               {11, 10, false}, {-1, 5, false}, {5, -1, false}, {5, 11, false}};
+  for (const Case& c : cases) EXPECT_EQ(RectContainsPoint(r, c.x, c.y), c.in) << c.x << "," << c.y;
+  // An inverted rectangle holds nothing.
+  EXPECT_FALSE(RectContainsPoint(TRect{10, 10, 0, 0}, 5, 5));
+}
+
 class UserFolderTest : public ::testing::Test {
  protected:
   void TearDown() override { ResetEngineSettings(); }
@@ -123,6 +136,23 @@ class UserFolderTest : public ::testing::Test {
 
 TEST_F(UserFolderTest, ApplicationPathIsTheDataRootWithSlash) {
   EXPECT_EQ(GetApplicationPath(), data_root_.Slash());
+}
+
+TEST_F(UserFolderTest, StartUpEntersTheDataRootAndSelectsTheDefaultLanguage) {
+  fs::create_directories(data_root_.Path() / "data" / "lang");
+  WriteBytes(data_root_.Path() / "data" / "lang" / "default.lng",
+             R"(<language id="en" name="English"><strings>)"
+             R"(<string name="thousand_separator">,</string></strings></language>)");
+  std::string old_cwd = fs::current_path().string();
+  ResetMultiLanguages();
+  InitPlatformUtilities();
+  EXPECT_EQ(fs::current_path(), fs::canonical(data_root_.Path()));
+  EXPECT_EQ(ArchiveSuffix(), ".sgd");
+  EXPECT_EQ(DefaultLanguageFile(), "lang\\default.lng");
+  EXPECT_EQ(FormatThousands(1234567), "1,234,567");
+  ResetMultiLanguages();
+  SetArchiveSuffix(".zip");
+  fs::current_path(old_cwd);
 }
 
 TEST_F(UserFolderTest, UserFolderIsMakerThenProductUnderXdgDataHome) {
