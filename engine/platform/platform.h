@@ -102,7 +102,7 @@ class IPlatform {
   // Answers false and leaves no window when that fails. At most one display exists at a time.
   virtual bool CreateWindow(int x, int y, int width, int height, const std::string& title) = 0;
   // Covers the main display, showing frames of width x height scaled to fit with their aspect
-  // kept (bars fill the rest). Answers false when nothing could be shown.
+  // kept (bars fill the rest). Answers false when no display could be made.
   virtual bool CreateFullScreen(int width, int height) = 0;
   // Top-left corner of the window's content area; false without a window.
   virtual bool GetWindowPosition(int& x, int& y) = 0;

@@ -84,9 +84,9 @@ bool TSdlPlatform::CreateFullScreen(int width, int height) {
                              SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!window_) return false;
   full_screen_ = true;
-  if (!CreateRenderer()) return false;
+  // Without a renderer the display still exists; frames are just not shown.
   // Frames of width x height are scaled to the desktop with their aspect kept.
-  SDL_RenderSetLogicalSize(renderer_, width, height);
+  if (CreateRenderer()) SDL_RenderSetLogicalSize(renderer_, width, height);
   ApplyCursor();
   return true;
 }
