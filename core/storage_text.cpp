@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,8 +213,9 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Checks the reference starting at Text[I] == '&'; answers the position after it.
-size_t CheckEntity(std::string_view text, size_t i) {
+// Checks the reference starting at Text[I] == '&'; answers the position after it. Numeric says
+// whether it was a character number.
+size_t CheckEntity(std::string_view text, size_t i, bool& numeric) {
   size_t semi = text.find(';', i + 1);
   if (semi == std::string_view::npos || semi - i > 32)
     ThrowParseError("Unterminated entity reference", i);
@@ -228,53 +230,112 @@ size_t CheckEntity(std::string_view text, size_t i) {
     } else {
       for (size_t k = 1; k < name.size(); ++k) ok = ok && IsDigit(name[k]);
     }
-    if (ok) return semi + 1;
+    if (ok) {
+      numeric = true;
+      return semi + 1;
+    }
   }
   ThrowParseError("Unknown entity reference", i);
+}
+
+// What a text byte means to the check below: 0 nothing, 1 "&", 2 "<", 3 a control character
+// (other than tab and line ends) that may make a text node one to drop.
+struct TByteClasses {
+  unsigned char of[256] = {};
+  constexpr TByteClasses() {
+    for (int c = 0; c < 0x20; ++c) of[c] = 3;
+    of[static_cast<unsigned char>('\t')] = of[static_cast<unsigned char>('\n')] = 0;
+    of[static_cast<unsigned char>('\r')] = 0;
+    of[static_cast<unsigned char>('&')] = 1;
+    of[static_cast<unsigned char>('<')] = 2;
+  }
+};
+constexpr TByteClasses kByteClasses;
+
+// Skips a "<!" declaration such as DOCTYPE starting at I, exactly as the markup parser does:
+// nested "<!" groups, quoted strings, instructions and comments inside it, and "<![" ... "]]>"
+// sections. Answers the position after it (the end when it never closes; the parser fails).
+size_t SkipDoctype(std::string_view text, size_t i) {
+  const size_t n = text.size();
+  auto at = [&](size_t k, std::string_view what) { return text.substr(k, what.size()) == what; };
+  auto past = [&](std::string_view closing, size_t from) {
+    size_t k = text.find(closing, from);
+    return k == std::string_view::npos ? n : k + closing.size();
+  };
+  size_t depth = 0;
+  i += 2;
+  while (i < n) {
+    if (at(i, "<!") && !at(i + 2, "-")) {
+      if (at(i + 2, "[")) {
+        // A section to ignore, possibly nested.
+        size_t inner = 0;
+        for (i += 3; i < n;) {
+          if (at(i, "<![")) {
+            i += 3;
+            ++inner;
+          } else if (at(i, "]]>")) {
+            i += 3;
+            if (inner-- == 0) break;
+          } else {
+            ++i;
+          }
+        }
+      } else {
+        i += 2;
+        ++depth;
+      }
+    } else if (text[i] == '"' || text[i] == '\'') {
+      i = past(std::string_view(&text[i], 1), i + 1);
+    } else if (at(i, "<?")) {
+      i = past("?>", i + 2);
+    } else if (at(i, "<!--")) {
+      i = past("-->", i + 4);
+    } else if (text[i] == '<') {
+      return n;  // the parser refuses this
+    } else if (text[i] == '>') {
+      ++i;
+      if (depth == 0) return i;
+      --depth;
+    } else {
+      ++i;
+    }
+  }
+  return n;
 }
 
 // Finds what the markup parser lets through but the storage refuses: entity references other
 // than the predefined and numeric ones, and "<" inside an attribute value. Comments, CDATA
 // sections, processing instructions and "<!" declarations are skipped as the parser skips them;
-// whatever is not well formed is left for the parser to report.
-void CheckReferences(std::string_view text) {
+// whatever is not well formed is left for the parser to report. Answers whether the parsed tree
+// needs TidyParsedTree: a numeric reference, or a control character in text.
+bool CheckReferences(std::string_view text) {
   const size_t n = text.size();
   size_t i = 0;
+  bool tidy = false;
   auto skip_past = [&](std::string_view closing, size_t from) {
     size_t k = text.find(closing, from);
     return k == std::string_view::npos ? n : k + closing.size();
   };
   while (i < n) {
+    while (i < n && kByteClasses.of[static_cast<unsigned char>(text[i])] == 0) ++i;
+    if (i >= n) break;
     char c = text[i];
     if (c == '&') {
-      i = CheckEntity(text, i);
+      i = CheckEntity(text, i, tidy);
     } else if (c != '<') {
+      tidy = true;
       ++i;
     } else if (text.substr(i, 4) == "<!--") {
       i = skip_past("-->", i + 4);
     } else if (text.substr(i, 9) == "<![CDATA[") {
       i = skip_past("]]>", i + 9);
     } else if (text.substr(i, 2) == "<?") {
-      i = skip_past("?>", i + 2);
+      // A declaration's attribute values decode references too.
+      size_t end = skip_past("?>", i + 2);
+      if (text.substr(i, end - i).find("&#") != std::string_view::npos) tidy = true;
+      i = end;
     } else if (text.substr(i, 2) == "<!") {
-      // A declaration such as DOCTYPE, possibly with an internal subset in brackets.
-      int depth = 0;
-      char quote = 0;
-      for (i += 2; i < n; ++i) {
-        char d = text[i];
-        if (quote) {
-          if (d == quote) quote = 0;
-        } else if (d == '"' || d == '\'') {
-          quote = d;
-        } else if (d == '[') {
-          ++depth;
-        } else if (d == ']') {
-          --depth;
-        } else if (d == '>' && depth <= 0) {
-          ++i;
-          break;
-        }
-      }
+      i = SkipDoctype(text, i);
     } else {
       // A start or end tag: check the attribute values.
       char quote = 0;
@@ -286,7 +347,7 @@ void CheckReferences(std::string_view text) {
           } else if (d == '<') {
             ThrowParseError("\"<\" in an attribute value", i);
           } else if (d == '&') {
-            i = CheckEntity(text, i) - 1;
+            i = CheckEntity(text, i, tidy) - 1;
           }
         } else if (d == '"' || d == '\'') {
           quote = d;
@@ -297,6 +358,7 @@ void CheckReferences(std::string_view text) {
       if (i < n && text[i] == '>') ++i;
     }
   }
+  return tidy;
 }
 
 bool HasFourByteSequence(const char* s) {
@@ -345,7 +407,7 @@ void TidyParsedTree(pugi::xml_node root) {
 
 void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
   doc.reset();
-  CheckReferences(text);
+  const bool tidy = CheckReferences(text);
   // Line ends and white space in attribute values are kept as written, so that a saved text
   // reads back as the same bytes.
   const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments |
@@ -356,7 +418,7 @@ void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
     doc.reset();
     ThrowParseError(result.description(), static_cast<size_t>(result.offset));
   }
-  TidyParsedTree(doc);
+  if (tidy) TidyParsedTree(doc);
 }
 
 void LoadXmlFromWide(pugi::xml_document& doc, std::u16string_view text) {
@@ -379,7 +441,44 @@ std::u16string DecodeByDeclaration(std::string_view input) {
   return DeclarationAsksOneByte(input) ? AnsiToWideString(input) : Utf8DecodeText(input);
 }
 
+namespace {
+
+// True when Utf8EncodeText(Utf8DecodeText(Text)) is Text itself: only ASCII and the shortest
+// two- and three-byte sequences, none cut off. Such text goes to the parser as it is.
+bool DecodesToItself(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  auto cont = [&](const unsigned char* q) { return q < end && (*q & 0xC0) == 0x80; };
+  while (p < end) {
+    // Eight ASCII bytes at a time.
+    uint64_t word;
+    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+      p += 8;
+    } else if (*p < 0x80) {
+      ++p;
+    } else if (*p >= 0xC2 && *p < 0xE0 && cont(p + 1)) {
+      p += 2;
+    } else if (*p >= 0xE0 && *p < 0xF0 && cont(p + 1) && cont(p + 2) &&
+               (*p != 0xE0 || p[1] >= 0xA0)) {
+      p += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void LoadXmlAutoEncoding(pugi::xml_document& doc, std::string_view input) {
+  size_t zero = input.find('\0');
+  if (zero != std::string_view::npos) input = input.substr(0, zero);
+  const std::string_view sig(kBinaryXmlSignature, kBinaryXmlSignatureSize);
+  if (!DeclarationAsksOneByte(input) && DecodesToItself(input) &&
+      input.substr(0, sig.size()) != sig) {
+    ParseXmlMarkup(doc, input);
+    return;
+  }
   LoadXmlFromWide(doc, DecodeByDeclaration(input));
 }
 

@@ -115,14 +115,15 @@ TEST(EncodingRule, EmptyTextGivesAnEmptyDocument) {
 
 TEST(Parser, RefusesWhatIsNotWellFormed) {
   const char* cases[] = {
-      "<a>&nbsp;</a>",   // unknown entity
-      "<a>AT&T</a>",     // bare ampersand
-      "<a>&#X41;</a>",   // hexadecimal references take a lower-case x
-      "<a>&#x;</a>",     //
-      "<a b='&foo;'/>",  // in an attribute too
-      "<a b='x<y'/>",    // "<" inside a value
-      "<a></b>",         // end tag repeats the name
-      "<a>",             // left open
+      "<a>&nbsp;</a>",               // unknown entity
+      "<a>AT&T</a>",                 // bare ampersand
+      "<a>&#X41;</a>",               // hexadecimal references take a lower-case x
+      "<a>&#x;</a>",                 //
+      "<a b='&foo;'/>",              // in an attribute too
+      "<a b='x<y'/>",                // "<" inside a value
+      "<!DOCTYPE a [ >t<c v='<'/>",  // the declaration ends at its first ">"
+      "<a></b>",                     // end tag repeats the name
+      "<a>",                         // left open
   };
   for (const char* c : cases) EXPECT_NE(ParseError(c), "") << c;
 }
@@ -140,13 +141,16 @@ TEST(Parser, ReferencesAboveTheBasicPlaneBecomeSurrogatePairs) {
   EXPECT_EQ(s->ReadValue("v", "").ToString(), pair);
   EXPECT_EQ(s->ReadText().ToString(), pair);
   EXPECT_EQ(s->GetXml().ToWString(), u"<a v=\"\U0001F600\">\U0001F600</a>");
-  const std::string saved = Markup("<a v=\"&#x1F600;\">&#128512;</a>");
-  EXPECT_EQ(Markup(saved), saved);
+  for (const char* text : {"<a v=\"&#x1F600;\">&#128512;</a>", "<?xml v=\"&#x1F600;\"?><a/>"}) {
+    const std::string saved = Markup(text);
+    EXPECT_EQ(Markup(saved), saved) << text;
+  }
 }
 
 TEST(Parser, DropsTextOfBlanksAndControlCharacters) {
   Ref<IHierStorage> s = LoadHierStorageFromText("<a>\n  <b/>\t\x01 <c/>\r\n</a>");
   EXPECT_EQ(s->GetChildCount(""), 2);
+  EXPECT_EQ(LoadHierStorageFromText("<a><b/>&#32;&#9;</a>")->GetChildCount(""), 1);
   EXPECT_EQ(Markup("<a>\n  <b>\n    <c x=\"1\"/>\n  </b>\n</a>\n"), "<a><b><c x=\"1\"/></b></a>");
 }
 
