@@ -1,0 +1,179 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/hier_storage.h"
+#include "core/named_object.h"
+#include "core/object.h"
+#include "core/register_core.h"
+#include "engine/engine_intf.h"
+#include "engine/register_engine.h"
+#include "engine/surface.h"
+#include "functions/register_functions.h"
+#include "widgets/register_widgets.h"
+#include "widgets/visual_widget.h"
+#include "widgets/widget.h"
+
+namespace zk::test {
+
+// An engine that makes surfaces and records dirty rectangles and sounds; everything else does
+// nothing.
+class TFakeEngine : public TAbstractObject, public virtual IEngine {
+ public:
+  std::string GetApplicationPath() override { return "./"; }
+  std::string GetUserDataPath() override { return "./"; }
+  bool SaveTextToUserFile(const std::string&, const std::string&) override { return false; }
+  bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
+  void SetOption(const std::string&, const Variant&) override {}
+  Variant GetOption(const std::string&) override { return {}; }
+  bool ApplyDisplayOptions() override { return false; }
+  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
+  void LoadResources(IHierStorage*, const std::string&, bool) override {}
+  void LoadResourceFile(const std::string&, const std::string&, bool) override {}
+  void UnloadResources(const std::string&) override {}
+  Ref<IResource> FindResource(const std::string&) override { return nullptr; }
+  void DeleteResource(const std::string&) override {}
+  TPoint GetMousePos() override { return {}; }
+  void SetMousePos(int32_t, int32_t) override {}
+  void HideSystemCursor() override {}
+  void ShowSystemCursor() override {}
+  uint32_t PlayMusic(IMusic*) override { return 0; }
+  void StopMusic(IMusic*) override {}
+  // Records "name pan volume" of the entry as it is while playing.
+  uint32_t PlaySound(ISound* sound) override;
+  void StopSound(ISound* sound) override;
+  void StopAllSounds() override {}
+  void SetMusicVolume(const Variant&) override {}
+  void Quit() override {}
+  void RunFile(const std::string&) override {}
+  void OpenURL(const std::string&) override {}
+  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+  Ref<IGame> GetGame() override { return nullptr; }
+  void InvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    rects.push_back(TRect{left, top, right, bottom});
+  }
+  void EndFrame() override {}
+  void Update(uint32_t) override {}
+
+  std::vector<TRect> rects;
+  std::vector<std::string> sounds;
+};
+
+// A screen-like owner of one root widget: passes dirty rectangles to its engine and keeps them,
+// answers paths from its root, leaves points unchanged.
+class TRecordingOwner : public TNamedObject, public virtual IWidgetOwner, public virtual IWindow {
+ public:
+  IEngine* GetEngine() override { return engine.get(); }
+  IWindow* GetWindow() override { return this; }
+  IEventHandler* GetEventHandler() override { return nullptr; }
+  TPoint ScreenToClient(int32_t x, int32_t y) override { return {x, y}; }
+  Ref<IWidget> CreateWidgetFromFactory(const std::string&, IParamCollection*) override {
+    return nullptr;
+  }
+  Ref<IWidget> FindWidget(const std::string& path) override {
+    return root ? root->FindWidget(path) : nullptr;
+  }
+  std::string GetPath() override { return GetName(); }
+  void InvalidateRect(const TRect& rect) override {
+    rects.push_back(rect);
+    if (engine) engine->InvalidateRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+  }
+  // IWindow
+  Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) override {
+    return root ? root->WidgetAtPos(x, y) : nullptr;
+  }
+  void InvalidateWindow() override {
+    if (root) root->Invalidate();
+  }
+  void SetProperty(const std::string&, const Variant&) override {}
+  Variant GetProperty(const std::string&) override { return Variant::Null(); }
+  Variant GetPropertyDef(const std::string&, const Variant& d) override { return d; }
+
+  // Attaches Root as the screen does with its window.
+  void Attach(const Ref<IWidget>& widget) {
+    root = widget;
+    root->SetOwner(this);
+  }
+  // One frame of the screen: update, then draw preparation. Answers the rectangles reported.
+  std::vector<TRect> Frame(int32_t dt) {
+    rects.clear();
+    root->Update(dt);
+    root->PrepareDraw(false, false);
+    return rects;
+  }
+  std::vector<TRect> Prepare() {
+    rects.clear();
+    root->PrepareDraw(false, false);
+    return rects;
+  }
+
+  Ref<TFakeEngine> engine = Create<TFakeEngine>();
+  Ref<IWidget> root;
+  std::vector<TRect> rects;
+};
+
+// A box of one colour ("color"), for drawing tests.
+class TTestBox : public TSingleWidget {
+ public:
+  static constexpr const char* kTypeName = "test_box";
+  void LoadProperties(IHierStorage* node) override {
+    TSingleWidget::LoadProperties(node);
+    color = ReadColorAttr(node, "color", 0xFFFFFFFF);
+  }
+  void Draw(ISurface* target, int32_t x, int32_t y) override {
+    for (int32_t j = 0; j < height_; ++j) {
+      for (int32_t i = 0; i < width_; ++i) target->SetPixel(x + i, y + j, color);
+    }
+    ++draws;
+  }
+  uint32_t color = 0xFFFFFFFF;
+  int draws = 0;
+};
+
+// Every test starts from a registry holding the classes of every subsystem up to the widgets,
+// and the test box.
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearObjectRegistry();
+    RegisterCoreClasses();
+    RegisterEngineClasses();
+    RegisterFunctionClasses();
+    RegisterWidgetClasses();
+    RegisterObjectClass<TTestBox>(TTestBox::kTypeName);
+  }
+  void TearDown() override { ClearObjectRegistry(); }
+};
+
+inline std::string FixtureText(const std::string& name) {
+  const char* root = std::getenv("ZK_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/tests/widgets/fixtures/" + name,
+                   std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The widget an element describes (by its "type"), loaded from it.
+template <class T = IWidget>
+Ref<T> LoadWidget(const std::string& xml) {
+  Ref<IHierStorage> node = LoadHierStorageFromText(xml);
+  return Query<T>(CreateAndLoadObject(node.get()));
+}
+
+// The markup a widget saves as its own element.
+inline std::string SavedXml(const Ref<IInterface>& widget) {
+  Ref<IHierStorageRoot> doc = CreateHierStorage("widget");
+  doc->SaveObject(widget);
+  std::string text;
+  doc->GetXmlText(text);
+  return text;
+}
+
+}  // namespace zk::test

@@ -1,0 +1,330 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/named_object.h"
+#include "core/object.h"
+#include "core/params.h"
+#include "core/persist_collections.h"
+#include "core/variant.h"
+#include "engine/engine_intf.h"
+#include "engine/sound_intf.h"
+#include "engine/surface.h"
+#include "functions/function.h"
+
+namespace zk {
+
+class IWidget;
+class IWidgetCollection;
+
+// Splits a widget path or a property name at its first "/". "" gives two empty texts; a path
+// starting with "/" gives the head "/" and the text after it; a path without "/" is all head.
+// Nothing is trimmed.
+void SplitWidgetPath(const std::string& path, std::string& head, std::string& rest);
+
+// A coordinate to whole pixels: nearest integer, an exact half to the even neighbour; values
+// beyond the 32-bit range stop at its ends and NaN gives 0.
+int32_t RoundCoord(double value) noexcept;
+
+// The screen a widget tree lives in, as its widgets see it.
+class IWindow : public virtual IPropertyObject {
+ public:
+  // The root widget's FindWidget (Path); null without a root widget.
+  virtual Ref<IWidget> FindWidget(const std::string& path) = 0;
+  // The root widget's WidgetAtPos, the point in the root frame; null without a root widget.
+  virtual Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) = 0;
+  // Drops mouse capture and keyboard focus, then invalidates the root widget.
+  virtual void InvalidateWindow() = 0;
+};
+
+// The receiver of the events the widgets of an owner chain raise.
+class IEventHandler : public virtual IInterface {
+ public:
+  virtual void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) = 0;
+  virtual IEngine* GetEngine() = 0;
+};
+
+// What a widget sees of the object that holds it: a group, a decorator, a screen or the game.
+// Rectangles handed to InvalidateRect are in the root frame (the screen surface's).
+class IWidgetOwner : public virtual INamedObject {
+ public:
+  // Null when the chain reaches no engine.
+  virtual IEngine* GetEngine() = 0;
+  virtual IWindow* GetWindow() = 0;
+  virtual IEventHandler* GetEventHandler() = 0;
+  // A root-frame point in the owner's client frame (the frame of its children's anchors).
+  virtual TPoint ScreenToClient(int32_t x, int32_t y) = 0;
+  // A new widget from the nearest factory of that name, searched outwards; null when none.
+  virtual Ref<IWidget> CreateWidgetFromFactory(const std::string& factory_name,
+                                               IParamCollection* params) = 0;
+  virtual Ref<IWidget> FindWidget(const std::string& path) = 0;
+  virtual std::string GetPath() = 0;
+  virtual void InvalidateRect(const TRect& rect) = 0;
+};
+
+// A unit of a screen tree. Back-link: the owner is a plain pointer; the owner holds the widget
+// (through its child list), never the other way round.
+class IWidget : public virtual IPropertyObject {
+ public:
+  // Ownership.
+  virtual void SetOwner(IWidgetOwner* owner) = 0;
+  virtual void ClearOwner() = 0;
+  virtual void Invalidate() = 0;
+  virtual IWidgetOwner* GetOwner() = 0;
+  // Life and time.
+  virtual bool GetDead() = 0;
+  virtual void SetDead(bool value) = 0;
+  virtual bool GetPaused() = 0;
+  virtual void SetPaused(bool value) = 0;
+  virtual bool GetUpdated() = 0;
+  virtual void SetUpdated(bool value) = 0;
+  // One frame step of Dt milliseconds, scaled by the widget's time rate.
+  virtual void Update(int32_t dt) = 0;
+  virtual void Restart() = 0;
+  virtual void Play() = 0;
+  virtual void Stop() = 0;
+  // Tree.
+  virtual Ref<IWidgetCollection> GetWidgets() = 0;
+  virtual Ref<IWidget> FindWidget(const std::string& path) = 0;
+  // Placement; anchors and rectangles are in the owner's client frame.
+  virtual bool GetVisible() = 0;
+  virtual void SetVisible(bool value) = 0;
+  virtual int32_t GetZ() = 0;
+  virtual void SetZ(int32_t value) = 0;
+  virtual double GetAnchorLeft() = 0;
+  virtual void SetAnchorLeft(double value) = 0;
+  virtual double GetAnchorTop() = 0;
+  virtual void SetAnchorTop(double value) = 0;
+  // A root-frame point in the frame of this widget's anchors.
+  virtual TPoint ScreenToLocal(int32_t x, int32_t y) = 0;
+  virtual double GetTop() = 0;
+  virtual double GetLeft() = 0;
+  virtual int32_t GetWidth() = 0;
+  virtual int32_t GetHeight() = 0;
+  virtual TRect GetRect() = 0;
+  // Drawing.
+  virtual uint8_t GetTransparentLevel() = 0;
+  virtual void SetTransparentLevel(uint8_t value) = 0;
+  // Paints the widget with its anchor point at (X, Y) of Target.
+  virtual void Draw(ISurface* target, int32_t x, int32_t y) = 0;
+  // A new surface holding the widget as it looks now; null without an engine.
+  virtual Ref<ISurface> GetImage() = 0;
+  // Input.
+  virtual bool GetEnabled() = 0;
+  virtual void SetEnabled(bool value) = 0;
+  virtual bool GetTabStop() = 0;
+  virtual void SetTabStop(bool value) = 0;
+  virtual bool GetMouseStop() = 0;
+  virtual void SetMouseStop(bool value) = 0;
+  virtual Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) = 0;
+  // Whether the point (owner's frame) lies in the rectangle, all four edges included.
+  virtual bool ContainsPoint(int32_t x, int32_t y, bool force) = 0;
+  virtual void CaptureLost() = 0;
+  virtual void FocusLost() = 0;
+  virtual void FocusGained() = 0;
+  virtual bool MouseEvent(int32_t kind, int32_t x, int32_t y, int32_t shift) = 0;
+  virtual bool KeyEvent(int32_t kind, int32_t key, int32_t shift) = 0;
+  // Sounds; the channel, or 0 when nothing played.
+  virtual uint32_t PlayWidgetSound(const std::string& name, bool override_sound, int32_t pan,
+                                   int32_t volume) = 0;
+  virtual void StopWidgetSound(const std::string& name) = 0;
+  virtual Ref<ISoundCollection> GetSounds() = 0;
+  // Commands.
+  virtual void OnCommand(int32_t code, IParamCollection* params) = 0;
+  // Frame protocol.
+  virtual void PrepareDraw(bool force, bool content_changed) = 0;
+  virtual bool GetWasVisible() = 0;
+  virtual bool GetChanged() = 0;
+  virtual void SetChanged(bool value) = 0;
+  virtual bool GetInvalidated() = 0;
+  // Convenience.
+  virtual void SetActive(bool active) = 0;
+  virtual void SetExtraParam(const std::string& name, const Variant& value) = 0;
+};
+
+// The plain child list: widgets by position (drawing order) and by name (ASCII case ignored).
+class ISimpleWidgetCollection : public virtual ICollection {
+ public:
+  // A Byte/Int16/Int32 key is a position, a text a name; anything else gives null.
+  virtual Ref<IWidget> GetWidget(const Variant& key) = 0;
+  virtual Ref<IWidget> GetWidgetByIndex(int index) = 0;
+  virtual Ref<IWidget> GetWidgetByName(const std::string& name) = 0;
+  virtual void AddWidget(const Ref<IWidget>& widget) = 0;
+  // Appends under Name; nothing else (no owner, no drawing, no order).
+  virtual void AddWidgetWithName(const Ref<IWidget>& widget, const std::string& name) = 0;
+};
+
+// A group's child list with its owner, z order and the frame passes.
+class IWidgetCollection : public virtual ISimpleWidgetCollection {
+ public:
+  virtual bool GetSorted() = 0;
+  virtual void SetSorted(bool value) = 0;
+  virtual void SortByZ() = 0;
+  virtual void UpdateAll(int32_t dt) = 0;
+  virtual void RemoveDead() = 0;
+  virtual void SetPropertyAll(const std::string& name, const Variant& value) = 0;
+  virtual void PrepareDrawAll(bool force, bool content_changed) = 0;
+  virtual void SetOwnerAll(IWidgetOwner* owner) = 0;
+  virtual void ClearOwnerAll() = 0;
+  virtual bool GetChanged() = 0;
+};
+
+// The base of every widget: owner link, clock, properties by name (paths, extra parameters,
+// aliases, redefined parameters), widget paths, sounds and the function of time that may drive
+// its properties.
+//
+// Stored form (element "widget"): "paused", "currenttime", "timetolive", "time_rate",
+// "transparentlevel", "aliases", "redefinedparams", "extraparams", children "sounds" and
+// "function_widget".
+class TAbstractWidget : public TPropertyObject, public virtual IWidget {
+ public:
+  // Alias targets followed at most this many times per lookup; further hops read Null and
+  // write nothing, so a cycle of aliases ends.
+  static constexpr int kMaxAliasHops = 16;
+
+  void Init() override;
+  void LoadProperties(IHierStorage* node) override;
+  void SaveProperties(IHierStorage* node) override;
+  void ReleaseReferences() override;
+
+  // Property path, built-in names (case matters), extra parameters, aliases; else Null.
+  // Failures pass to the caller.
+  Variant GetProperty(const std::string& name) override;
+  // The same lookup; every failure is caught and the property keeps its value.
+  void SetProperty(const std::string& name, const Variant& value) override;
+
+  // Ownership.
+  // Stores the owner, applies the redefined parameters, starts the function of time.
+  void SetOwner(IWidgetOwner* owner) override;
+  // Ends the function of time and drops the owner.
+  void ClearOwner() override;
+  void Invalidate() override { SetChanged(true); }
+  IWidgetOwner* GetOwner() override { return owner_; }
+
+  // Life and time.
+  bool GetDead() override { return dead_; }
+  void SetDead(bool value) override { dead_ = value; }
+  bool GetPaused() override { return paused_; }
+  void SetPaused(bool value) override { paused_ = value; }
+  bool GetUpdated() override { return updated_; }
+  void SetUpdated(bool value) override { updated_ = value; }
+  void Update(int32_t dt) override;
+  // Clock to 0, unpaused, execute step of the function, then a zero step. Dead stays dead.
+  void Restart() override;
+  void Play() override { paused_ = false; }
+  void Stop() override { paused_ = true; }
+
+  // Tree.
+  Ref<IWidgetCollection> GetWidgets() override { return nullptr; }
+  // "" and "." the widget, ".." the owner, "window:" the screen's root, else a child name.
+  Ref<IWidget> FindWidget(const std::string& path) override;
+
+  // Placement (the base has no place).
+  bool GetVisible() override { return false; }
+  void SetVisible(bool) override {}
+  int32_t GetZ() override { return -1; }
+  void SetZ(int32_t) override {}
+  double GetAnchorLeft() override { return 0.0; }
+  void SetAnchorLeft(double) override {}
+  double GetAnchorTop() override { return 0.0; }
+  void SetAnchorTop(double) override {}
+  // The owner's ScreenToClient; the point itself without an owner.
+  TPoint ScreenToLocal(int32_t x, int32_t y) override;
+  double GetTop() override { return 0.0; }
+  double GetLeft() override { return 0.0; }
+  int32_t GetWidth() override { return 0; }
+  int32_t GetHeight() override { return 0; }
+  // Rounded left, top, left + width, top + height.
+  TRect GetRect() override;
+
+  // Drawing.
+  uint8_t GetTransparentLevel() override { return transparent_level_; }
+  void SetTransparentLevel(uint8_t value) override;
+  void Draw(ISurface*, int32_t, int32_t) override {}
+  Ref<ISurface> GetImage() override { return nullptr; }
+
+  // Input.
+  bool GetEnabled() override { return false; }
+  void SetEnabled(bool) override {}
+  bool GetTabStop() override { return false; }
+  void SetTabStop(bool) override {}
+  bool GetMouseStop() override { return false; }
+  void SetMouseStop(bool) override {}
+  Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) override;
+  bool ContainsPoint(int32_t x, int32_t y, bool force) override;
+  void CaptureLost() override {}
+  void FocusLost() override {}
+  void FocusGained() override {}
+  bool MouseEvent(int32_t, int32_t, int32_t, int32_t) override { return false; }
+  bool KeyEvent(int32_t, int32_t, int32_t) override { return false; }
+
+  // Sounds: only the widget's own list, played through the owner's engine.
+  uint32_t PlayWidgetSound(const std::string& name, bool override_sound, int32_t pan,
+                           int32_t volume) override;
+  void StopWidgetSound(const std::string& name) override;
+  Ref<ISoundCollection> GetSounds() override { return sounds_; }
+
+  void OnCommand(int32_t, IParamCollection*) override {}
+
+  // Frame protocol: the base clears the updated and invalidated flags.
+  void PrepareDraw(bool force, bool content_changed) override;
+  bool GetWasVisible() override { return false; }
+  bool GetChanged() override { return changed_; }
+  void SetChanged(bool value) override { changed_ = value; }
+  bool GetInvalidated() override { return invalidated_; }
+
+  void SetActive(bool active) override;
+  void SetExtraParam(const std::string& name, const Variant& value) override;
+
+  // The direct child a key names; null in the base.
+  virtual Ref<IWidget> GetChild(const Variant& key);
+  // The time step behind Update: flag, clock, time to live, function.
+  virtual void DoUpdate(int32_t dt);
+
+  // Owner's path, then "/" and the name when the name is not empty.
+  std::string WidgetPath();
+
+  int32_t GetCurrentTime() const { return current_time_; }
+  int32_t GetTimeToLive() const { return time_to_live_; }
+  double GetTimeRate() const { return time_rate_; }
+  const std::string& GetAliases() const { return aliases_; }
+  const std::string& GetRedefinedParams() const { return redefined_params_; }
+  Ref<IParamCollection> GetExtraParams() const { return extra_params_; }
+  Ref<IFunction> GetFunctionWidget() const { return function_; }
+  void SetFunctionWidget(const Ref<IFunction>& function) { function_ = function; }
+
+ protected:
+  // The steps of the function of time: read the linked properties into cells, run, write the
+  // outputs back.
+  void ExecuteFunctionStep();
+  void CalculateFunctionStep();
+
+  bool changed_ = false;
+  IWidgetOwner* owner_ = nullptr;  // not owned; the owner outlives its attached widgets
+  bool dead_ = false;
+  bool paused_ = false;
+  bool updated_ = false;
+  uint8_t transparent_level_ = 0;
+  int32_t loaded_time_ = 0;
+  int32_t current_time_ = 0;
+  int32_t time_to_live_ = 0;
+  double time_rate_ = 1.0;
+  Ref<ISoundCollection> sounds_;
+  Ref<IFunction> function_;
+  std::string aliases_;
+  Ref<IParamCollection> extra_params_;
+  std::string redefined_params_;
+  bool first_draw_ = true;
+  bool invalidated_ = false;
+
+ private:
+  void ReadFunctionLinks();
+  void WriteFunctionOutputs();
+  // The alias target of Name, or "" when there is none.
+  std::string AliasTarget(const std::string& name) const;
+
+  int alias_hops_ = 0;  // alias targets followed by the lookup in progress
+};
+
+}  // namespace zk
