@@ -14,20 +14,26 @@
 
 namespace {
 
-const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zk_fuzz_zip_XXXXXX";
-    if (!::mkdtemp(templ.data())) std::abort();
-    return templ;
-  }();
-  return folder;
+std::string g_folder;  // the scratch folder, removed when the run ends
+
+void RemoveScratchFolder() {
+  std::remove((g_folder + "/pack.zip").c_str());
+  ::rmdir(g_folder.c_str());
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zk_fuzz_zip_XXXXXX";
+  if (!::mkdtemp(templ.data())) std::abort();
+  g_folder = templ;
+  std::atexit(RemoveScratchFolder);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string archive = ScratchFolder() + "/pack.zip";
+  const std::string archive = g_folder + "/pack.zip";
   std::FILE* f = std::fopen(archive.c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(data, 1, size, f);
@@ -35,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zk::ResetFileLookup();
   for (const char* entry : {"a.txt", "A.TXT", "dir/b.xml", "dir\\b.xml", "missing"}) {
     std::string text;
-    if (!zk::TryReadResourceFile(ScratchFolder() + "/pack/" + entry, text)) continue;
+    if (!zk::TryReadResourceFile(g_folder + "/pack/" + entry, text)) continue;
     if (text.size() > zk::kMaxArchiveEntrySize) std::abort();
     try {
       zk::LoadHierStorageFromText(text, zk::TDocumentOrigin::User);
