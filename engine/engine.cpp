@@ -711,6 +711,9 @@ uint32_t TEngine::LoadSample(const std::string& file_name, uint16_t max_playback
 
 uint32_t TEngine::LoadSampleChannel(const std::string& file_name, uint32_t& sample) {
   if (!audio_.IsAvailable()) return 0;
+  // With audio the sample is always answered, 0 when nothing was loaded: a handle left from an
+  // earlier load (already freed) must not be freed again.
+  sample = 0;
   try {
     std::string bytes;
     if (!ReadWholeFile(*this, file_name, bytes)) return 0;

@@ -14,6 +14,7 @@
 #include "support/recording_game.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/test_sounds.h"
 
 namespace zk {
 namespace {
@@ -654,6 +655,28 @@ TEST_F(EngineTest, VolumeOptionsTakeEffectAtOnce) {
   // The names compare exactly.
   engine_->SetOption("musicvolume", "10");
   EXPECT_EQ(engine_->Audio().GetMusicVolume(), 45);
+}
+
+TEST_F(EngineTest, LoadSampleChannelAlwaysAnswersTheSampleWithAudio) {
+  ASSERT_TRUE(Start());
+  const std::vector<uint8_t> wav = test::ConstantWav(1000, 64);
+  test::WriteTestFile("data/sounds/loop.wav", std::string(wav.begin(), wav.end()));
+  uint32_t sample = 0;
+  const uint32_t channel = engine_->LoadSampleChannel("data/sounds/loop.wav", sample);
+  EXPECT_NE(channel, 0u);
+  ASSERT_NE(sample, 0u);
+  engine_->FreeSample(sample);
+  // A file that cannot be read leaves no handle behind, not even one from an earlier load.
+  EXPECT_EQ(engine_->LoadSampleChannel("data/sounds/missing.wav", sample), 0u);
+  EXPECT_EQ(sample, 0u);
+}
+
+TEST_F(EngineTest, WithoutAudioLoadSampleChannelLeavesTheSampleAlone) {
+  platform_->SetAudioAvailable(false);
+  ASSERT_TRUE(Start());
+  uint32_t sample = 77;
+  EXPECT_EQ(engine_->LoadSampleChannel("data/sounds/missing.wav", sample), 0u);
+  EXPECT_EQ(sample, 77u);
 }
 
 TEST_F(EngineTest, WithoutAnAudioDeviceTheGameRunsSilent) {
