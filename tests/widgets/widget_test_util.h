@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,8 +133,15 @@ class TTestBox : public TSingleWidget {
     }
     ++draws;
   }
+  void DoUpdate(int32_t dt) override {
+    TSingleWidget::DoUpdate(dt);
+    ++updates;
+    if (on_update) on_update(*this);
+  }
   uint32_t color = 0xFFFFFFFF;
   int draws = 0;
+  int updates = 0;
+  std::function<void(TTestBox&)> on_update;
 };
 
 // Every test starts from a registry holding the classes of every subsystem up to the widgets,

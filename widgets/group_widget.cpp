@@ -1,0 +1,259 @@
+#include "widgets/group_widget.h"
+
+#include <algorithm>
+
+namespace zk {
+
+// --- TGroupWidget ---
+
+void TGroupWidget::Init() {
+  TVisualWidget::Init();
+  children_ = Create<TWidgetCollection>();
+}
+
+TGroupWidget::~TGroupWidget() {
+  if (!children_) return;
+  for (int i = 0; i < children_->GetCount(); ++i) {
+    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    if (child && child->GetOwner() == static_cast<IWidgetOwner*>(this)) child->ClearOwner();
+  }
+}
+
+void TGroupWidget::LoadProperties(IHierStorage* node) {
+  TVisualWidget::LoadProperties(node);
+  LoadChildObject(children_.get(), node, "widgets", 0);
+  if (node && node->GetChildCount("widgetfactories") > 0) {
+    Ref<TWidgetFactoryCollection> factories = Create<TWidgetFactoryCollection>();
+    if (LoadChildObject(factories.get(), node, "widgetfactories", 0)) factories_ = factories;
+  }
+}
+
+void TGroupWidget::SaveProperties(IHierStorage* node) {
+  TVisualWidget::SaveProperties(node);
+  SaveChildObject(children_.get(), node, "widgets");
+  if (factories_) SaveChildObject(factories_.get(), node, "widgetfactories");
+}
+
+void TGroupWidget::ReleaseReferences() {
+  children_->Clear();
+  factories_.reset();
+  TVisualWidget::ReleaseReferences();
+}
+
+Ref<IWidget> TGroupWidget::GetChild(const Variant& key) {
+  return children_->GetWidget(key);
+}
+
+void TGroupWidget::SetOwner(IWidgetOwner* owner) {
+  TVisualWidget::SetOwner(owner);
+  children_->SetOwnerAll(this);
+}
+
+void TGroupWidget::ClearOwner() {
+  children_->ClearOwnerAll();
+  TVisualWidget::ClearOwner();
+}
+
+void TGroupWidget::Invalidate() {
+  for (int i = children_->GetCount() - 1; i >= 0; --i) {
+    if (Ref<IWidget> child = children_->GetWidgetByIndex(i)) child->Invalidate();
+  }
+  TVisualWidget::Invalidate();
+}
+
+void TGroupWidget::DoUpdate(int32_t dt) {
+  TVisualWidget::DoUpdate(dt);
+  UpdateChildren(dt);
+}
+
+void TGroupWidget::UpdateChildren(int32_t dt) {
+  children_->UpdateAll(dt);
+  children_->RemoveDead();
+}
+
+void TGroupWidget::Restart() {
+  TVisualWidget::Restart();
+  for (int i = children_->GetCount() - 1; i >= 0; --i) {
+    if (Ref<IWidget> child = children_->GetWidgetByIndex(i)) child->Restart();
+  }
+}
+
+void TGroupWidget::Play() {
+  TVisualWidget::Play();
+  for (int i = children_->GetCount() - 1; i >= 0; --i) {
+    if (Ref<IWidget> child = children_->GetWidgetByIndex(i)) child->Play();
+  }
+}
+
+void TGroupWidget::Stop() {
+  TVisualWidget::Stop();
+  for (int i = children_->GetCount() - 1; i >= 0; --i) {
+    if (Ref<IWidget> child = children_->GetWidgetByIndex(i)) child->Stop();
+  }
+}
+
+void TGroupWidget::PrepareDraw(bool force, bool content_changed) {
+  children_->SortByZ();
+  const bool visible = GetVisible();
+  const bool child_content =
+      visible && (content_changed || !was_visible_ || geometry_changed_ || GetChanged());
+  const bool child_force = was_visible_ && (force || !visible || geometry_changed_);
+  children_->PrepareDrawAll(child_force, child_content);
+  TVisualWidget::PrepareDraw(force, content_changed);
+  invalidated_ = invalidated_ || children_->GetChanged();
+}
+
+IEngine* TGroupWidget::GetEngine() {
+  return owner_ ? owner_->GetEngine() : nullptr;
+}
+
+IWindow* TGroupWidget::GetWindow() {
+  return owner_ ? owner_->GetWindow() : nullptr;
+}
+
+IEventHandler* TGroupWidget::GetEventHandler() {
+  return owner_ ? owner_->GetEventHandler() : nullptr;
+}
+
+TPoint TGroupWidget::ScreenToClient(int32_t x, int32_t y) {
+  const TPoint p = ScreenToLocal(x, y);
+  return TPoint{p.X - RoundCoord(anchor_left_), p.Y - RoundCoord(anchor_top_)};
+}
+
+Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factory_name,
+                                                   IParamCollection* params) {
+  Ref<IWidget> widget;
+  if (factories_) {
+    if (Ref<IWidgetFactory> factory = factories_->GetFactory(Variant(factory_name))) {
+      widget = factory->CreateWidget(params);
+    }
+  }
+  if (!widget && owner_) widget = owner_->CreateWidgetFromFactory(factory_name, params);
+  return widget;
+}
+
+Ref<IWidget> TGroupWidget::FindWidget(const std::string& path) {
+  return TVisualWidget::FindWidget(path);
+}
+
+void TGroupWidget::InvalidateRect(const TRect& rect) {
+  if (owner_) owner_->InvalidateRect(rect);
+}
+
+// --- TVisualGroupWidget ---
+
+void TVisualGroupWidget::LoadProperties(IHierStorage* node) {
+  TGroupWidget::LoadProperties(node);
+  // Loading builds no cache: the first invalidation does.
+  caching_ = ReadBoolAttr(node, "caching", false);
+  return_self_by_pos_ = ReadBoolAttr(node, "returnselfbypos", false);
+}
+
+void TVisualGroupWidget::SaveProperties(IHierStorage* node) {
+  TGroupWidget::SaveProperties(node);
+  WriteBoolAttr(node, "caching", caching_, caching_);
+  WriteBoolAttr(node, "returnselfbypos", return_self_by_pos_, return_self_by_pos_);
+}
+
+Variant TVisualGroupWidget::GetProperty(const std::string& name) {
+  if (name == "caching") return Variant(caching_);
+  if (name == "cachesurface") return Variant(cache_surface_);
+  return TGroupWidget::GetProperty(name);
+}
+
+void TVisualGroupWidget::SetProperty(const std::string& name, const Variant& value) {
+  try {
+    if (name == "caching") return SetCaching(value.ToBool());
+    TGroupWidget::SetProperty(name, value);
+  } catch (...) {
+  }
+}
+
+void TVisualGroupWidget::SetCaching(bool value) {
+  caching_ = value;
+  Invalidate();
+}
+
+void TVisualGroupWidget::Invalidate() {
+  TGroupWidget::Invalidate();
+  cache_surface_.reset();
+  if (caching_) {
+    // Drawn without the cache, straight from the children, into the new image.
+    caching_ = false;
+    cache_surface_ = GetImage();
+    caching_ = true;
+  }
+}
+
+TRect TVisualGroupWidget::GetRect() {
+  const int32_t ax = RoundCoord(anchor_left_);
+  const int32_t ay = RoundCoord(anchor_top_);
+  TRect r{ax, ay, ax, ay};
+  bool first = true;
+  for (int i = 0; i < children_->GetCount(); ++i) {
+    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    if (!child || !child->GetVisible()) continue;
+    TRect c = child->GetRect();
+    c.Left += ax;
+    c.Right += ax;
+    c.Top += ay;
+    c.Bottom += ay;
+    if (first) {
+      r = c;
+      first = false;
+    } else {
+      r.Left = std::min(r.Left, c.Left);
+      r.Top = std::min(r.Top, c.Top);
+      r.Right = std::max(r.Right, c.Right);
+      r.Bottom = std::max(r.Bottom, c.Bottom);
+    }
+  }
+  return r;
+}
+
+void TVisualGroupWidget::Draw(ISurface* target, int32_t x, int32_t y) {
+  if (!target) return;
+  if (!caching_) {
+    for (int i = 0; i < children_->GetCount(); ++i) {
+      Ref<IWidget> child = children_->GetWidgetByIndex(i);
+      if (child && child->GetVisible()) {
+        child->Draw(target, x + RoundCoord(child->GetAnchorLeft()),
+                    y + RoundCoord(child->GetAnchorTop()));
+      }
+    }
+    return;
+  }
+  if (!cache_surface_) return;
+  const int32_t dx = x - RoundCoord(anchor_left_ - GetLeft());
+  const int32_t dy = y - RoundCoord(anchor_top_ - GetTop());
+  const int32_t w = cache_surface_->GetWidth();
+  const int32_t h = cache_surface_->GetHeight();
+  target->Draw(cache_surface_.get(), TRect{0, 0, w, h}, TRect{dx, dy, dx + w, dy + h},
+               transparent_level_, bmNormal);
+}
+
+bool TVisualGroupWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
+  if (!GetVisible() && !force) return false;
+  const int32_t px = x - RoundCoord(anchor_left_);
+  const int32_t py = y - RoundCoord(anchor_top_);
+  for (int i = children_->GetCount() - 1; i >= 0; --i) {
+    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    if (child && child->ContainsPoint(px, py, force)) return true;
+  }
+  return false;
+}
+
+Ref<IWidget> TVisualGroupWidget::WidgetAtPos(int32_t x, int32_t y) {
+  if (!GetVisible() || !GetMouseStop()) return nullptr;
+  const int32_t px = x - RoundCoord(anchor_left_);
+  const int32_t py = y - RoundCoord(anchor_top_);
+  for (int i = children_->GetCount() - 1; i >= 0; --i) {
+    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    if (!child) continue;
+    if (Ref<IWidget> hit = child->WidgetAtPos(px, py)) return hit;
+  }
+  if (return_self_by_pos_ && ContainsPoint(x, y, false)) return Ref<IWidget>(this);
+  return nullptr;
+}
+
+}  // namespace zk

@@ -1,0 +1,168 @@
+#include "widgets/widget_collection.h"
+
+namespace zk {
+
+// --- TSimpleWidgetCollection ---
+
+void TSimpleWidgetCollection::Init() {
+  TTypedCreationPersistItemCollection::Init();
+  element_tag_ = "widgets";
+  item_tag_ = "widget";
+}
+
+Ref<IWidget> TSimpleWidgetCollection::GetWidget(const Variant& key) {
+  return Query<IWidget>(items_.GetItem(key));
+}
+
+Ref<IWidget> TSimpleWidgetCollection::GetWidgetByIndex(int index) {
+  return Query<IWidget>(items_.ItemByIndex(index));
+}
+
+Ref<IWidget> TSimpleWidgetCollection::GetWidgetByName(const std::string& name) {
+  return Query<IWidget>(items_.ItemByName(name));
+}
+
+void TSimpleWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
+  if (widget) items_.Add(widget, false, widget->GetName());
+}
+
+void TSimpleWidgetCollection::AddWidgetWithName(const Ref<IWidget>& widget,
+                                                const std::string& name) {
+  if (widget) items_.Add(widget, false, name);
+}
+
+void TSimpleWidgetCollection::AddItem(const Ref<IInterface>& item) {
+  // Data that names a class of another kind in a child list loses that element only.
+  if (Ref<IWidget> widget = Query<IWidget>(item)) AddWidget(widget);
+}
+
+// --- TWidgetCollection ---
+
+void TWidgetCollection::Init() {
+  TSimpleWidgetCollection::Init();
+  sorted_ = true;
+}
+
+void TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
+  list_changed_ = true;
+  if (!widget) return;
+  const std::string name = widget->GetName();
+  // Refused names are found before the widget is touched, so that no widget ends up attached
+  // to an owner whose list does not hold it.
+  if (items_.Exists(name)) return;
+
+  if (widget->GetOwner() != owner_) {
+    if (widget->GetOwner()) widget->ClearOwner();
+    widget->SetOwner(owner_);
+  }
+  widget->PrepareDraw(false, true);
+  changed_ = true;
+
+  int index = -1;
+  if (sorted_) {
+    const int32_t z = widget->GetZ();
+    index = 0;
+    for (int i = items_.GetCount() - 1; i >= 0; --i) {
+      Ref<IWidget> other = GetWidgetByIndex(i);
+      if (other && other->GetZ() <= z) {
+        index = i + 1;
+        break;
+      }
+    }
+  }
+  items_.Add(widget, false, name, index);
+}
+
+void TWidgetCollection::Delete(const Variant& key) {
+  list_changed_ = true;
+  Ref<IWidget> widget = GetWidget(key);
+  if (widget && widget->GetOwner()) {
+    widget->PrepareDraw(true, false);
+    changed_ = true;
+    widget->ClearOwner();
+  }
+  TSimpleWidgetCollection::Delete(key);
+}
+
+void TWidgetCollection::Clear() {
+  for (int i = GetCount() - 1; i >= 0; --i) Delete(Variant(int32_t{i}));
+}
+
+void TWidgetCollection::SortByZ() {
+  // Already in order (the usual frame): one pass of comparisons and nothing moves.
+  bool ordered = true;
+  for (int i = 0; i + 1 < GetCount() && ordered; ++i) {
+    Ref<IWidget> a = GetWidgetByIndex(i);
+    Ref<IWidget> b = GetWidgetByIndex(i + 1);
+    if (a && b && b->GetZ() < a->GetZ()) ordered = false;
+  }
+  if (ordered) return;
+  // A stable sort: equal z keeps the order of adding.
+  items_.Sort([](const Ref<IInterface>& a, const Ref<IInterface>& b) {
+    Ref<IWidget> wa = Query<IWidget>(a);
+    Ref<IWidget> wb = Query<IWidget>(b);
+    const int32_t za = wa ? wa->GetZ() : 0;
+    const int32_t zb = wb ? wb->GetZ() : 0;
+    return za < zb ? -1 : (za > zb ? 1 : 0);
+  });
+}
+
+void TWidgetCollection::UpdateAll(int32_t dt) {
+  changed_ = false;
+  list_changed_ = true;
+  while (list_changed_) {
+    list_changed_ = false;
+    for (int i = 0; i < GetCount(); ++i) {
+      Ref<IWidget> child = GetWidgetByIndex(i);
+      if (child && !child->GetPaused() && !child->GetDead() && !child->GetUpdated()) {
+        child->Update(dt);
+      }
+    }
+  }
+}
+
+void TWidgetCollection::RemoveDead() {
+  for (int i = GetCount() - 1; i >= 0; --i) {
+    if (i >= GetCount()) continue;  // a detached child may have taken siblings with it
+    Ref<IWidget> child = GetWidgetByIndex(i);
+    if (!child || !child->GetDead()) continue;
+    child->PrepareDraw(true, false);
+    child->ClearOwner();
+    TSimpleWidgetCollection::Delete(Variant(int32_t{i}));
+    changed_ = true;
+  }
+}
+
+void TWidgetCollection::SetPropertyAll(const std::string& name, const Variant& value) {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (Ref<IWidget> child = GetWidgetByIndex(i)) child->SetProperty(name, value);
+  }
+}
+
+void TWidgetCollection::PrepareDrawAll(bool force, bool content_changed) {
+  for (int i = 0; i < GetCount(); ++i) {
+    Ref<IWidget> child = GetWidgetByIndex(i);
+    if (!child) continue;
+    child->SetUpdated(false);
+    if (child->GetVisible() || child->GetWasVisible()) {
+      child->PrepareDraw(force, content_changed);
+      changed_ = changed_ || child->GetInvalidated();
+    }
+  }
+}
+
+void TWidgetCollection::SetOwnerAll(IWidgetOwner* owner) {
+  owner_ = owner;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (Ref<IWidget> child = GetWidgetByIndex(i)) child->SetOwner(owner);
+  }
+}
+
+void TWidgetCollection::ClearOwnerAll() {
+  owner_ = nullptr;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (Ref<IWidget> child = GetWidgetByIndex(i)) child->ClearOwner();
+  }
+}
+
+}  // namespace zk
