@@ -117,7 +117,8 @@ IEventHandler* TGroupWidget::GetEventHandler() {
 
 TPoint TGroupWidget::ScreenToClient(int32_t x, int32_t y) {
   const TPoint p = ScreenToLocal(x, y);
-  return TPoint{p.X - RoundCoord(anchor_left_), p.Y - RoundCoord(anchor_top_)};
+  return TPoint{ClampCoord(int64_t{p.X} - RoundCoord(anchor_left_)),
+                ClampCoord(int64_t{p.Y} - RoundCoord(anchor_top_))};
 }
 
 Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factory_name,
@@ -193,11 +194,7 @@ TRect TVisualGroupWidget::GetRect() {
   for (int i = 0; i < children_->GetCount(); ++i) {
     Ref<IWidget> child = children_->GetWidgetByIndex(i);
     if (!child || !child->GetVisible()) continue;
-    TRect c = child->GetRect();
-    c.Left += ax;
-    c.Right += ax;
-    c.Top += ay;
-    c.Bottom += ay;
+    const TRect c = MoveRect(child->GetRect(), ax, ay);
     if (first) {
       r = c;
       first = false;
@@ -217,25 +214,25 @@ void TVisualGroupWidget::Draw(ISurface* target, int32_t x, int32_t y) {
     for (int i = 0; i < children_->GetCount(); ++i) {
       Ref<IWidget> child = children_->GetWidgetByIndex(i);
       if (child && child->GetVisible()) {
-        child->Draw(target, x + RoundCoord(child->GetAnchorLeft()),
-                    y + RoundCoord(child->GetAnchorTop()));
+        child->Draw(target, ClampCoord(int64_t{x} + RoundCoord(child->GetAnchorLeft())),
+                    ClampCoord(int64_t{y} + RoundCoord(child->GetAnchorTop())));
       }
     }
     return;
   }
   if (!cache_surface_) return;
-  const int32_t dx = x - RoundCoord(anchor_left_ - GetLeft());
-  const int32_t dy = y - RoundCoord(anchor_top_ - GetTop());
+  const int64_t dx = int64_t{x} - RoundCoord(anchor_left_ - GetLeft());
+  const int64_t dy = int64_t{y} - RoundCoord(anchor_top_ - GetTop());
   const int32_t w = cache_surface_->GetWidth();
   const int32_t h = cache_surface_->GetHeight();
-  target->Draw(cache_surface_.get(), TRect{0, 0, w, h}, TRect{dx, dy, dx + w, dy + h},
+  target->Draw(cache_surface_.get(), TRect{0, 0, w, h}, MoveRect(TRect{0, 0, w, h}, dx, dy),
                transparent_level_, bmNormal);
 }
 
 bool TVisualGroupWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
   if (!GetVisible() && !force) return false;
-  const int32_t px = x - RoundCoord(anchor_left_);
-  const int32_t py = y - RoundCoord(anchor_top_);
+  const int32_t px = ClampCoord(int64_t{x} - RoundCoord(anchor_left_));
+  const int32_t py = ClampCoord(int64_t{y} - RoundCoord(anchor_top_));
   for (int i = children_->GetCount() - 1; i >= 0; --i) {
     Ref<IWidget> child = children_->GetWidgetByIndex(i);
     if (child && child->ContainsPoint(px, py, force)) return true;
@@ -245,8 +242,8 @@ bool TVisualGroupWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
 
 Ref<IWidget> TVisualGroupWidget::WidgetAtPos(int32_t x, int32_t y) {
   if (!GetVisible() || !GetMouseStop()) return nullptr;
-  const int32_t px = x - RoundCoord(anchor_left_);
-  const int32_t py = y - RoundCoord(anchor_top_);
+  const int32_t px = ClampCoord(int64_t{x} - RoundCoord(anchor_left_));
+  const int32_t py = ClampCoord(int64_t{y} - RoundCoord(anchor_top_));
   for (int i = children_->GetCount() - 1; i >= 0; --i) {
     Ref<IWidget> child = children_->GetWidgetByIndex(i);
     if (!child) continue;

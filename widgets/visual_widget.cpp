@@ -59,13 +59,8 @@ void TVisualWidget::PrepareDraw(bool force, bool content_changed) {
   }
   if (visible && !GetDead() &&
       (geometry_changed_ || first_draw_ || GetChanged() || content_changed || !was_visible_)) {
-    TRect r = GetRect();
     const TPoint origin = ScreenToLocal(0, 0);
-    r.Left -= origin.X;
-    r.Right -= origin.X;
-    r.Top -= origin.Y;
-    r.Bottom -= origin.Y;
-    new_rect_ = r;
+    new_rect_ = MoveRect(GetRect(), -int64_t{origin.X}, -int64_t{origin.Y});
     // The owner may be dropped by what the report sets off; the widget stays consistent.
     if (owner_) owner_->InvalidateRect(new_rect_);
     invalidated_ = true;

@@ -23,10 +23,18 @@ void SplitWidgetPath(const std::string& path, std::string& head, std::string& re
 }
 
 int32_t RoundCoord(double value) noexcept {
-  const int64_t v = RoundHalfEven(value);
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
+  return ClampCoord(RoundHalfEven(value));
+}
+
+int32_t ClampCoord(int64_t value) noexcept {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+TRect MoveRect(const TRect& rect, int64_t dx, int64_t dy) noexcept {
+  return TRect{ClampCoord(rect.Left + dx), ClampCoord(rect.Top + dy), ClampCoord(rect.Right + dx),
+               ClampCoord(rect.Bottom + dy)};
 }
 
 // --- Creation and storage ---
@@ -278,7 +286,7 @@ void TAbstractWidget::Update(int32_t dt) {
 
 void TAbstractWidget::DoUpdate(int32_t dt) {
   updated_ = true;
-  current_time_ += dt;
+  current_time_ = ClampCoord(int64_t{current_time_} + dt);  // clocks and steps come from data
   if (time_to_live_ > 0 && current_time_ >= time_to_live_) SetDead(true);
   CalculateFunctionStep();
 }

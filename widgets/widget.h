@@ -27,6 +27,11 @@ void SplitWidgetPath(const std::string& path, std::string& head, std::string& re
 // beyond the 32-bit range stop at its ends and NaN gives 0.
 int32_t RoundCoord(double value) noexcept;
 
+// V limited to the 32-bit range.
+int32_t ClampCoord(int64_t value) noexcept;
+// Rect moved by (DX, DY); each side stops at the ends of the 32-bit range.
+TRect MoveRect(const TRect& rect, int64_t dx, int64_t dy) noexcept;
+
 // The screen a widget tree lives in, as its widgets see it.
 class IWindow : public virtual IPropertyObject {
  public:

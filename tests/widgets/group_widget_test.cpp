@@ -144,6 +144,24 @@ TEST_F(GroupTest, UpdateScalesByTimeRateDownTheTreeAndSkipsPausedAndDead) {
   EXPECT_EQ(rects.front(), (TRect{110, 20, 130, 30}));
 }
 
+TEST_F(GroupTest, RestartPlayAndStopReachEveryChild) {
+  Ref<IWidget> panel = window->FindWidget("panel");
+  Ref<IWidget> button = window->FindWidget("panel/button");
+  screen->Frame(300);
+  window->Stop();
+  EXPECT_TRUE(panel->GetPaused());
+  EXPECT_TRUE(button->GetPaused());
+  window->Restart();
+  for (const char* path : {"", "panel", "panel/button", "panel/label", "back"}) {
+    EXPECT_EQ(window->FindWidget(path)->GetProperty("currenttime").ToInt(), 0) << path;
+    EXPECT_FALSE(window->FindWidget(path)->GetPaused()) << path;
+  }
+  button->Stop();
+  panel->Stop();
+  window->Play();
+  EXPECT_FALSE(button->GetPaused());
+}
+
 TEST_F(GroupTest, ChildrenAddedOrDeletedDuringAnUpdateAreUpdatedOnceInTheSameFrame) {
   Ref<IWidget> panel = window->FindWidget("panel");
   Ref<IWidgetCollection> list = panel->GetWidgets();
@@ -288,6 +306,39 @@ TEST_F(GroupTest, FactoriesAreSearchedFromTheAskingGroupOutwards) {
   EXPECT_EQ(xml.find(R"(name="ok")"), std::string::npos) << xml;
   EXPECT_NE(xml.find(R"(name="label")"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<widgetfactories>"), std::string::npos) << xml;
+}
+
+TEST_F(GroupTest, AliasesFollowPathsAndCyclesAcrossWidgetsEnd) {
+  Ref<IWidget> echo =
+      LoadWidget(R"(<widget type="test_box" name="echo" aliases="\a=../panel2/a\b=../back/z"/>)");
+  Ref<IWidget> panel2 =
+      LoadWidget(R"(<widget type="group_widget" name="panel2" aliases="\a=../echo/a"/>)");
+  window->GetWidgets()->AddWidget(echo);
+  window->GetWidgets()->AddWidget(panel2);
+  EXPECT_EQ(echo->GetProperty("b").ToInt(), -1);
+  echo->SetProperty("b", Variant(int32_t{4}));
+  EXPECT_EQ(window->FindWidget("back")->GetZ(), 4);
+  EXPECT_TRUE(echo->GetProperty("a").IsNull());
+  EXPECT_TRUE(panel2->GetProperty("a").IsNull());
+  echo->SetProperty("a", Variant(int32_t{1}));  // ends without effect
+}
+
+TEST_F(GroupTest, ExtremeDataValuesStayInRange) {
+  Ref<IWidget> panel = window->FindWidget("panel");
+  Ref<IWidget> button = window->FindWidget("panel/button");
+  window->SetProperty("time_rate", Variant(1e12));
+  button->SetProperty("currenttime", Variant(int32_t{2'000'000'000}));
+  panel->SetAnchorLeft(1e300);
+  button->SetAnchorTop(-1e300);
+  screen->Frame(1000);
+  screen->Frame(1000);
+  EXPECT_EQ(button->GetProperty("currenttime").ToInt(), INT32_MAX);
+  EXPECT_EQ(panel->GetRect().Right, INT32_MAX);
+  EXPECT_TRUE(screen->WidgetAtPos(0, 0) == nullptr);  // the button has left the screen
+  screen->WidgetAtPos(INT32_MAX, INT32_MIN);
+  Ref<ISurface> target = Create<TSurface>();
+  target->SetSize(4, 4);
+  window->Draw(target.get(), INT32_MAX, INT32_MIN);
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ class TTestBox : public TSingleWidget {
   }
   void Draw(ISurface* target, int32_t x, int32_t y) override {
     for (int32_t j = 0; j < height_; ++j) {
-      for (int32_t i = 0; i < width_; ++i) target->SetPixel(x + i, y + j, color);
+      for (int32_t i = 0; i < width_; ++i) {
+        target->SetPixel(ClampCoord(int64_t{x} + i), ClampCoord(int64_t{y} + j), color);
+      }
     }
     ++draws;
   }
