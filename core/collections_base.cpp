@@ -138,6 +138,12 @@ std::string TNamedStringCollection::Add(const std::string& value, bool generate_
   return value;
 }
 
+std::string TNamedStringCollection::AddByHash(const std::string& value, uint32_t hash, int index) {
+  std::pair<std::string, std::string> entry{value, std::string()};
+  InsertData(hash, entry, index);
+  return value;
+}
+
 bool TNamedStringCollection::GetItem(const Variant& key, std::string& value,
                                      std::string& name) const {
   const auto* p = DataOfKey(key);
@@ -153,7 +159,12 @@ bool TNamedStringCollection::ItemByIndex(int index, std::string& value, std::str
 
 bool TNamedStringCollection::ItemByName(std::string_view key, std::string& value,
                                         std::string& name) const {
-  const auto* p = DataOfHash(HashKey(key));
+  return ItemByHash(HashKey(key), value, name);
+}
+
+bool TNamedStringCollection::ItemByHash(uint32_t hash, std::string& value,
+                                        std::string& name) const {
+  const auto* p = DataOfHash(hash);
   if (!p) return false;
   value = p->first;
   name = p->second;

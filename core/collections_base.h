@@ -227,10 +227,13 @@ class TNamedStringCollection : public TKeyedCollection<std::pair<std::string, st
   // Answers the value, added or not.
   std::string Add(const std::string& value, bool generate_name, const std::string& name = {},
                   int index = -1);
+  // Adds under a key value; such an entry has no name (""). Answers the value, added or not.
+  std::string AddByHash(const std::string& value, uint32_t hash, int index = -1);
   // Both texts and true, or false with both left as they were.
   bool GetItem(const Variant& key, std::string& value, std::string& name) const;
   bool ItemByIndex(int index, std::string& value, std::string& name) const;
   bool ItemByName(std::string_view key, std::string& value, std::string& name) const;
+  bool ItemByHash(uint32_t hash, std::string& value, std::string& name) const;
 
  protected:
   void Renamed(std::pair<std::string, std::string>& data, const std::string& name) override;

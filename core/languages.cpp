@@ -155,7 +155,7 @@ void TMultiLanguages::ScanLanguageFiles(const TLanguageFileFilter& filter) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lng") == 0) names.push_back(name);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".lng") == 0) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {

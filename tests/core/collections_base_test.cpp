@@ -193,6 +193,26 @@ TEST(KeyedCollectionTest, MoveItem) {
   EXPECT_EQ(Names(e), (std::vector<std::string>{"b", "A"}));
 }
 
+TEST(KeyedCollectionTest, NamedStringsByKeyValue) {
+  TNamedStringCollection c;
+  c.Add("v1", false, "one");
+  EXPECT_EQ(c.AddByHash("raw", 777, 0), "raw");          // first; an entry added by key has no name
+  EXPECT_EQ(c.AddByHash("dup", HashKey("ONE")), "dup");  // refused: the key is taken
+  EXPECT_EQ(c.AddByHash("far", 5, 9), "far");            // refused: beyond the count
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"", "one"}));
+  std::string value = "-", name = "-";
+  ASSERT_TRUE(c.ItemByHash(777, value, name));
+  EXPECT_EQ(value, "raw");
+  EXPECT_EQ(name, "");
+  ASSERT_TRUE(c.ItemByHash(HashKey("one"), value, name));
+  EXPECT_EQ(value, "v1");
+  EXPECT_FALSE(c.ItemByHash(5, value, name));
+  EXPECT_EQ(value, "v1");  // left as it was
+  EXPECT_EQ(c.LastName(), "one");
+  c.DeleteByHash(777);
+  EXPECT_EQ(Names(c), std::vector<std::string>{"one"});
+}
+
 // Records its own destruction.
 class TTracked : public TAbstractObject {
  public:

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "core/named_object.h"
 
@@ -180,6 +184,31 @@ TEST_F(LanguageFilesTest, ScanLanguageFiles) {
   // A known language is read from its entry's file.
   ASSERT_TRUE(ml.SelectLanguage("de"));
   EXPECT_EQ(ml.LanguageName(), "German");
+}
+
+// A language file named only ".lng" is the file that the empty id names.
+TEST_F(LanguageFilesTest, FileNamedOnlyByItsEnding) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("zk_lng_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "lang");
+  fs::create_directories(root / "Languages");
+  std::ofstream(root / "lang" / "default.lng")
+      << R"(<l id="en" name="English"><strings><string name="k">default</string></strings></l>)";
+  std::ofstream(root / "Languages" / ".lng")
+      << R"(<l id="zz" name="Zed"><strings><string name="k">zed</string></strings></l>)";
+  std::ofstream(root / "Languages" / "notes.txt") << R"(<l id="tx" name="Text"/>)";
+  SetLanguageRoot(root.string());
+
+  TMultiLanguages& ml = MultiLanguages();
+  ml.ScanLanguageFiles();
+  ASSERT_EQ(ml.Languages().GetCount(), 1);
+  EXPECT_EQ(ml.Languages().ItemByName("zz")->name, "Zed");
+  // Selecting the empty id reads that file after the default one.
+  ASSERT_TRUE(ml.SelectLanguage(""));
+  EXPECT_EQ(ml.LanguageId(), "zz");
+  EXPECT_EQ(ml.TranslateText("%k%"), "zed");
+  fs::remove_all(root);
 }
 
 }  // namespace
