@@ -2,15 +2,21 @@
 
 #include "core/object.h"
 #include "widgets/group_widget.h"
+#include "widgets/rect_widget.h"
+#include "widgets/surface_widget.h"
 #include "widgets/widget_factory.h"
 
 namespace zk {
 
 void RegisterWidgetClasses() {
-  // The abstract, visual, single and plain group widgets and the child and factory lists are
-  // bases and parts that data never names by type.
+  // The abstract, visual, single, plain group, decorate and behaviour widgets and the child and
+  // factory lists are bases and parts that data never names by type.
   RegisterObjectClass<TVisualGroupWidget>("group_widget");
   RegisterObjectClass<TWidgetFactory>("WidgetFactory");
+  RegisterObjectClass<TSurfaceWidget>("surface_widget");
+  RegisterObjectClass<TLinkedSurfaceWidget>("linked_surface_widget");
+  RegisterObjectClass<TReplicatorWidget>("replicator_widget");
+  RegisterObjectClass<TRectWidget>("rect_widget");
 }
 
 }  // namespace zk

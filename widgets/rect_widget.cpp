@@ -1,0 +1,38 @@
+#include "widgets/rect_widget.h"
+
+namespace zk {
+
+void TRectWidget::LoadProperties(IHierStorage* node) {
+  TSingleWidget::LoadProperties(node);
+  color_ = ReadColorAttr(node, "color", 0);
+}
+
+void TRectWidget::SaveProperties(IHierStorage* node) {
+  TSingleWidget::SaveProperties(node);
+  WriteColorAttr(node, "color", color_);
+}
+
+void TRectWidget::SetProperty(const std::string& name, const Variant& value) {
+  if (name != "color") return TSingleWidget::SetProperty(name, value);
+  try {
+    const uint32_t color = StrToColor(value.ToString(), 0);
+    if (color != color_) SetChanged(true);
+    color_ = color;
+  } catch (...) {
+    // The colour stays.
+  }
+}
+
+void TRectWidget::Draw(ISurface* target, int32_t x, int32_t y) {
+  IEngine* engine = owner_ ? owner_->GetEngine() : nullptr;
+  if (!engine || !target) return;
+  Ref<ISurface> mask = engine->CreateSurface();
+  if (!mask) return;
+  mask->SetSize(width_, height_);
+  mask->SetHasAlpha(false);
+  target->FillColor(color_, mask.get(), TRect{0, 0, width_, height_},
+                    TRect{x, y, ClampCoord(int64_t{x} + width_), ClampCoord(int64_t{y} + height_)},
+                    GetTransparentLevel(), bmNormal);
+}
+
+}  // namespace zk

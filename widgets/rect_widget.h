@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "widgets/visual_widget.h"
+
+namespace zk {
+
+// "rect_widget": fills its rectangle with "color" at its transparency level. Stored form adds
+// "color".
+class TRectWidget : public TSingleWidget {
+ public:
+  void LoadProperties(IHierStorage* node) override;
+  void SaveProperties(IHierStorage* node) override;
+  // "color": a colour text; a new colour marks the widget changed.
+  void SetProperty(const std::string& name, const Variant& value) override;
+  // Fills through a mask surface without alpha made by the engine for this draw; nothing
+  // without an engine.
+  void Draw(ISurface* target, int32_t x, int32_t y) override;
+
+  uint32_t GetColor() const { return color_; }
+
+ private:
+  uint32_t color_ = 0;
+};
+
+}  // namespace zk
