@@ -13,13 +13,13 @@ FUZZ_TEST_SECONDS ?= 3
 deps:
 	@bash scripts/install-deps.sh
 
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
-# then runs each fuzz target briefly.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target
+# briefly, then runs every test (CTest's summary is the last thing printed).
 test: deps
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TEST_SECONDS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds.
 fuzz: deps

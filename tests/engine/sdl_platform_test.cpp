@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "x11_capture.h"
@@ -31,6 +32,20 @@ std::vector<uint32_t> Quarters(int w, int h) {
       px[size_t(y) * w + x] =
           x < w / 2 ? (y < h / 2 ? 0x00FF0000 : 0x8000FF00) : (y < h / 2 ? 0xFF0000FF : 0x40FFFFFF);
   return px;
+}
+
+// The X server moves the pointer and places windows asynchronously: read the pointer until it
+// shows what was asked for, or two seconds have passed.
+template <class Done>
+MouseState ReadPointerUntil(TSdlPlatform& platform, Done done) {
+  MouseState m;
+  for (int i = 0; i < 200; ++i) {
+    SDL_PumpEvents();
+    m = platform.GetMouseState();
+    if (done(m)) break;
+    SDL_Delay(10);
+  }
+  return m;
 }
 
 void Drain(TSdlPlatform& platform) {
@@ -101,8 +116,9 @@ TEST_F(SdlPlatformTest, FullScreenLetterboxesAndReturnsToAWindow) {
 
   // The pointer reads in the frame's coordinates.
   SDL_WarpMouseInWindow(platform_->Window(), left + side / 2, top + side / 4);
-  SDL_PumpEvents();
-  MouseState m = platform_->GetMouseState();
+  MouseState m = ReadPointerUntil(*platform_, [](const MouseState& s) {
+    return std::abs(s.x - 100) <= 1 && std::abs(s.y - 50) <= 1;
+  });
   EXPECT_NEAR(m.x, 100, 1);
   EXPECT_NEAR(m.y, 50, 1);
 
@@ -118,8 +134,8 @@ TEST_F(SdlPlatformTest, FullScreenLetterboxesAndReturnsToAWindow) {
 TEST_F(SdlPlatformTest, PointerIsReadRelativeToTheContentArea) {
   ASSERT_TRUE(platform_->CreateWindow(100, 50, 160, 120, "pointer"));
   SDL_WarpMouseInWindow(platform_->Window(), 15, 25);
-  SDL_PumpEvents();
-  MouseState m = platform_->GetMouseState();
+  MouseState m =
+      ReadPointerUntil(*platform_, [](const MouseState& s) { return s.x == 15 && s.y == 25; });
   EXPECT_EQ(m.x, 15);
   EXPECT_EQ(m.y, 25);
   EXPECT_TRUE(m.in_content);
