@@ -2,6 +2,7 @@
 
 #include "core/object.h"
 #include "widgets/group_widget.h"
+#include "widgets/image_widget.h"
 #include "widgets/rect_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/widget_factory.h"
@@ -17,6 +18,11 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TLinkedSurfaceWidget>("linked_surface_widget");
   RegisterObjectClass<TReplicatorWidget>("replicator_widget");
   RegisterObjectClass<TRectWidget>("rect_widget");
+  RegisterObjectClass<TImageWidget>("image_widget");
+  RegisterObjectClass<TAnimationWidget>("animation_widget");
+  RegisterObjectClass<TSequenceAnimationWidget>("sequence_animation_widget");
+  RegisterObjectClass<TBlinkWidget>("blink_widget");
+  RegisterObjectClass<TSoundWidget>("sound_widget");
 }
 
 }  // namespace zk
