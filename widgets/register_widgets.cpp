@@ -3,6 +3,7 @@
 #include "core/object.h"
 #include "widgets/group_widget.h"
 #include "widgets/image_widget.h"
+#include "widgets/move_widget.h"
 #include "widgets/rect_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/widget_factory.h"
@@ -23,6 +24,8 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TSequenceAnimationWidget>("sequence_animation_widget");
   RegisterObjectClass<TBlinkWidget>("blink_widget");
   RegisterObjectClass<TSoundWidget>("sound_widget");
+  RegisterObjectClass<TMoveWidget>("move_widget");
+  RegisterObjectClass<TCircularMotionWidget>("circular_motion_widget");
 }
 
 }  // namespace zk
