@@ -26,12 +26,12 @@ void TResourceWidget::SaveProperties(IHierStorage* node) {
 }
 
 void TResourceWidget::SetOwner(IWidgetOwner* owner) {
-  engine_ = Ref<IEngine>(owner ? owner->GetEngine() : nullptr);
+  engine_ = owner ? owner->GetEngine() : nullptr;
   TSingleWidget::SetOwner(owner);
 }
 
 void TResourceWidget::ClearOwner() {
-  engine_.reset();
+  engine_ = nullptr;
   TSingleWidget::ClearOwner();
 }
 

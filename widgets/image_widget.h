@@ -39,7 +39,9 @@ class TResourceWidget : public TSingleWidget {
   const std::string& GetResourceName() const { return resource_name_; }
 
  protected:
-  Ref<IEngine> engine_;
+  // Not owned: the engine outlives the widget trees it runs, and a counted reference would
+  // keep it alive through the tree it holds.
+  IEngine* engine_ = nullptr;
   std::string resource_name_;
 };
 

@@ -82,6 +82,15 @@ TEST_F(DecorateTest, BehaviourRectangleDrawingAndPathsFollowTheChild) {
   target->GetPixel(c, 35, 10);
   EXPECT_EQ(c, 0u);
 
+  // A hidden or dead child is still drawn: its own Draw decides what it paints.
+  Ref<TTestBox> inner = Query<TTestBox>(b->GetWidget());
+  inner->SetVisible(false);
+  inner->SetDead(true);
+  b->Draw(target.get(), 10, 10);
+  EXPECT_EQ(inner->draws, 2);
+  inner->SetVisible(true);
+  inner->SetDead(false);
+
   // Any name at the decorator's level leads to its child.
   EXPECT_EQ(b->FindWidget("anything").get(), b->GetWidget().get());
   EXPECT_EQ(b->GetPath(), "/b");
