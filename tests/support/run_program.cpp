@@ -26,7 +26,8 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::pair<std::string, std::string>>& env) {
+                      const std::vector<std::pair<std::string, std::string>>& env,
+                      const ProgramInput& input) {
   ProgramRun run;
   std::vector<std::string> argv_s{program};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -51,9 +52,24 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   auto dir = std::filesystem::temp_directory_path();
   std::string out_path = (dir / ("zk-run-" + std::to_string(getpid()) + ".out")).string();
   std::string err_path = (dir / ("zk-run-" + std::to_string(getpid()) + ".err")).string();
+  std::string in_path = (dir / ("zk-run-" + std::to_string(getpid()) + ".in")).string();
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  switch (input.kind) {
+    case ProgramInput::Kind::kEmpty:
+      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+      break;
+    case ProgramInput::Kind::kBytes:
+      std::ofstream(in_path, std::ios::binary) << input.text;
+      posix_spawn_file_actions_addopen(&fa, 0, in_path.c_str(), O_RDONLY, 0);
+      break;
+    case ProgramInput::Kind::kFile:
+      posix_spawn_file_actions_addopen(&fa, 0, input.text.c_str(), O_RDONLY, 0);
+      break;
+    case ProgramInput::Kind::kClosed:
+      posix_spawn_file_actions_addclose(&fa, 0);
+      break;
+  }
   posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
@@ -71,6 +87,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   run.err = ReadAll(err_path);
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
+  if (input.kind == ProgramInput::Kind::kBytes) std::remove(in_path.c_str());
   return run;
 }
 

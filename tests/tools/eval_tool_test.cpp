@@ -1,68 +1,25 @@
 // zimbrok-tool eval, run as a separate program.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/run_program.h"
 
+namespace zk {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct RunResult {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string out, err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // Runs "zimbrok-tool eval" with Args, standard input closed.
-RunResult RunEval(const std::vector<std::string>& args) {
+test::ProgramRun RunEval(const std::vector<std::string>& args) {
   const char* tool = std::getenv("ZK_TOOL");
-  RunResult r;
   if (!tool || !*tool) {
     ADD_FAILURE() << "ZK_TOOL is not set";
-    return r;
+    return {};
   }
-  const fs::path dir = fs::temp_directory_path() / ("zk_eval_tool_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::vector<std::string> argv_s{tool, "eval"};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out_path = (dir / "stdout").string(), err_path = (dir / "stderr").string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addclose(&fa, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, tool, &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  EXPECT_EQ(rc, 0) << "cannot start " << tool;
-  if (rc == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    r.out = ReadFile(out_path);
-    r.err = ReadFile(err_path);
-  }
-  fs::remove_all(dir);
-  return r;
+  std::vector<std::string> all{"eval"};
+  all.insert(all.end(), args.begin(), args.end());
+  return test::RunProgram(tool, all, {}, test::ProgramInput::Closed());
 }
 
 TEST(EvalTool, PrintsValues) {
@@ -90,8 +47,8 @@ TEST(EvalTool, PrintsValues) {
       {{"'b' in 'a,b'"}, "1\n"},
   };
   for (const auto& c : cases) {
-    RunResult r = RunEval(c.args);
-    EXPECT_EQ(r.status, 0) << c.args[0] << "\n" << r.err;
+    test::ProgramRun r = RunEval(c.args);
+    EXPECT_EQ(r.exit_status, 0) << c.args[0] << "\n" << r.err;
     EXPECT_EQ(r.out, c.out) << c.args[0];
     EXPECT_EQ(r.err, "") << c.args[0];
   }
@@ -117,8 +74,8 @@ TEST(EvalTool, PrintsErrorsExactly) {
        "doesn't match\n"},
   };
   for (const auto& c : cases) {
-    RunResult r = RunEval(c.args);
-    EXPECT_EQ(r.status, 1) << c.args[0];
+    test::ProgramRun r = RunEval(c.args);
+    EXPECT_EQ(r.exit_status, 1) << c.args[0];
     EXPECT_EQ(r.out, "") << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
   }
@@ -127,11 +84,12 @@ TEST(EvalTool, PrintsErrorsExactly) {
 TEST(EvalTool, BadUsage) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {}, {"x", "x"}, {"x", "x=abc"}, {"x", "=1"}, {"x", "x=1z"}}) {
-    RunResult r = RunEval(args);
-    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args.back());
+    test::ProgramRun r = RunEval(args);
+    EXPECT_EQ(r.exit_status, 2) << (args.empty() ? "" : args.back());
     EXPECT_NE(r.err.find("usage: zimbrok-tool eval EXPR [NAME=VALUE ...]"), std::string::npos);
     EXPECT_EQ(r.out, "");
   }
 }
 
 }  // namespace
+}  // namespace zk
