@@ -12,33 +12,12 @@
 namespace zk {
 namespace {
 
-using test::TFakeResourceOwner;
-
-class FontResourceTest : public ::testing::Test {
+class FontResourceTest : public test::ResourceListTest {
  protected:
-  void SetUp() override {
-    ClearObjectRegistry();
-    RegisterResourceClasses();
-    list = Create<TResourceCollection>();
-    owner = Create<TFakeResourceOwner>();
-    owner->list = list.get();
-  }
-  void TearDown() override {
-    list->RemoveGroup("");
-    ClearObjectRegistry();
-  }
-
   void Load(const std::string& content) {
     Ref<IHierStorage> root = LoadHierStorageFromText("<r><content>" + content + "</content></r>");
     LoadResourceElements(root.get(), "fonts", *list, owner.get(), nullptr);
   }
-  template <class T>
-  Ref<T> Get(const std::string& name) {
-    return Query<T>(list->GetResource(Variant(name)));
-  }
-
-  Ref<TResourceCollection> list;
-  Ref<TFakeResourceOwner> owner;
 };
 
 TEST_F(FontResourceTest, GlyphsFromSymbols) {

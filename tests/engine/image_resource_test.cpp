@@ -16,7 +16,6 @@ namespace {
 
 using test::EncodeJpeg;
 using test::EncodePngArgb;
-using test::TFakeResourceOwner;
 
 uint32_t PixelOf(const Ref<ISurface>& surface, int x, int y) {
   uint32_t color = 0xDEADBEEFu;
@@ -28,20 +27,8 @@ std::vector<uint32_t> Filled(int width, int height, uint32_t color) {
   return std::vector<uint32_t>(size_t(width) * size_t(height), color);
 }
 
-class ImageResourceTest : public ::testing::Test {
+class ImageResourceTest : public test::ResourceListTest {
  protected:
-  void SetUp() override {
-    ClearObjectRegistry();
-    RegisterResourceClasses();
-    list = Create<TResourceCollection>();
-    owner = Create<TFakeResourceOwner>();
-    owner->list = list.get();
-  }
-  void TearDown() override {
-    list->RemoveGroup("");
-    ClearObjectRegistry();
-  }
-
   // Declares one image resource with the given attributes and loads it into the list.
   Ref<TImageResource> Image(const std::string& attributes) {
     const std::string name = "image" + std::to_string(list->GetCount());
@@ -51,9 +38,6 @@ class ImageResourceTest : public ::testing::Test {
     LoadResourceElements(root.get(), "g", *list, owner.get(), nullptr);
     return Query<TImageResource>(list->GetResource(Variant(name)));
   }
-
-  Ref<TResourceCollection> list;
-  Ref<TFakeResourceOwner> owner;
 };
 
 TEST_F(ImageResourceTest, PngKeepsAlphaEvenWhenOpaque) {

@@ -14,8 +14,6 @@
 namespace zk {
 namespace {
 
-using test::TFakeResourceOwner;
-
 // What the probe resources did, in order, as "name:Call".
 std::vector<std::string> gLog;
 
@@ -43,22 +41,14 @@ class TProbeGroup : public TGroupResource {};
 // Not a resource: creating it by type gives no resource.
 class TNotAResource : public TPersistObject {};
 
-class ResourceTest : public ::testing::Test {
+class ResourceTest : public test::ResourceListTest {
  protected:
   void SetUp() override {
-    ClearObjectRegistry();
-    RegisterResourceClasses();
+    ResourceListTest::SetUp();
     RegisterObjectClass<TProbeResource>("ProbeResource");
     RegisterObjectClass<TProbeGroup>("ProbeGroupResource");
     RegisterObjectClass<TNotAResource>("NotAResource");
     gLog.clear();
-    list = Create<TResourceCollection>();
-    owner = Create<TFakeResourceOwner>();
-    owner->list = list.get();
-  }
-  void TearDown() override {
-    list->RemoveGroup("");
-    ClearObjectRegistry();
   }
 
   void Load(const std::string& text, const std::string& group, int* pumps = nullptr) {
@@ -74,9 +64,6 @@ class ResourceTest : public ::testing::Test {
       names.push_back(list->GetResource(Variant(int32_t(i)))->GetName());
     return names;
   }
-
-  Ref<TResourceCollection> list;
-  Ref<TFakeResourceOwner> owner;
 };
 
 TEST_F(ResourceTest, LoadsDeclaredResourcesInOrderAndSkipsUnknownTypes) {

@@ -17,23 +17,13 @@
 namespace zk {
 namespace {
 
-using test::TFakeResourceOwner;
-
-class SampleResourcesTest : public ::testing::Test {
+class SampleResourcesTest : public test::ResourceListTest {
  protected:
   void SetUp() override {
-    ClearObjectRegistry();
-    RegisterResourceClasses();
-    list = Create<TResourceCollection>();
-    owner = Create<TFakeResourceOwner>();
-    owner->list = list.get();
+    ResourceListTest::SetUp();
     owner->root = test::SourceDir();
     LoadFile("data/res/common.xml", "common");
     LoadFile("data/res/fonts.xml", "fonts");
-  }
-  void TearDown() override {
-    list->RemoveGroup("");
-    ClearObjectRegistry();
   }
 
   void LoadFile(const std::string& path, const std::string& group) {
@@ -42,18 +32,11 @@ class SampleResourcesTest : public ::testing::Test {
     Ref<IHierStorage> root = LoadHierStorageFromText(text);
     LoadResourceElements(root.get(), group, *list, owner.get(), nullptr);
   }
-  template <class T>
-  Ref<T> Get(const std::string& name) {
-    return Query<T>(list->GetResource(Variant(name)));
-  }
   static uint32_t PixelOf(const Ref<ISurface>& surface, int x, int y) {
     uint32_t color = 0;
     surface->GetPixel(color, x, y);
     return color;
   }
-
-  Ref<TResourceCollection> list;
-  Ref<TFakeResourceOwner> owner;
 };
 
 TEST_F(SampleResourcesTest, EveryResourceIsFoundInAnyCase) {
@@ -158,7 +141,7 @@ TEST(BuiltSampleData, ResourceFilesDecipherWithTheGameKeyAndLoad) {
   ClearObjectRegistry();
   RegisterResourceClasses();
   Ref<TResourceCollection> list = Create<TResourceCollection>();
-  Ref<TFakeResourceOwner> owner = Create<TFakeResourceOwner>();
+  Ref<test::TFakeResourceOwner> owner = Create<test::TFakeResourceOwner>();
   owner->list = list.get();
   owner->root = build;
   for (const char* file : {"common", "fonts"}) {

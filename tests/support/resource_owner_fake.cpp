@@ -23,4 +23,17 @@ Ref<IResource> TFakeResourceOwner::FindResource(const std::string& name) {
   return list ? list->GetResource(Variant(name)) : nullptr;
 }
 
+void ResourceListTest::SetUp() {
+  ClearObjectRegistry();
+  RegisterResourceClasses();
+  list = Create<TResourceCollection>();
+  owner = Create<TFakeResourceOwner>();
+  owner->list = list.get();
+}
+
+void ResourceListTest::TearDown() {
+  list->RemoveGroup("");
+  ClearObjectRegistry();
+}
+
 }  // namespace zk::test

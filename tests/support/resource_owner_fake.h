@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +38,24 @@ class TFakeResourceOwner : public TAbstractObject, public IResourceOwner {
     auto it = opens.find(file_name);
     return it == opens.end() ? 0 : it->second;
   }
+};
+
+// A test with an empty resource list whose resources are attached to a fake owner; the object
+// registry holds the resource classes while the test runs. At the end every resource leaves
+// the list and the registry is cleared.
+class ResourceListTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The resource named Name as a T, or null.
+  template <class T>
+  Ref<T> Get(const std::string& name) {
+    return Query<T>(list->GetResource(Variant(name)));
+  }
+
+  Ref<TResourceCollection> list;
+  Ref<TFakeResourceOwner> owner;
 };
 
 }  // namespace zk::test
