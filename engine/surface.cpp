@@ -7,10 +7,12 @@
 
 namespace zk {
 
-bool IntersectRect(const TRect& a, const TRect& b, TRect& r) noexcept {
-  // Computed before writing, so R may be A or B.
-  const int32_t left = std::max(a.Left, b.Left), right = std::min(a.Right, b.Right);
-  const int32_t top = std::max(a.Top, b.Top), bottom = std::min(a.Bottom, b.Bottom);
+namespace {
+
+// Stores Left..Right × Top..Bottom into R and tells whether it is not empty. When it is empty
+// across, R's top and bottom stay as they were. The edges come in as values, so R may be one of
+// the rectangles they were computed from.
+bool StoreRect(int32_t left, int32_t top, int32_t right, int32_t bottom, TRect& r) noexcept {
   r.Left = left;
   r.Right = right;
   if (!(left < right)) return false;
@@ -19,15 +21,16 @@ bool IntersectRect(const TRect& a, const TRect& b, TRect& r) noexcept {
   return top < bottom;
 }
 
+}  // namespace
+
+bool IntersectRect(const TRect& a, const TRect& b, TRect& r) noexcept {
+  return StoreRect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                   std::min(a.Bottom, b.Bottom), r);
+}
+
 bool UnionRect(const TRect& a, const TRect& b, TRect& r) noexcept {
-  const int32_t left = std::min(a.Left, b.Left), right = std::max(a.Right, b.Right);
-  const int32_t top = std::min(a.Top, b.Top), bottom = std::max(a.Bottom, b.Bottom);
-  r.Left = left;
-  r.Right = right;
-  if (!(left < right)) return false;
-  r.Top = top;
-  r.Bottom = bottom;
-  return top < bottom;
+  return StoreRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                   std::max(a.Bottom, b.Bottom), r);
 }
 
 void TRegion::AddRect(const TRect& rect) {
