@@ -6,6 +6,7 @@
 #include "widgets/move_widget.h"
 #include "widgets/rect_widget.h"
 #include "widgets/surface_widget.h"
+#include "widgets/text_widget.h"
 #include "widgets/widget_factory.h"
 
 namespace zk {
@@ -24,6 +25,7 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TSequenceAnimationWidget>("sequence_animation_widget");
   RegisterObjectClass<TBlinkWidget>("blink_widget");
   RegisterObjectClass<TSoundWidget>("sound_widget");
+  RegisterObjectClass<TTextWidget>("text_widget");
   RegisterObjectClass<TMoveWidget>("move_widget");
   RegisterObjectClass<TCircularMotionWidget>("circular_motion_widget");
 }
