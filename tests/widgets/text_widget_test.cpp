@@ -187,6 +187,11 @@ TEST_F(TextTest, WrappingBreaksAtSpacesLineFeedsAndInsideLongWords) {
        join({line(56, 0, 3), {kHidden}, line(78, 0, 2)})},
       {R"(text="FLc FL" width="35" height="100" multiline="yes" textvertalign="middle")",
        join({line(28, 0, 3), {kHidden}, line(50, 0, 2)})},
+      // The offset counts the font's line height once and the line step between lines:
+      // 100 - 22 - 30 = 48.
+      {R"(text="FLc FL" width="35" height="100" multiline="yes" textvertalign="bottom" )"
+       R"(textlineheight="30")",
+       join({line(48, 0, 3), {kHidden}, line(78, 0, 2)})},
   };
   for (const Case& c : cases) {
     Ref<TTextWidget> w = Text(c.attrs);
