@@ -414,5 +414,42 @@ TEST_F(TextTest, AnotherFontReplacesTheGlyphsAndTheLineHeight) {
   }
 }
 
+TEST_F(TextTest, DegenerateDataLaysOutAndDrawsNothingWithoutFailing) {
+  const char* cases[] = {
+      R"(text="" width="100" height="30")",
+      R"(text="FL" width="0" height="30")",
+      R"(text="FL" width="-5" height="30" textalign="center")",
+      R"(text="FL" width="100" height="-1" multiline="yes")",
+      R"(text="FL" width="100" height="30" multiline="yes" textlineheight="-40")",
+      R"(text="FL" width="100" height="30" usefixedwidth="yes" fixedwidth="2147483647")",
+      R"(text="€€" width="100" height="30" multiline="yes")",
+  };
+  for (const char* attrs : cases) {
+    Ref<TTextWidget> w = Text(attrs);
+    ASSERT_TRUE(w);
+    Ref<TSurface> t = Target(20, 20);
+    w->Draw(t.get(), 0, 0);
+    uint32_t drawn = 0;
+    for (int32_t y = 0; y < 20; ++y) {
+      for (int32_t x = 0; x < 20; ++x) drawn |= Pixel(t.get(), x, y);
+    }
+    bool any_visible = false;
+    for (const TSymbolInfo& s : w->GetSymbols()) any_visible = any_visible || s.visible;
+    if (!any_visible) {
+      EXPECT_EQ(w->GetTextBounds(), TRect{}) << attrs;
+      EXPECT_EQ(drawn, 0u) << attrs;
+    }
+  }
+  // A widget of an unknown font lays nothing out and draws nothing.
+  Ref<TTextWidget> none =
+      LoadWidget<TTextWidget>(R"(<widget type="text_widget" resourcename="nofont" text="FL"/>)");
+  screen->Attach(Ref<IWidget>(none));
+  EXPECT_TRUE(none->GetSymbols().empty());
+  EXPECT_EQ(none->GetTextHeight(u"F"), 0);
+  Ref<TSurface> t = Target(4, 4);
+  none->Draw(t.get(), 0, 0);
+  EXPECT_EQ(Pixel(t.get(), 0, 0), 0u);
+}
+
 }  // namespace
 }  // namespace zk
