@@ -4,6 +4,7 @@
 #include "widgets/group_widget.h"
 #include "widgets/image_widget.h"
 #include "widgets/move_widget.h"
+#include "widgets/particle_system.h"
 #include "widgets/rect_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/text_widget.h"
@@ -12,8 +13,9 @@
 namespace zk {
 
 void RegisterWidgetClasses() {
-  // The abstract, visual, single, plain group, decorate and behaviour widgets and the child and
-  // factory lists are bases and parts that data never names by type.
+  // The abstract, visual, single, plain group, decorate and behaviour widgets, the particle
+  // system frame and the child and factory lists are bases and parts that data never names by
+  // type.
   RegisterObjectClass<TVisualGroupWidget>("group_widget");
   RegisterObjectClass<TWidgetFactory>("WidgetFactory");
   RegisterObjectClass<TSurfaceWidget>("surface_widget");
@@ -28,6 +30,7 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TTextWidget>("text_widget");
   RegisterObjectClass<TMoveWidget>("move_widget");
   RegisterObjectClass<TCircularMotionWidget>("circular_motion_widget");
+  RegisterObjectClass<TStochasticParticleSystem>("stochastic_particle_system");
 }
 
 }  // namespace zk
