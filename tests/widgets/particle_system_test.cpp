@@ -340,6 +340,31 @@ TEST_F(WidgetTest, ParticleSystemWithoutChildrenDrawsNothing) {
   }
 }
 
+TEST_F(WidgetTest, ParticleArithmeticStaysInRangeForExtremeData) {
+  SeedRandom(9);
+  Ref<TStochasticParticleSystem> s = LoadSystem(
+      R"(emission_count="1000" emission_x="2147483647" emission_y="-2147483648" emission_radius="-2147483648" )"
+      R"(lifetime_min="-2147483648" lifetime_max="2147483647" speed_min="-2147483648" speed_max="2147483647" )"
+      R"(direction="2147483647" spread="-2147483648" gravity_min="2147483647" gravity_max="-2147483648" )"
+      R"(color_variation="2147483647" alfa_variation="-2147483648")",
+      R"(<widget type="test_box" visible="yes" width="2147483647" height="5"/>)");
+  for (int i = 0; i < 20; ++i) s->Update(1);
+  EXPECT_GT(Count(s), 0);
+  s->SetProperty("emission_count", Variant(int32_t{0}));
+  for (int32_t step : {1000, 2147483647, 2147483647}) {
+    s->Update(step);
+    for (int i = 0; i < Count(s); ++i) {
+      const TStochasticParticle& p = ParticleAt(s, i);
+      EXPECT_EQ(p.X, std::nearbyint(p.X));
+      EXPECT_EQ(p.Y, std::nearbyint(p.Y));
+      EXPECT_GE(p.Age, 0);
+    }
+    const TRect r = s->GetRect();
+    EXPECT_LE(r.Left, r.Right);
+    EXPECT_LE(r.Top, r.Bottom);
+  }
+}
+
 TEST_F(WidgetTest, ParticleSystemPropertiesAreIntegersAndNotSaved) {
   Ref<TStochasticParticleSystem> s = LoadSystem(
       R"(name="sparks" width="64" height="x" emission_x="1" emission_y="2" emission_radius="3" emission_count="4" delta_step="5" )"
