@@ -3,7 +3,6 @@
 // namespace, so no function compiled for AVX2 can stand in for a baseline one.
 
 #include <cstring>
-#include <type_traits>
 
 #include "engine/blend.h"
 #include "engine/blend_pixel.h"
@@ -42,6 +41,9 @@ struct V {
   // The alpha byte of each pixel of Lo(x) (Hi(x)) in all four of its 16-bit lanes.
   static T AlphaLo(T x) { return Spread(Lo(x)); }
   static T AlphaHi(T x) { return Spread(Hi(x)); }
+  // The alpha byte a of each pixel as a << 24 | a << 8, the high bytes of both 16-bit lanes;
+  // the other bytes of X must be 0.
+  static T AlphaToHighBytes(T x) { return Or(x, Srl32<16>(x)); }
   static T Spread(T x16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, 0xFF), 0xFF); }
   static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm_mulhi_epu16(a, b); }
@@ -51,6 +53,7 @@ struct V {
   // Bytes of B in the high halves of 16-bit lanes (A in the low), low and high pixels.
   static T UnpackHigh8Lo(T a, T b) { return _mm_unpacklo_epi8(a, b); }
   static T UnpackHigh8Hi(T a, T b) { return _mm_unpackhi_epi8(a, b); }
+  static T Add8(T a, T b) { return _mm_add_epi8(a, b); }
   static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
   static T SubsU16(T a, T b) { return _mm_subs_epu16(a, b); }
@@ -78,6 +81,7 @@ struct V {
   static T Xor(T a, T b) { return _mm_xor_si128(a, b); }
   static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
   static T CmpGt32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+  static T CmpGt8(T a, T b) { return _mm_cmpgt_epi8(a, b); }
   static T CmpGt16(T a, T b) { return _mm_cmpgt_epi16(a, b); }
   static T Select(T m, T a, T b) { return Or(And(m, a), AndNot(m, b)); }
   // The alpha lanes of A with the colour lanes of B (unpacked pixels).
@@ -85,6 +89,11 @@ struct V {
   static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
   // Every pixel's alpha byte is 0.
   static bool NoAlpha(T x) { return AllSet(CmpEq32(And(x, Set32(0xFF000000u)), Zero())); }
+  // Every pixel's alpha byte is 255.
+  static bool FullAlpha(T x) {
+    const T amask = Set32(0xFF000000u);
+    return AllSet(CmpEq32(And(x, amask), amask));
+  }
 };
 
 #include "engine/blend_simd_rows.h"
@@ -134,6 +143,11 @@ struct V {
                          11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     return _mm256_shuffle_epi8(x, pick);
   }
+  static T AlphaToHighBytes(T x) {
+    const T pick = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15,  //
+                                    -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+    return _mm256_shuffle_epi8(x, pick);
+  }
   static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
   static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }
@@ -141,6 +155,7 @@ struct V {
   static T SubsU8(T a, T b) { return _mm256_subs_epu8(a, b); }
   static T UnpackHigh8Lo(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
   static T UnpackHigh8Hi(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+  static T Add8(T a, T b) { return _mm256_add_epi8(a, b); }
   static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
   static T SubsU16(T a, T b) { return _mm256_subs_epu16(a, b); }
@@ -168,11 +183,13 @@ struct V {
   static T Xor(T a, T b) { return _mm256_xor_si256(a, b); }
   static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
   static T CmpGt32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+  static T CmpGt8(T a, T b) { return _mm256_cmpgt_epi8(a, b); }
   static T CmpGt16(T a, T b) { return _mm256_cmpgt_epi16(a, b); }
   static T Select(T m, T a, T b) { return _mm256_blendv_epi8(b, a, m); }
   static T AlphaLaneOf(T a, T b) { return _mm256_blend_epi16(b, a, 0x88); }
   static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
   static bool NoAlpha(T x) { return _mm256_testz_si256(x, Set32(0xFF000000u)); }
+  static bool FullAlpha(T x) { return _mm256_testc_si256(x, Set32(0xFF000000u)); }
 };
 
 #include "engine/blend_simd_rows.h"

@@ -11,8 +11,9 @@
 //   ((a + dA) * 256 - a * dA) >> 8     == a + dA - ((a * dA + 255) >> 8)
 //   (a * d * s) >> 15                  == mulhi_u16(a * d, 2 * s)
 //   (a * (2s - 255)) div 256           == +/- ((a * |2s - 255|) >> 8)    (truncation)
-// and the clamps of linear light and addition come from the saturating pack to bytes. Pixels
-// left over at the end of a row use the plain formulas.
+// and the clamp of linear light comes from the saturating pack to bytes. Addition works on the
+// packed bytes instead (see its section). Pixels left over at the end of a row use the plain
+// formulas.
 
 using T = V::T;
 using namespace ::zk::blend_pixel;
@@ -172,26 +173,10 @@ struct LinearLightOp {
   }
 };
 
-struct AdditionOp {
-  static constexpr auto kPixel = Addition;
-  static T Channels(T d, T s, T a) {
-    return V::Add16(d, V::Srl16<8>(V::Mul16(a, s)));  // the pack saturates at 255
-  }
-};
-
 // One half (two or four pixels) of a mode: colour lanes by the mode, alpha lane by the modes'
 // rule or kept.
 template <class Op, bool kDstAlpha>
 inline T ModeHalf(T d, T s, T a) {
-  if constexpr (std::is_same_v<Op, AdditionOp>) {
-    // Both rules in one multiply: colour lanes d + ((a * s) >> 8), alpha lane
-    // a + ((dA * (255 - a)) >> 8); 255 - a is a ^ 255.
-    if (kDstAlpha) {
-      const T m = V::AlphaLaneOf(d, s);
-      const T base = V::AlphaLaneOf(a, d);
-      return V::Add16(base, V::Srl16<8>(V::Mul16(m, V::Xor(a, Lanes(0, 255)))));
-    }
-  }
   const T r = Op::Channels(d, s, a);
   const T alpha = kDstAlpha ? V::Add16(a, V::Srl16<8>(V::Mul16(d, V::Sub16(V::Set16(255), a)))) : d;
   return V::AlphaLaneOf(alpha, r);
@@ -244,54 +229,110 @@ void ModeRowV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_al
 
 // ---- Addition, without unpacking the destination ----
 //
-// (a * s) >> 8 is the high half of (s << 8) * a, so each colour byte of the source, put in the
-// high byte of a 16-bit lane, gives its addend in one high multiply; the addends go back to
-// bytes and a saturating byte add gives min(255, d + addend). The alpha byte of the addend is 0,
-// which keeps dA; on a destination with alpha, dA := a + ((dA * (255 - a)) >> 8) is worked out
-// in 32-bit lanes.
+// (a * x) >> 8 for a byte x is the high half of x * (a << 8), so the even bytes of a pixel
+// (B and R, in the low bytes of its two 16-bit lanes) give their addends with one high multiply
+// by a << 8 in both lanes, already in place. The odd bytes (G and A) are taken where they stand,
+// x << 8: the high multiply by a << 8 gives the whole product x * a, whose high byte is the
+// addend, again in place. A saturating byte add then gives min(255, d + addend). No unpacking,
+// no packing, no shifts of the colour lanes.
+//
+// On a destination with alpha, the alpha lane of the odd multiply works out the new alpha
+// a + ((dA * (255 - a)) >> 8): dA << 8 times (255 - a) << 8 is dA * (255 - a), and adding
+// a << 8 before taking the high byte adds a (the sum is at most 65280).
 
-// The colour addends of the packed pixels S (alpha bytes ignored) at the alphas in the alpha
-// bytes of AP.
-inline T AdditionAddends(T s, T ap) {
-  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
-  const T colour = V::AndNot(amask, s);
-  const T lo = V::MulHiU16(V::UnpackHigh8Lo(zero, colour), V::AlphaLo(ap));
-  const T hi = V::MulHiU16(V::UnpackHigh8Hi(zero, colour), V::AlphaHi(ap));
-  return V::Pack(lo, hi);
-}
-
-// R with its alpha bytes set to a + ((dA * (255 - a)) >> 8), a from AP, dA from D.
-inline T AdditionAlpha(T r, T d, T ap) {
-  const T a = V::Srl32<24>(ap);
-  const T rest = V::Srl32<8>(V::Mul16(V::Srl32<24>(d), V::Xor(a, V::Set32(255))));
-  return V::Or(V::AndNot(V::Set32(0xFF000000u), r), V::Sll32<24>(V::Add32(a, rest)));
-}
-
-// The alpha a = (C * sA) >> 8 of each pixel in its alpha byte (other bytes undefined).
+// The alpha a = (C * sA) >> 8 of each pixel in its alpha byte, all other bytes 0, from the
+// alpha bytes SA of the source (the source masked to its alpha bytes).
 template <bool kSrcAlpha, bool kFull>
-inline T AdditionAlphas(T s, unsigned c) {
+inline T AdditionAlphas(T sa, unsigned c) {
   if (!kSrcAlpha) return V::Set32(((c * 255) >> 8) << 24);
-  if (kFull) return V::SubsU8(s, V::Set32(0x01000000u));  // sA - 1, or 0 for sA = 0
-  return V::Sll32<24>(V::Srl32<8>(V::Mul16(V::Srl32<24>(s), V::Set32(c))));
+  if (kFull) return V::SubsU8(sa, V::Set32(0x01000000u));  // sA - 1, or 0 for sA = 0
+  // (sA << 8) * (C << 8) >> 16 is C * sA, whose high byte lands in the alpha byte.
+  return V::And(V::MulHiU16(sa, V::Set32(c << 24)), V::Set32(0xFF000000u));
+}
+
+// The result of addition for the packed pixels D and the colour bytes of S at the alphas in the
+// alpha bytes of AP (other bytes 0); pixels of alpha 0 still get the alpha rule on a
+// destination with alpha.
+template <bool kDstAlpha>
+inline T AdditionPixels(T d, T s, T ap) {
+  const T amask = V::Set32(0xFF000000u), odd_bytes = V::Set32(0xFF00FF00u);
+  const T w = V::AlphaToHighBytes(ap);  // a << 8 in both 16-bit lanes
+  const T even = V::MulHiU16(V::And(s, V::Set32(0x00FF00FFu)), w);
+  const T g = V::And(s, V::Set32(0x0000FF00u));
+  if (!kDstAlpha) return V::AddsU8(d, V::Or(even, V::And(V::MulHiU16(g, w), odd_bytes)));
+  // The alpha lane: dA << 8 by (255 - a) << 8, plus a << 8.
+  const T odd = V::MulHiU16(V::Or(g, V::And(d, amask)), V::Xor(w, amask));
+  const T addend = V::Or(even, V::And(V::Add16(odd, ap), odd_bytes));
+  return V::AddsU8(V::AndNot(amask, d), addend);
+}
+
+// Addition at a = 254, the alpha of an opaque source at C = 255, without a multiply:
+// (x * 254) >> 8 is x - (x > 0) - (x > 128), and x - (x > 0) is at least 128 exactly when
+// x > 128. The new alpha on a destination with alpha is 254 + ((dA * 1) >> 8) = 254.
+template <bool kDstAlpha>
+inline T AdditionOpaque(T d, T s) {
+  const T amask = V::Set32(0xFF000000u);
+  const T x = V::SubsU8(s, V::Set32(0x01010101u));
+  const T addend = V::Add8(x, V::CmpGt8(V::Zero(), x));  // adds -1 where x >= 128
+  if (!kDstAlpha) return V::AddsU8(d, V::AndNot(amask, addend));
+  return V::Or(V::AndNot(amask, V::AddsU8(d, addend)), V::Set32(0xFE000000u));
+}
+
+// Onto a destination with alpha, blocks whose source is all opaque take the multiply-free form
+// and blocks whose source is all transparent are skipped: pictures are mostly made of such
+// blocks. The row without destination alpha is lean enough that the tests and their
+// mispredictions at block edges cost more than they save, so it runs every block the same way.
+template <bool kDstAlpha, bool kSrcAlpha, bool kFull>
+inline void AdditionBlock(uint32_t* dst, const uint32_t* src, unsigned c) {
+  const T amask = V::Set32(0xFF000000u);
+  const T s = V::Load(src);
+  if (kFull && (!kSrcAlpha || (kDstAlpha && V::FullAlpha(s)))) {
+    V::Store(dst, AdditionOpaque<kDstAlpha>(V::Load(dst), s));
+    return;
+  }
+  const T sa = V::And(s, amask);
+  if (kDstAlpha && kSrcAlpha) {
+    // Pixels whose source alpha is 0 are left.
+    const T sa0 = V::CmpEq32(sa, V::Zero());
+    if (V::AllSet(sa0)) return;
+    const T d = V::Load(dst);
+    V::Store(dst,
+             V::Select(sa0, d, AdditionPixels<true>(d, s, AdditionAlphas<true, kFull>(sa, c))));
+    return;
+  }
+  // Without destination alpha the addends of such pixels are 0 already.
+  V::Store(dst,
+           AdditionPixels<kDstAlpha>(V::Load(dst), s, AdditionAlphas<kSrcAlpha, kFull>(sa, c)));
+}
+
+// Rows this long (a whole frame drawn as one row) run from memory rather than cache; the
+// hardware prefetcher keeps up with the two streams read and the one written only when the
+// loop asks for each line about 1 KiB ahead.
+constexpr int kPrefetchRow = 16384;
+constexpr int kPrefetchAhead = 256;  // pixels
+constexpr int kLinePixels = 16;      // a 64-byte cache line
+
+inline void PrefetchPixels(const uint32_t* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
 }
 
 template <bool kDstAlpha, bool kSrcAlpha, bool kFull>
 void AdditionRow(uint32_t* dst, const uint32_t* src, int n, unsigned c) {
-  const T amask = V::Set32(0xFF000000u), zero = V::Zero();
-  ZK_ROW_LOOP(n) {
-    const T s = V::Load(src + i);
-    if (kSrcAlpha && V::NoAlpha(s)) continue;
-    const T d = V::Load(dst + i);
-    const T ap = AdditionAlphas<kSrcAlpha, kFull>(s, c);
-    T r = V::AddsU8(d, AdditionAddends(s, ap));
-    // Pixels whose source alpha is 0 are left; without destination alpha the addend of such a
-    // pixel is 0 already.
-    if (kDstAlpha) {
-      r = AdditionAlpha(r, d, ap);
-      if (kSrcAlpha) r = V::Select(V::CmpEq32(V::And(s, amask), zero), d, r);
+  // A cache line of pixels per turn: unrolled so, the blocks measured faster.
+  const auto line = [&](int i) {
+    for (int k = 0; k < kLinePixels; k += V::N)
+      AdditionBlock<kDstAlpha, kSrcAlpha, kFull>(dst + i + k, src + i + k, c);
+  };
+  int i = 0;
+  if (n >= kPrefetchRow) {
+    for (; i + kPrefetchAhead + kLinePixels <= n; i += kLinePixels) {
+      PrefetchPixels(src + i + kPrefetchAhead);
+      PrefetchPixels(dst + i + kPrefetchAhead);
+      line(i);
     }
-    V::Store(dst + i, r);
   }
+  for (; i + kLinePixels <= n; i += kLinePixels) line(i);
+  for (; i + V::N <= n; i += V::N) AdditionBlock<kDstAlpha, kSrcAlpha, kFull>(dst + i, src + i, c);
   for (; i < n; ++i) {
     const int sa = SourceAlpha(src[i], kSrcAlpha);
     if (sa != 0) dst[i] = Addition(dst[i], src[i], (static_cast<int>(c) * sa) >> 8, kDstAlpha);
@@ -315,15 +356,14 @@ void BlendRowAdditionV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bo
 template <bool kDstAlpha>
 void AdditionColorRow(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c) {
   const T amask = V::Set32(0xFF000000u), zero = V::Zero();
-  const T k = V::Set32((c * (color >> 24)) >> 8), colour = V::Set32(color);
+  const T k = V::Set32(((c * (color >> 24)) >> 8) << 24), colour = V::Set32(color);
   ZK_ROW_LOOP(n) {
     const T m = V::Load(mask + i);
     if (V::NoAlpha(m)) continue;
     const T d = V::Load(dst + i);
-    const T ap = V::Sll32<24>(V::Srl32<8>(V::Mul16(V::Srl32<24>(m), k)));
-    T r = V::AddsU8(d, AdditionAddends(colour, ap));
-    if (kDstAlpha) r = AdditionAlpha(r, d, ap);
-    V::Store(dst + i, V::Select(V::CmpEq32(V::And(m, amask), zero), d, r));
+    const T ma = V::And(m, amask);
+    const T r = AdditionPixels<kDstAlpha>(d, colour, V::And(V::MulHiU16(ma, k), amask));
+    V::Store(dst + i, V::Select(V::CmpEq32(ma, zero), d, r));
   }
   const int kk = (static_cast<int>(c) * A(color)) >> 8;
   for (; i < n; ++i) {
@@ -468,12 +508,10 @@ void ColorModeRowV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, u
   }
 }
 
-// Addition's colour row: onto a destination with alpha the unpacked form, whose one multiply
-// also gives the alpha, is the faster; without alpha the byte form.
 void BlendColorRowAdditionV(uint32_t* dst, const uint32_t* mask, int n, uint32_t color, unsigned c,
                             bool dst_alpha) {
   if (dst_alpha)
-    ColorModeRowV<AdditionOp>(dst, mask, n, color, c, true);
+    AdditionColorRow<true>(dst, mask, n, color, c);
   else
     AdditionColorRow<false>(dst, mask, n, color, c);
 }

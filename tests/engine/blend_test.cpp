@@ -257,6 +257,58 @@ TEST(Blend, VectorColorRowsMatchReference) {
   }
 }
 
+// Pixels in runs that share one alpha (0, 255 or any), the way pictures have them, so that the
+// vector rows meet whole blocks of transparent and of opaque pixels, and blocks mixing them.
+std::vector<uint32_t> RunsOfAlpha(test::TPixelRandom& rnd, size_t n) {
+  std::vector<uint32_t> v;
+  while (v.size() < n) {
+    const size_t run = 1 + rnd.Below(24);
+    const uint32_t kind = rnd.Below(3);
+    for (size_t k = 0; k < run && v.size() < n; ++k) {
+      const uint32_t p = rnd.Pixel();
+      v.push_back(kind == 2 ? p : (p & 0x00FFFFFFu) | (kind == 0 ? 0u : 0xFF000000u));
+    }
+  }
+  return v;
+}
+
+TEST(Blend, VectorRowsMatchReferenceOnRunsOfOneAlpha) {
+  const auto& ref = blend::ReferenceKernels();
+  test::TPixelRandom rnd(1357);
+  const unsigned alphas[] = {255, 254, 128, 1};
+  for (const blend::TBlendKernels* k : blend::AvailableKernels()) {
+    if (k == &ref) continue;
+    for (int round = 0; round < 2; ++round) {
+      // Short rows, and one row long enough for the paths that read ahead on long rows.
+      const size_t n = round == 0 ? 203 : 20011;
+      for (int flags = 0; flags < 4; ++flags) {
+        const bool dst_alpha = flags & 1, src_alpha = flags & 2;
+        for (const unsigned c : alphas) {
+          if (round == 1 && c != 255 && c != 128) continue;
+          const auto src = RunsOfAlpha(rnd, n), dst = RunsOfAlpha(rnd, n);
+          const int len = static_cast<int>(n);
+          for (int path = 0; path < blend::kImagePathCount; ++path) {
+            auto want = dst, got = dst;
+            ref.image[path](want.data(), src.data(), len, c, dst_alpha, src_alpha);
+            k->image[path](got.data(), src.data(), len, c, dst_alpha, src_alpha);
+            ASSERT_EQ(got, want) << k->name << " path " << path << " C " << c << " dst_alpha "
+                                 << dst_alpha << " src_alpha " << src_alpha << " n " << n;
+          }
+          if (src_alpha) continue;  // the colour rows have no source flag
+          const uint32_t color = rnd.Pixel();
+          for (int path = 0; path < blend::kFillPathCount; ++path) {
+            auto want = dst, got = dst;
+            ref.color[path](want.data(), src.data(), len, color, c, dst_alpha);
+            k->color[path](got.data(), src.data(), len, color, c, dst_alpha);
+            ASSERT_EQ(got, want) << k->name << " colour path " << path << " C " << c << " colour "
+                                 << color << " dst_alpha " << dst_alpha << " n " << n;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Whole draws through the surfaces: clipped sub-rectangles of odd-sized surfaces, every mode.
 TEST(Blend, VectorDrawsMatchReferenceOnSurfaces) {
   test::TPixelRandom rnd(4242);
