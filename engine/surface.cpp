@@ -140,9 +140,16 @@ void TSurface::Clear() {
 
 bool ClipDrawRects(const TSurface& dest, ISurface* src, const TRect& src_rect,
                    const TRect& dest_rect, TRect& src_out, TRect& dest_out) {
-  if (!src || !dest.HasPixels()) return false;
+  if (!src) return false;
+  return ClipDrawRects(dest, src->GetWidth(), src->GetHeight(), src_rect, dest_rect, src_out,
+                       dest_out);
+}
+
+bool ClipDrawRects(const TSurface& dest, int32_t src_width, int32_t src_height,
+                   const TRect& src_rect, const TRect& dest_rect, TRect& src_out, TRect& dest_out) {
+  if (!dest.HasPixels()) return false;
   const int64_t dw = dest.GetWidth(), dh = dest.GetHeight();
-  const int64_t sw = src->GetWidth(), sh = src->GetHeight();
+  const int64_t sw = src_width, sh = src_height;
   if (!(dest_rect.Top < dh && dest_rect.Bottom >= 0 && dest_rect.Right >= 0 &&
         dest_rect.Left < dw && src_rect.Top < sh && src_rect.Bottom >= 0 && src_rect.Right >= 0 &&
         src_rect.Left < sw))

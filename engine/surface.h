@@ -192,5 +192,8 @@ class TSurface : public TAbstractObject, public ISurface {
 // remains.
 bool ClipDrawRects(const TSurface& dest, ISurface* src, const TRect& src_rect,
                    const TRect& dest_rect, TRect& src_out, TRect& dest_out);
+// The same for a source of SrcWidth x SrcHeight pixels.
+bool ClipDrawRects(const TSurface& dest, int32_t src_width, int32_t src_height,
+                   const TRect& src_rect, const TRect& dest_rect, TRect& src_out, TRect& dest_out);
 
 }  // namespace zk

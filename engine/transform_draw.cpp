@@ -79,12 +79,13 @@ void Bilinear16RowRef(uint32_t* dst, int n, const TSampleSource& s, uint32_t u, 
 
 // The shift and the smooth scale of a whole destination through the rows of a table.
 template <SampleRowProc Row>
-void ShiftedRows(uint32_t* const* rows, int width, int height, const TSampleSource& s, int fu,
-                 int fv, bool dst_alpha) {
-  const uint32_t u = 0xFFFF0000u | static_cast<uint32_t>(fu) << 9;  // column -1
-  for (int j = 0; j < height; ++j) {
-    const uint32_t v = static_cast<uint32_t>(j - 1) << 16 | static_cast<uint32_t>(fv) << 9;
-    Row(rows[j], width, s, u, v, 0x10000u, 0, dst_alpha);
+void ShiftedRows(const TShiftedArea& a, const TSampleSource& s, int fu, int fv, bool dst_alpha) {
+  const uint32_t u = static_cast<uint32_t>(a.x0 - 1) << 16 | static_cast<uint32_t>(fu) << 9;
+  for (int j = 0; j < a.height; ++j) {
+    uint32_t* row = a.rows[j] + a.left;
+    if (a.clear) std::fill(row, row + a.width, 0u);
+    const uint32_t v = static_cast<uint32_t>(a.y0 + j - 1) << 16 | static_cast<uint32_t>(fv) << 9;
+    Row(row, a.width, s, u, v, 0x10000u, 0, dst_alpha);
   }
 }
 
@@ -340,39 +341,39 @@ void Bilinear16RowFast(uint32_t* dst, int n, const TSampleSource& s, uint32_t u,
   }
 }
 
-// Destination row J of the shift through the vector rows.
-inline void ShiftedRowsOne(uint32_t* row, int width, int j, const TSampleSource& s, int fu, int fv,
-                           bool dst_alpha) {
-  const uint32_t u = 0xFFFF0000u | static_cast<uint32_t>(fu) << 9;
-  const uint32_t v = static_cast<uint32_t>(j - 1) << 16 | static_cast<uint32_t>(fv) << 9;
-  Bilinear7RowFast(row, width, s, u, v, 0x10000u, 0, dst_alpha);
-}
-
 // The shift keeps one source row pair per destination row and moves down one row at a time, so
 // the horizontal step of each source row (its pixels mixed with their right neighbours by FU)
 // serves two destination rows. It is kept, as unpacked 16-bit lanes, for strips of up to 1024
 // columns at a time in two local buffers. Columns and rows at the source's edges, where samples
 // fall outside it, go through the plain samples.
-template <bool kDstAlpha>
-void ShiftedStrips(uint32_t* const* rows, int width, int height, const TSampleSource& s, int fu,
-                   int fv, bool dst_alpha) {
-  // Interior: destination columns 1 .. cols - 1 and rows 1 .. inner_rows - 1, whose four
-  // samples lie inside the source; only whole groups of four columns.
-  const int cols = std::min(width, s.width), inner_rows = std::min(height, s.height);
-  const int groups = (cols - 1) / 4;
-  const int inner_end = 1 + 4 * groups;
-  for (int j = 0; j < height; ++j) {
-    const bool inner_row = j >= 1 && j < inner_rows;
-    if (!inner_row || groups == 0) {
-      ShiftedRowsOne(rows[j], width, j, s, fu, fv, dst_alpha);
+template <bool kDstAlpha, bool kClear>
+void ShiftedStrips(const TShiftedArea& a, const TSampleSource& s, int fu, int fv) {
+  // Interior: the columns i whose samples x0 + i - 1 and x0 + i both lie inside the source, in
+  // whole groups of four, and the rows j whose samples y0 + j - 1 and y0 + j do.
+  const int i_begin = std::clamp(1 - a.x0, 0, a.width);
+  const int i_end = std::clamp(s.width - a.x0, i_begin, a.width);
+  const int j_begin = std::clamp(1 - a.y0, 0, a.height);
+  const int j_end = std::clamp(s.height - a.y0, j_begin, a.height);
+  const int groups = (i_end - i_begin) / 4;
+  const int inner_end = i_begin + 4 * groups;
+  const uint32_t u = static_cast<uint32_t>(a.x0 - 1) << 16 | static_cast<uint32_t>(fu) << 9;
+  for (int j = 0; j < a.height; ++j) {
+    uint32_t* row = a.rows[j] + a.left;
+    if (j < j_begin || j >= j_end || groups == 0) {
+      if (kClear) std::fill(row, row + a.width, 0u);
+      const uint32_t v = static_cast<uint32_t>(a.y0 + j - 1) << 16 | static_cast<uint32_t>(fv) << 9;
+      Bilinear7RowFast(row, a.width, s, u, v, 0x10000u, 0, kDstAlpha);
       continue;
     }
-    // Column 0 and the columns after the interior, pixel by pixel.
-    rows[j][0] = BilinearSample<7>(rows[j][0], s, -1, j - 1, fu, fv, kDstAlpha);
-    for (int i = inner_end; i < width; ++i)
-      rows[j][i] = BilinearSample<7>(rows[j][i], s, i - 1, j - 1, fu, fv, kDstAlpha);
+    // The columns before and after the interior, pixel by pixel.
+    const auto plain = [&](int i) {
+      row[i] =
+          BilinearSample<7>(kClear ? 0u : row[i], s, a.x0 + i - 1, a.y0 + j - 1, fu, fv, kDstAlpha);
+    };
+    for (int i = 0; i < i_begin; ++i) plain(i);
+    for (int i = inner_end; i < a.width; ++i) plain(i);
   }
-  if (groups == 0 || inner_rows < 2) return;
+  if (groups == 0 || j_end - j_begin < 1) return;
 
   constexpr int kStripGroups = 256;  // 1024 columns, 16 KiB of lanes per buffer
   alignas(16) __m128i above[kStripGroups * 2], below[kStripGroups * 2];
@@ -386,8 +387,8 @@ void ShiftedStrips(uint32_t* const* rows, int width, int height, const TSampleSo
   const auto horizontal = [&](int r, int g0, int n, __m128i* out) {
     const uint32_t* row = s.pixels + static_cast<size_t>(r) * static_cast<size_t>(s.width);
     for (int g = 0; g < n; ++g) {
-      const int i = 1 + 4 * (g0 + g);  // destination column; source columns i - 1 and i
-      const __m128i l = load(row + i - 1), h = load(row + i);
+      const int x = a.x0 + i_begin + 4 * (g0 + g) - 1;  // source columns x and x + 1
+      const __m128i l = load(row + x), h = load(row + x + 1);
       out[2 * g] = Lerp7(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(h, zero), wu);
       out[2 * g + 1] = Lerp7(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(h, zero), wu);
     }
@@ -396,14 +397,16 @@ void ShiftedStrips(uint32_t* const* rows, int width, int height, const TSampleSo
     const int n = std::min(kStripGroups, groups - g0);
     __m128i* top = above;
     __m128i* bottom = below;
-    horizontal(0, g0, n, top);
-    for (int j = 1; j < inner_rows; ++j) {
-      horizontal(j, g0, n, bottom);
-      uint32_t* out = rows[j] + 1 + 4 * g0;
+    horizontal(a.y0 + j_begin - 1, g0, n, top);
+    for (int j = j_begin; j < j_end; ++j) {
+      horizontal(a.y0 + j, g0, n, bottom);
+      uint32_t* out = a.rows[j] + a.left + i_begin + 4 * g0;
       for (int g = 0; g < n; ++g) {
         __m128i r = _mm_packus_epi16(Lerp7(top[2 * g], bottom[2 * g], wv),
                                      Lerp7(top[2 * g + 1], bottom[2 * g + 1], wv));
-        if (!kDstAlpha)
+        // Without destination alpha the alpha byte stays (0 on a cleared destination).
+        if (!kDstAlpha && kClear) r = _mm_andnot_si128(amask, r);
+        if (!kDstAlpha && !kClear)
           r = _mm_or_si128(_mm_andnot_si128(amask, r), _mm_and_si128(amask, load(out + 4 * g)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * g), r);
       }
@@ -412,12 +415,11 @@ void ShiftedStrips(uint32_t* const* rows, int width, int height, const TSampleSo
   }
 }
 
-void ShiftedFast(uint32_t* const* rows, int width, int height, const TSampleSource& s, int fu,
-                 int fv, bool dst_alpha) {
+void ShiftedFast(const TShiftedArea& a, const TSampleSource& s, int fu, int fv, bool dst_alpha) {
   if (dst_alpha)
-    ShiftedStrips<true>(rows, width, height, s, fu, fv, true);
+    a.clear ? ShiftedStrips<true, true>(a, s, fu, fv) : ShiftedStrips<true, false>(a, s, fu, fv);
   else
-    ShiftedStrips<false>(rows, width, height, s, fu, fv, false);
+    a.clear ? ShiftedStrips<false, true>(a, s, fu, fv) : ShiftedStrips<false, false>(a, s, fu, fv);
 }
 
 // The smooth scale: every destination row of a strip samples the same source columns with the
@@ -707,22 +709,45 @@ bool TSurface::DrawShifted(ISurface* src, double dx, double dy) {
                TRect{ix, iy, s.width + ix, s.height + iy});
     return true;
   }
+  // The weights of a shift by (a, b) drawn directly: one pair for every pixel, from the low 16
+  // bits of the 16.16 offsets (so from -1 to 0 those of the offset plus 1).
+  int fu = 0, fv = 0;
+  const auto weights = [&](double a, double b) {
+    const auto x16 = FixedRound(a * 65536.0), y16 = FixedRound(b * 65536.0);
+    if (!x16 || !y16) return false;
+    fu = static_cast<int>(((65535u - *x16) & 0xFFFF) >> 9);
+    fv = static_cast<int>(((65535u - *y16) & 0xFFFF) >> 9);
+    return true;
+  };
   if (dx >= 1 || dy >= 1) {
-    Ref<TSurface> temp = Create<TSurface>();
-    temp->SetSize(s.width + 3, s.height + 3);
-    temp->SetHasAlpha(has_alpha_);
-    temp->DrawShifted(src, fx, fy);
-    const int32_t tw = temp->GetWidth(), th = temp->GetHeight();
-    CopyPixels(*this, temp.get(), TRect{0, 0, tw, th}, TRect{ix, iy, tw + ix, th + iy});
+    // The fraction drawn into a new surface 3 pixels larger than the source, which is then
+    // copied to (ix, iy). The copy's pixels are worked out where they land, from a destination
+    // of 0 words, unless the source is this surface: then it must be read whole before any of
+    // it is written, so the larger surface is made.
+    const int64_t tw = int64_t{s.width} + 3, th = int64_t{s.height} + 3;
+    if (tw > kMaxSide || th > kMaxSide || tw * th > kMaxPixels) return true;  // no such surface
+    const int32_t w3 = static_cast<int32_t>(tw), h3 = static_cast<int32_t>(th);
+    if (SameObject(src, this)) {
+      Ref<TSurface> temp = Create<TSurface>();
+      temp->SetSize(w3, h3);
+      temp->SetHasAlpha(has_alpha_);
+      temp->DrawShifted(src, fx, fy);
+      CopyPixels(*this, temp.get(), TRect{0, 0, w3, h3}, TRect{ix, iy, w3 + ix, h3 + iy});
+      return true;
+    }
+    TRect from, to;
+    if (!weights(fx, fy) || !ClipDrawRects(*this, w3, h3, TRect{0, 0, w3, h3},
+                                           TRect{ix, iy, w3 + ix, h3 + iy}, from, to))
+      return true;
+    const transform::TShiftedArea area{
+        rows_.data() + to.Top, to.Left, to.Width(), to.Height(), from.Left, from.Top, true};
+    transform::ActiveTransformKernels().shifted(area, s, fu, fv, has_alpha_);
     return true;
   }
-  // DrawShiftedFraction: one pair of weights for every pixel; destination (i, j) is computed
-  // from the source around (i - 1, j - 1).
-  const auto x16 = FixedRound(dx * 65536.0), y16 = FixedRound(dy * 65536.0);
-  if (!x16 || !y16) return true;
-  const uint32_t fu = ((65535u - *x16) & 0xFFFF) >> 9, fv = ((65535u - *y16) & 0xFFFF) >> 9;
-  KernelsFor(src, this).shifted(rows_.data(), width_, height_, s, static_cast<int>(fu),
-                                static_cast<int>(fv), has_alpha_);
+  // DrawShiftedFraction: destination (i, j) is computed from the source around (i - 1, j - 1).
+  if (!weights(dx, dy)) return true;
+  const transform::TShiftedArea area{rows_.data(), 0, width_, height_, 0, 0, false};
+  KernelsFor(src, this).shifted(area, s, fu, fv, has_alpha_);
   return true;
 }
 

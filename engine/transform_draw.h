@@ -23,11 +23,23 @@ struct TSampleSource {
 using SampleRowProc = void (*)(uint32_t* dst, int n, const TSampleSource& src, uint32_t u,
                                uint32_t v, uint32_t du, uint32_t dv, bool dst_alpha);
 
-// The whole destination of a fractional shift (Rows: Height row starts of Width pixels):
-// pixel (i, j) is the bilinear7 sample at the integer point (i - 1, j - 1) with the weights
-// FU and FV (0..127), exactly as bilinear7 rows with those coordinates give it.
-using ShiftedProc = void (*)(uint32_t* const* rows, int width, int height, const TSampleSource& src,
-                             int fu, int fv, bool dst_alpha);
+// The pixels a fractional shift writes: Height rows of Width pixels, row j starting at column
+// Left of Rows[j]. Pixel (i, j) is the bilinear7 sample at the integer point
+// (X0 + i - 1, Y0 + j - 1) with the weights FU and FV (0..127), exactly as bilinear7 rows with
+// those coordinates give it. With Clear the pixels count as 0 words, as in a new surface: they
+// are written without being read.
+struct TShiftedArea {
+  uint32_t* const* rows = nullptr;
+  int32_t left = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t x0 = 0;
+  int32_t y0 = 0;
+  bool clear = false;
+};
+
+using ShiftedProc = void (*)(const TShiftedArea& area, const TSampleSource& src, int fu, int fv,
+                             bool dst_alpha);
 
 // The whole destination of a smooth scale: row j is the bilinear7 row at
 // (U, V + j * DV_ROW) stepping by (DU, 0).

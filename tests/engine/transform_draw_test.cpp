@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/surface.h"
@@ -239,6 +240,66 @@ TEST(TransformDraw, ShiftedBeyondOnePixelGoesThroughALargerSurface) {
       EXPECT_EQ(*dst->GetPixelAddress(x, y), copied ? *frac->GetPixelAddress(x - 1, y) : kFill)
           << x << "," << y;
     }
+}
+
+// Beyond one pixel the shift is the fraction drawn into a new surface 3 pixels larger than the
+// source and copied into place, clipped as any copy; checked here against exactly that, with
+// either table, on random sizes, offsets (the other one possibly negative or whole), clip
+// rectangles and alpha kinds, some sources wide enough for several strips, some drawn onto
+// themselves.
+TEST(TransformDraw, ShiftedBeyondOnePixelMatchesTheLargerSurfaceCopied) {
+  test::TPixelRandom rnd(2025);
+  for (int round = 0; round < 240; ++round) {
+    const bool wide = round % 20 == 19, self = round % 7 == 3;
+    const int sw =
+        wide ? 1030 + static_cast<int>(rnd.Below(300)) : 1 + static_cast<int>(rnd.Below(30));
+    const int sh = 1 + static_cast<int>(rnd.Below(wide ? 5 : 25));
+    const int dw = self   ? sw
+                   : wide ? 900 + static_cast<int>(rnd.Below(1400))
+                          : 1 + static_cast<int>(rnd.Below(40));
+    const int dh = self ? sh : 1 + static_cast<int>(rnd.Below(wide ? 8 : 35));
+    const bool src_alpha = rnd.Below(2), dst_alpha = rnd.Below(2);
+    const auto src_words = rnd.Pixels(static_cast<size_t>(sw * sh));
+    const auto dst_words = self ? src_words : rnd.Pixels(static_cast<size_t>(dw * dh));
+    double dx = (static_cast<int>(rnd.Below(1600)) - 400) / 64.0;
+    const double dy = (static_cast<int>(rnd.Below(1600)) - 400) / 80.0;
+    if (dx < 1 && dy < 1) dx = 1 + rnd.Below(640) / 64.0;
+    const bool clip = round % 3 == 0;
+    const TRect clip_rect{static_cast<int32_t>(rnd.Below(dw)), static_cast<int32_t>(rnd.Below(dh)),
+                          static_cast<int32_t>(rnd.Below(dw + 2)),
+                          static_cast<int32_t>(rnd.Below(dh + 2))};
+    const auto target = [&] {
+      auto d = MakeSurface(dw, dh, dst_alpha, dst_words);
+      d->SetClipRect(clip, clip_rect);
+      return d;
+    };
+
+    transform::SelectTransformKernels(&transform::ReferenceTransformKernels());
+    auto larger = MakeSurface(sw + 3, sh + 3, dst_alpha);
+    auto source = MakeSurface(sw, sh, src_alpha, src_words);
+    larger->DrawShifted(source.get(), dx - std::trunc(dx), dy - std::trunc(dy));
+    auto want = target();
+    const int32_t ix = static_cast<int32_t>(std::trunc(dx)),
+                  iy = static_cast<int32_t>(std::trunc(dy));
+    want->Draw(larger.get(), {0, 0, sw + 3, sh + 3}, {ix, iy, sw + 3 + ix, sh + 3 + iy}, 255,
+               bmBltFast);
+
+    for (const auto* table :
+         {&transform::ReferenceTransformKernels(), &transform::FastTransformKernels()}) {
+      transform::SelectTransformKernels(table);
+      auto got = target();
+      if (self) {
+        EXPECT_TRUE(got->DrawShifted(got.get(), dx, dy));
+      } else {
+        auto s = MakeSurface(sw, sh, src_alpha, src_words);
+        EXPECT_TRUE(got->DrawShifted(s.get(), dx, dy));
+      }
+      ASSERT_EQ(Words(*got), Words(*want))
+          << table->name << " round " << round << " source " << sw << "x" << sh << " dest " << dw
+          << "x" << dh << " shift " << dx << "," << dy << " clip " << clip;
+    }
+    transform::SelectTransformKernels(nullptr);
+  }
 }
 
 TEST(TransformDraw, MaskedCopiesWhereTheMaskHasAlpha) {
