@@ -278,21 +278,18 @@ inline T AdditionOpaque(T d, T s) {
   return V::Or(V::AndNot(amask, V::AddsU8(d, addend)), V::Set32(0xFE000000u));
 }
 
-// Onto a destination with alpha, blocks whose source is all opaque take the multiply-free form
-// and blocks whose source is all transparent are skipped: pictures are mostly made of such
-// blocks. The row without destination alpha is lean enough that the tests and their
-// mispredictions at block edges cost more than they save, so it runs every block the same way.
+// One block of V::N pixels.
 template <bool kDstAlpha, bool kSrcAlpha, bool kFull>
 inline void AdditionBlock(uint32_t* dst, const uint32_t* src, unsigned c) {
   const T amask = V::Set32(0xFF000000u);
   const T s = V::Load(src);
-  if (kFull && (!kSrcAlpha || (kDstAlpha && V::FullAlpha(s)))) {
+  if (kFull && !kSrcAlpha) {
     V::Store(dst, AdditionOpaque<kDstAlpha>(V::Load(dst), s));
     return;
   }
   const T sa = V::And(s, amask);
   if (kDstAlpha && kSrcAlpha) {
-    // Pixels whose source alpha is 0 are left.
+    // Pixels whose source alpha is 0 are left; the test also skips blocks of only such pixels.
     const T sa0 = V::CmpEq32(sa, V::Zero());
     if (V::AllSet(sa0)) return;
     const T d = V::Load(dst);
@@ -316,10 +313,23 @@ inline void PrefetchPixels(const uint32_t* p) {
   _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
 }
 
+// The row goes a cache line of pixels per turn (unrolled so, the blocks measured faster). At
+// C = 255 a line whose source is all opaque takes the multiply-free form: pictures are mostly
+// made of such lines. Tested per line rather than per block, the test costs less on lines that
+// fail it and mispredicts less along the edges of opaque areas.
 template <bool kDstAlpha, bool kSrcAlpha, bool kFull>
 void AdditionRow(uint32_t* dst, const uint32_t* src, int n, unsigned c) {
-  // A cache line of pixels per turn: unrolled so, the blocks measured faster.
   const auto line = [&](int i) {
+    if (kSrcAlpha && kFull) {
+      T all = V::Load(src + i);
+      for (int k = V::N; k < kLinePixels; k += V::N) all = V::And(all, V::Load(src + i + k));
+      if (V::FullAlpha(all)) {
+        for (int k = 0; k < kLinePixels; k += V::N)
+          V::Store(dst + i + k,
+                   AdditionOpaque<kDstAlpha>(V::Load(dst + i + k), V::Load(src + i + k)));
+        return;
+      }
+    }
     for (int k = 0; k < kLinePixels; k += V::N)
       AdditionBlock<kDstAlpha, kSrcAlpha, kFull>(dst + i + k, src + i + k, c);
   };

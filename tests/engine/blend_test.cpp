@@ -262,7 +262,7 @@ TEST(Blend, VectorColorRowsMatchReference) {
 std::vector<uint32_t> RunsOfAlpha(test::TPixelRandom& rnd, size_t n) {
   std::vector<uint32_t> v;
   while (v.size() < n) {
-    const size_t run = 1 + rnd.Below(24);
+    const size_t run = 1 + rnd.Below(40);
     const uint32_t kind = rnd.Below(3);
     for (size_t k = 0; k < run && v.size() < n; ++k) {
       const uint32_t p = rnd.Pixel();
