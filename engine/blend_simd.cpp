@@ -44,6 +44,8 @@ struct V {
   // The alpha byte a of each pixel as a << 24 | a << 8, the high bytes of both 16-bit lanes;
   // the other bytes of X must be 0.
   static T AlphaToHighBytes(T x) { return Or(x, Srl32<16>(x)); }
+  // The same from any pixels.
+  static T AlphaOfToHighBytes(T x) { return AlphaToHighBytes(And(x, Set32(0xFF000000u))); }
   static T Spread(T x16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, 0xFF), 0xFF); }
   static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm_mulhi_epu16(a, b); }
@@ -148,6 +150,7 @@ struct V {
                                     -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
     return _mm256_shuffle_epi8(x, pick);
   }
+  static T AlphaOfToHighBytes(T x) { return AlphaToHighBytes(x); }
   static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
   static T MulHiU16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
   static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }

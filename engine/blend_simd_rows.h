@@ -254,9 +254,8 @@ inline T AdditionAlphas(T sa, unsigned c) {
 // alpha bytes of AP (other bytes 0); pixels of alpha 0 still get the alpha rule on a
 // destination with alpha.
 template <bool kDstAlpha>
-inline T AdditionPixels(T d, T s, T ap) {
+inline T AdditionPixels(T d, T s, T ap, T w) {
   const T amask = V::Set32(0xFF000000u), odd_bytes = V::Set32(0xFF00FF00u);
-  const T w = V::AlphaToHighBytes(ap);  // a << 8 in both 16-bit lanes
   const T even = V::MulHiU16(V::And(s, V::Set32(0x00FF00FFu)), w);
   const T g = V::And(s, V::Set32(0x0000FF00u));
   if (!kDstAlpha) return V::AddsU8(d, V::Or(even, V::And(V::MulHiU16(g, w), odd_bytes)));
@@ -292,14 +291,16 @@ inline void AdditionBlock(uint32_t* dst, const uint32_t* src, unsigned c) {
     // Pixels whose source alpha is 0 are left; the test also skips blocks of only such pixels.
     const T sa0 = V::CmpEq32(sa, V::Zero());
     if (V::AllSet(sa0)) return;
-    const T d = V::Load(dst);
-    V::Store(dst,
-             V::Select(sa0, d, AdditionPixels<true>(d, s, AdditionAlphas<true, kFull>(sa, c))));
+    const T d = V::Load(dst), ap = AdditionAlphas<true, kFull>(sa, c);
+    V::Store(dst, V::Select(sa0, d, AdditionPixels<true>(d, s, ap, V::AlphaToHighBytes(ap))));
     return;
   }
-  // Without destination alpha the addends of such pixels are 0 already.
-  V::Store(dst,
-           AdditionPixels<kDstAlpha>(V::Load(dst), s, AdditionAlphas<kSrcAlpha, kFull>(sa, c)));
+  // Without destination alpha the addends of such pixels are 0 already, and only W is needed.
+  const T ap = AdditionAlphas<kSrcAlpha, kFull>(sa, c);
+  const T w = kSrcAlpha && kFull && !kDstAlpha
+                  ? V::SubsU8(V::AlphaOfToHighBytes(s), V::Set32(0x01000100u))
+                  : V::AlphaToHighBytes(ap);
+  V::Store(dst, AdditionPixels<kDstAlpha>(V::Load(dst), s, ap, w));
 }
 
 // Rows this long (a whole frame drawn as one row) run from memory rather than cache; the
@@ -372,7 +373,8 @@ void AdditionColorRow(uint32_t* dst, const uint32_t* mask, int n, uint32_t color
     if (V::NoAlpha(m)) continue;
     const T d = V::Load(dst + i);
     const T ma = V::And(m, amask);
-    const T r = AdditionPixels<kDstAlpha>(d, colour, V::And(V::MulHiU16(ma, k), amask));
+    const T ap = V::And(V::MulHiU16(ma, k), amask);
+    const T r = AdditionPixels<kDstAlpha>(d, colour, ap, V::AlphaToHighBytes(ap));
     V::Store(dst + i, V::Select(V::CmpEq32(ma, zero), d, r));
   }
   const int kk = (static_cast<int>(c) * A(color)) >> 8;
