@@ -21,7 +21,7 @@ struct PngSpec {
   std::vector<uint32_t> palette;
 };
 
-// The encoded file; empty when libpng refuses the spec.
+// The encoded file; empty when libpng refuses the description.
 std::string EncodePng(const PngSpec& spec);
 
 // An 8-bit RGBA PNG of 0xAARRGGBB pixels (row by row).
