@@ -183,6 +183,10 @@ void RegisterAll() {
     Compare(name, d.reference);
   }
   Compare("draw/copy", "pixman/src");
+  // Addition weights each source pixel by its own alpha before adding it; the pixman operation
+  // doing the same arithmetic is ADD of the colour bytes through the source's alpha as mask.
+  Compare("draw/addition", "pixman/add_alpha_mask");
+  Compare("draw/addition/onto_screen", "pixman/add_alpha_mask");
 
   // FillColor: name, mask with alpha, colour, alpha, mode.
   struct FillPath {
@@ -268,12 +272,15 @@ void RegisterAll() {
     const char* name;
     pixman_op_t op;
     bool opaque_source;
-    int mask;  // 0 none, 1 constant alpha 128, 2 solid source through the alpha source
+    // 0 none, 1 constant alpha 128, 2 solid source through the alpha source, 3 the colour bytes
+    // of the alpha source through its own alpha
+    int mask;
   } ops[] = {
       {"pixman/src", PIXMAN_OP_SRC, true, 0},
       {"pixman/over", PIXMAN_OP_OVER, false, 0},
       {"pixman/over_const_mask", PIXMAN_OP_OVER, false, 1},
       {"pixman/add", PIXMAN_OP_ADD, false, 0},
+      {"pixman/add_alpha_mask", PIXMAN_OP_ADD, false, 3},
       {"pixman/screen", PIXMAN_OP_SCREEN, false, 0},
       {"pixman/overlay", PIXMAN_OP_OVERLAY, false, 0},
       {"pixman/over_solid_mask", PIXMAN_OP_OVER, false, 2},
@@ -286,11 +293,12 @@ void RegisterAll() {
       TFrame& f = FrameOf(s);
       TPixmanImage dst(Wrap(*f.dst, PIXMAN_a8r8g8b8));
       TPixmanImage src(o.mask == 2       ? Solid(0xC0C0, 0x3333, 0x6666, 0x9999)
+                       : o.mask == 3     ? Wrap(*f.src, PIXMAN_x8r8g8b8)
                        : o.opaque_source ? Wrap(*f.opaque, PIXMAN_x8r8g8b8)
                                          : Wrap(*f.src, PIXMAN_a8r8g8b8));
-      TPixmanImage mask(o.mask == 1   ? Solid(0x8080, 0, 0, 0)
-                        : o.mask == 2 ? Wrap(*f.src, PIXMAN_a8r8g8b8)
-                                      : nullptr);
+      TPixmanImage mask(o.mask == 1                 ? Solid(0x8080, 0, 0, 0)
+                        : o.mask == 2 || o.mask == 3 ? Wrap(*f.src, PIXMAN_a8r8g8b8)
+                                                     : nullptr);
       Measure(st, s, [&] {
         pixman_image_composite32(o.op, src.p, mask.p, dst.p, 0, 0, 0, 0, 0, 0, s.w, s.h);
       });
