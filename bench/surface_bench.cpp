@@ -296,7 +296,7 @@ void RegisterAll() {
                        : o.mask == 3     ? Wrap(*f.src, PIXMAN_x8r8g8b8)
                        : o.opaque_source ? Wrap(*f.opaque, PIXMAN_x8r8g8b8)
                                          : Wrap(*f.src, PIXMAN_a8r8g8b8));
-      TPixmanImage mask(o.mask == 1                 ? Solid(0x8080, 0, 0, 0)
+      TPixmanImage mask(o.mask == 1                  ? Solid(0x8080, 0, 0, 0)
                         : o.mask == 2 || o.mask == 3 ? Wrap(*f.src, PIXMAN_a8r8g8b8)
                                                      : nullptr);
       Measure(st, s, [&] {
