@@ -8,6 +8,8 @@
 #include "widgets/rect_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/text_widget.h"
+#include "widgets/transforms/transform_widget.h"
+#include "widgets/transforms/zoom_widget.h"
 #include "widgets/widget_factory.h"
 
 namespace zk {
@@ -31,6 +33,10 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TMoveWidget>("move_widget");
   RegisterObjectClass<TCircularMotionWidget>("circular_motion_widget");
   RegisterObjectClass<TStochasticParticleSystem>("stochastic_particle_system");
+  // Transform widgets (their base is never named by data).
+  RegisterObjectClass<TZoomWidget>("zoom_widget");
+  RegisterObjectClass<TSmoothMoveWidget>("smooth_move_widget");
+  RegisterObjectClass<TMaskedSurfaceWidget>("masked_widget");
 }
 
 }  // namespace zk

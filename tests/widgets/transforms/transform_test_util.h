@@ -1,0 +1,106 @@
+#pragma once
+
+// What the transform widget tests share: an engine with image resources made in the test, a
+// screen owning the widget under test, and pixel helpers.
+
+#include <map>
+#include <string>
+
+#include "engine/image_resource.h"
+#include "engine/resource.h"
+#include "support/surface_util.h"
+#include "widgets/widget_test_util.h"
+
+namespace zk::test {
+
+// An image resource holding a surface made by the test.
+class TTestImage : public TImageResource {
+ public:
+  Ref<ISurface> GetSurface() override { return picture; }
+  Ref<ISurface> picture;
+};
+
+// A resource that is no image.
+class TOtherResource : public TResource {};
+
+// An engine that answers resources from a table.
+class TResourceEngine : public TFakeEngine {
+ public:
+  Ref<IResource> FindResource(const std::string& name) override {
+    auto it = resources.find(name);
+    return it == resources.end() ? nullptr : it->second;
+  }
+  std::map<std::string, Ref<IResource>> resources;
+};
+
+inline Ref<TSurface> Target(int32_t w, int32_t h, bool has_alpha = true) {
+  Ref<TSurface> s = Create<TSurface>();
+  s->SetHasAlpha(has_alpha);
+  s->SetSize(w, h);
+  return s;
+}
+
+inline uint32_t Pixel(ISurface& s, int32_t x, int32_t y) {
+  uint32_t c = 0;
+  s.GetPixel(c, x, y);
+  return c;
+}
+
+// The pixel (x, y) of the pattern test boxes paint: opaque, red x, green y, blue 0x40.
+inline uint32_t PatternColor(int32_t x, int32_t y) {
+  return 0xFF000040u | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8;
+}
+
+// A test box that paints PatternColor of its own pixels, so that every pixel shows where it
+// came from ("test_pattern"); "hole" leaves a transparent pixel at (hole_x, hole_y).
+class TPatternBox : public TTestBox {
+ public:
+  static constexpr const char* kTypeName = "test_pattern";
+  void LoadProperties(IHierStorage* node) override {
+    TTestBox::LoadProperties(node);
+    hole_x = ReadIntegerAttr(node, "hole_x", -1);
+    hole_y = ReadIntegerAttr(node, "hole_y", -1);
+  }
+  void Draw(ISurface* target, int32_t x, int32_t y) override {
+    for (int32_t j = 0; j < height_; ++j)
+      for (int32_t i = 0; i < width_; ++i)
+        if (i != hole_x || j != hole_y) target->SetPixel(x + i, y + j, PatternColor(i, j));
+    ++draws;
+  }
+  int32_t hole_x = -1;
+  int32_t hole_y = -1;
+};
+
+// Widget tests with the pattern box registered and a screen with a resource engine.
+class TransformTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    RegisterObjectClass<TPatternBox>(TPatternBox::kTypeName);
+    screen->engine = engine;
+  }
+  void TearDown() override {
+    if (screen->root) Query<IPersistObject2>(screen->root)->ReleaseReferences();
+    screen.reset();
+    engine.reset();
+    WidgetTest::TearDown();
+  }
+  // The widget XML describes, attached to the screen.
+  template <class T>
+  Ref<T> Attached(const std::string& xml) {
+    Ref<T> w = LoadWidget<T>(xml);
+    EXPECT_TRUE(w) << xml;
+    if (w) screen->Attach(Ref<IWidget>(w));
+    return w;
+  }
+  void AddImage(const std::string& name, const Ref<ISurface>& picture) {
+    Ref<TTestImage> image = Create<TTestImage>();
+    image->picture = picture;
+    engine->resources[name] = Ref<IResource>(image);
+  }
+
+  Ref<TResourceEngine> engine = Create<TResourceEngine>();
+  Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
+};
+
+}  // namespace zk::test
