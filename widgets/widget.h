@@ -32,22 +32,46 @@ int32_t ClampCoord(int64_t value) noexcept;
 // Rect moved by (DX, DY); each side stops at the ends of the 32-bit range.
 TRect MoveRect(const TRect& rect, int64_t dx, int64_t dy) noexcept;
 
-// The screen a widget tree lives in, as its widgets see it.
+class IGameScreenOwner;  // widgets/screen_intf.h
+
+// The screen a widget tree lives in, as its widgets see it: mouse capture, keyboard focus,
+// lookup of its widgets and the screen's own sounds. The property methods act on the screen's
+// own properties.
 class IWindow : public virtual IPropertyObject {
  public:
-  // The root widget's FindWidget (Path); null without a root widget.
-  virtual Ref<IWidget> FindWidget(const std::string& path) = 0;
+  // The widget that receives every mouse event while set. A previous one is told
+  // CaptureLost; the new one is told nothing.
+  virtual void SetCapture(IWidget* widget) = 0;
+  // Tells the capture widget CaptureLost and drops it.
+  virtual void ReleaseCapture() = 0;
+  virtual Ref<IWidget> GetCapture() = 0;
+  // The control that receives key events. A previous one is told FocusLost; Widget, when
+  // given, FocusGained (also when it had the focus already).
+  virtual void SetFocus(IWidget* widget) = 0;
+  // Tells the focused control FocusLost and drops it.
+  virtual void KillFocus() = 0;
+  virtual Ref<IWidget> GetFocus() = 0;
+  // The root widget's child list; null without a root widget.
+  virtual Ref<IWidgetCollection> GetWidgets() = 0;
+  // Drops mouse capture and keyboard focus without notice, then invalidates the root widget.
+  virtual void InvalidateWindow() = 0;
   // The root widget's WidgetAtPos, the point in the root frame; null without a root widget.
   virtual Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) = 0;
-  // Drops mouse capture and keyboard focus, then invalidates the root widget.
-  virtual void InvalidateWindow() = 0;
+  // The root widget's FindWidget (Path); null without a root widget.
+  virtual Ref<IWidget> FindWidget(const std::string& path) = 0;
+  // Plays the screen's sound of that name; its channel, or 0 when the screen has none.
+  virtual uint32_t PlayScreenSound(const std::string& name) = 0;
+  virtual void StopScreenSound(const std::string& name) = 0;
 };
 
-// The receiver of the events the widgets of an owner chain raise.
+// The receiver of the events the widgets of an owner chain raise (a screen for the widgets of
+// its window). Sender and Params are borrowed for the call.
 class IEventHandler : public virtual IInterface {
  public:
   virtual void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) = 0;
+  // The engine and the game; both null while the handler is not attached to a game.
   virtual IEngine* GetEngine() = 0;
+  virtual IGameScreenOwner* GetGameScreenOwner() = 0;
 };
 
 // What a widget sees of the object that holds it: a group, a decorator, a screen or the game.

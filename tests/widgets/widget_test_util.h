@@ -92,6 +92,15 @@ class TRecordingOwner : public TNamedObject, public virtual IWidgetOwner, public
   void InvalidateWindow() override {
     if (root) root->Invalidate();
   }
+  void SetCapture(IWidget* widget) override { capture = widget; }
+  void ReleaseCapture() override { capture.reset(); }
+  Ref<IWidget> GetCapture() override { return capture; }
+  void SetFocus(IWidget* widget) override { focus = widget; }
+  void KillFocus() override { focus.reset(); }
+  Ref<IWidget> GetFocus() override { return focus; }
+  Ref<IWidgetCollection> GetWidgets() override { return root ? root->GetWidgets() : nullptr; }
+  uint32_t PlayScreenSound(const std::string&) override { return 0; }
+  void StopScreenSound(const std::string&) override {}
   void SetProperty(const std::string&, const Variant&) override {}
   Variant GetProperty(const std::string&) override { return Variant::Null(); }
   Variant GetPropertyDef(const std::string&, const Variant& d) override { return d; }
@@ -116,6 +125,8 @@ class TRecordingOwner : public TNamedObject, public virtual IWidgetOwner, public
 
   Ref<TFakeEngine> engine = Create<TFakeEngine>();
   Ref<IWidget> root;
+  Ref<IWidget> capture;
+  Ref<IWidget> focus;
   std::vector<TRect> rects;
 };
 
