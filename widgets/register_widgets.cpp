@@ -1,6 +1,7 @@
 #include "widgets/register_widgets.h"
 
 #include "core/object.h"
+#include "widgets/effects/appearance_effect.h"
 #include "widgets/group_widget.h"
 #include "widgets/image_widget.h"
 #include "widgets/move_widget.h"
@@ -37,6 +38,10 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TZoomWidget>("zoom_widget");
   RegisterObjectClass<TSmoothMoveWidget>("smooth_move_widget");
   RegisterObjectClass<TMaskedSurfaceWidget>("masked_widget");
+  // Appearance effects.
+  RegisterObjectClass<TAppearanceEffectCollection>("appearance_effects");
+  RegisterObjectClass<TAppearanceEffectWdiget>("appearance_effect_widget");
+  RegisterObjectClass<TFunctionAppearanceEffect>("func_appearance_effect");
 }
 
 }  // namespace zk
