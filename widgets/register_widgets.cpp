@@ -2,6 +2,7 @@
 
 #include "core/object.h"
 #include "widgets/effects/appearance_effect.h"
+#include "widgets/effects/transition_effect.h"
 #include "widgets/group_widget.h"
 #include "widgets/image_widget.h"
 #include "widgets/move_widget.h"
@@ -38,10 +39,11 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TZoomWidget>("zoom_widget");
   RegisterObjectClass<TSmoothMoveWidget>("smooth_move_widget");
   RegisterObjectClass<TMaskedSurfaceWidget>("masked_widget");
-  // Appearance effects.
+  // Appearance and transition effects.
   RegisterObjectClass<TAppearanceEffectCollection>("appearance_effects");
   RegisterObjectClass<TAppearanceEffectWdiget>("appearance_effect_widget");
   RegisterObjectClass<TFunctionAppearanceEffect>("func_appearance_effect");
+  RegisterObjectClass<TSequienceTransitionEffectWdiget>("sequience_transition_effect");
 }
 
 }  // namespace zk
