@@ -7,6 +7,7 @@
 #include "widgets/image_widget.h"
 #include "widgets/move_widget.h"
 #include "widgets/particle_system.h"
+#include "widgets/particles/function_particle_system.h"
 #include "widgets/rect_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/text_widget.h"
@@ -44,6 +45,8 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TAppearanceEffectWdiget>("appearance_effect_widget");
   RegisterObjectClass<TFunctionAppearanceEffect>("func_appearance_effect");
   RegisterObjectClass<TSequienceTransitionEffectWdiget>("sequience_transition_effect");
+  // Particle systems scripted by data, and curves.
+  RegisterObjectClass<TFunctionParticleSystem>("function_particle_system");
 }
 
 }  // namespace zk
