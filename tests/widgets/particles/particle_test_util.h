@@ -14,9 +14,9 @@
 namespace zk::test {
 
 // The demonstration group of the sample data, with its effect factories.
-inline Ref<TGroupWidget> LoadEffectsDemo() {
+inline Ref<TGroupWidget> LoadParticlesDemo() {
   const char* root = std::getenv("ZK_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/data/widgets/effects_demo.xml",
+  std::ifstream in(std::string(root ? root : ".") + "/data/widgets/particles_demo.xml",
                    std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -26,7 +26,7 @@ inline Ref<TGroupWidget> LoadEffectsDemo() {
 // A new widget from the demonstration factory of that name.
 template <class T>
 Ref<T> DemoEffect(const std::string& factory) {
-  Ref<TGroupWidget> demo = LoadEffectsDemo();
+  Ref<TGroupWidget> demo = LoadParticlesDemo();
   if (!demo) return nullptr;
   return Query<T>(demo->CreateWidgetFromFactory(factory, nullptr));
 }
