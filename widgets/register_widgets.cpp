@@ -11,6 +11,7 @@
 #include "widgets/rect_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/text_widget.h"
+#include "widgets/transforms/rotate_widget.h"
 #include "widgets/transforms/transform_widget.h"
 #include "widgets/transforms/zoom_widget.h"
 #include "widgets/widget_factory.h"
@@ -39,6 +40,8 @@ void RegisterWidgetClasses() {
   // Transform widgets (their base is never named by data).
   RegisterObjectClass<TZoomWidget>("zoom_widget");
   RegisterObjectClass<TSmoothMoveWidget>("smooth_move_widget");
+  RegisterObjectClass<TRotateWidget>("rotate_widget");
+  RegisterObjectClass<TTimedRotateWidget>("rotate_widget_timed");
   RegisterObjectClass<TMaskedSurfaceWidget>("masked_widget");
   // Appearance and transition effects.
   RegisterObjectClass<TAppearanceEffectCollection>("appearance_effects");
