@@ -11,6 +11,8 @@
 #include "engine/register_engine.h"
 #include "functions/register_functions.h"
 #include "game/map/game_settings.h"
+#include "shell/register_shell.h"
+#include "widgets/register_widgets.h"
 
 int main() {
   using namespace zk;
@@ -18,6 +20,8 @@ int main() {
     RegisterCoreClasses();
     RegisterEngineClasses();
     RegisterFunctionClasses();
+    RegisterWidgetClasses();
+    RegisterShellClasses();
     InitPlatformUtilities();
     InitGameSettings();
     CreateGlobalOptions();

@@ -1,6 +1,7 @@
 #include "game/map/game_settings.h"
 
 #include "engine/settings.h"
+#include "shell/shell_settings.h"
 
 namespace zk {
 
@@ -9,6 +10,9 @@ void InitGameSettings() {
   gProductName = "Zimbrokmac";
   gOptionsCryptKey = "d6dmtta6hipvyvcgb2kep24do";
   gMainDataCryptKey = "9gk85zvl07xi5cxiltkd";
+  gUsersCryptKey = "5fdeuffllub7poklq9o";
+  gLevelRecordsCryptKey = "MGEDHhlo5NMMrnaKBlz9L7uh";
+  gHighScoresCryptKey = "8b47nevkjg8b50z6imzyeh2c";
 }
 
 }  // namespace zk

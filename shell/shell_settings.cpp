@@ -1,0 +1,25 @@
+#include "shell/shell_settings.h"
+
+namespace zk {
+
+std::string gUsersFileName = "users.dat";
+std::string gUsersCryptKey;
+std::string gLevelRecordsFileName = "records.dat";
+std::string gLevelRecordsCryptKey;
+std::string gHighScoresFileName = "highscores.dat";
+std::string gHighScoresCryptKey;
+std::string gLevelRecordTablesDef;
+std::string gRecordTablesDef;
+
+void ResetShellSettings() {
+  gUsersFileName = "users.dat";
+  gUsersCryptKey.clear();
+  gLevelRecordsFileName = "records.dat";
+  gLevelRecordsCryptKey.clear();
+  gHighScoresFileName = "highscores.dat";
+  gHighScoresCryptKey.clear();
+  gLevelRecordTablesDef.clear();
+  gRecordTablesDef.clear();
+}
+
+}  // namespace zk
