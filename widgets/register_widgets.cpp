@@ -9,6 +9,8 @@
 #include "widgets/particle_system.h"
 #include "widgets/particles/function_particle_system.h"
 #include "widgets/rect_widget.h"
+#include "widgets/scenarios/scenario.h"
+#include "widgets/scenarios/state_scenario.h"
 #include "widgets/surface_widget.h"
 #include "widgets/text_widget.h"
 #include "widgets/transforms/rotate_widget.h"
@@ -50,6 +52,11 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TSequienceTransitionEffectWdiget>("sequience_transition_effect");
   // Particle systems scripted by data, and curves.
   RegisterObjectClass<TFunctionParticleSystem>("function_particle_system");
+  // Scenarios; the scenario base and the control-bound state scenario are bases only.
+  RegisterObjectClass<TTestScenario>("scenario");
+  RegisterObjectClass<TTransparentScenario>("transparent_scenario");
+  RegisterObjectClass<TMoveScenario>("move_scenario");
+  RegisterObjectClass<TStateScenario>("state_scenario");
 }
 
 }  // namespace zk
