@@ -14,10 +14,8 @@ void TTestScenario::DoUpdate(int32_t dt) {
   if (current_time_ <= 0) return;
   SetPaused(true);
   current_time_ = 0;
-  // The widgets go into the screen's window, whose child list is its root widget's.
   IWindow* window = owner_ ? owner_->GetWindow() : nullptr;
-  Ref<IWidget> root = window ? window->FindWidget("") : nullptr;
-  Ref<IWidgetCollection> target = root ? root->GetWidgets() : nullptr;
+  Ref<IWidgetCollection> target = window ? window->GetWidgets() : nullptr;
   for (int i = 0; i < 100; ++i) {
     ++counter_;
     const int32_t x = RandomInt(640);
