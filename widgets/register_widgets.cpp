@@ -10,7 +10,9 @@
 #include "widgets/particles/function_particle_system.h"
 #include "widgets/rect_widget.h"
 #include "widgets/scenarios/scenario.h"
+#include "widgets/scenarios/state_machine_widget.h"
 #include "widgets/scenarios/state_scenario.h"
+#include "widgets/scenarios/states_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/text_widget.h"
 #include "widgets/transforms/rotate_widget.h"
@@ -50,6 +52,9 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TAppearanceEffectWdiget>("appearance_effect_widget");
   RegisterObjectClass<TFunctionAppearanceEffect>("func_appearance_effect");
   RegisterObjectClass<TSequienceTransitionEffectWdiget>("sequience_transition_effect");
+  // Widgets that show one child at a time.
+  RegisterObjectClass<TStateMachineWidget>("statemachine_widget");
+  RegisterObjectClass<TStatesWdiget>("states_widget");
   // Particle systems scripted by data, and curves.
   RegisterObjectClass<TFunctionParticleSystem>("function_particle_system");
   // Scenarios; the scenario base and the control-bound state scenario are bases only.
