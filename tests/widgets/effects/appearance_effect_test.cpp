@@ -109,6 +109,8 @@ TEST_F(AppearanceEffectTest, ShowEffectPlaysOnTheSnapshotWhileTheWidgetStandsSti
   EXPECT_EQ(window_->GetEffectOffsetX(), 10.0);
   EXPECT_EQ(window_->GetEffectOffsetY(), 20.0);
   EXPECT_EQ(window_->GetRect(), (TRect{110, 70, 140, 90}));
+  // The effects list's frame starts at the snapshot's corner.
+  EXPECT_EQ(window_->ScreenToClient(0, 0), (TPoint{-110, -70}));
 
   screen_->Frame(250);
   EXPECT_TRUE(Applying());
@@ -130,6 +132,7 @@ TEST_F(AppearanceEffectTest, ShowEffectPlaysOnTheSnapshotWhileTheWidgetStandsSti
   EXPECT_TRUE(window_->GetVisible());
   EXPECT_EQ(window_->GetCurrentEffectName(), "");
   EXPECT_EQ(window_->GetProperty("effect_state").ToInt(), 1);
+  EXPECT_EQ(window_->ScreenToClient(0, 0), (TPoint{-100, -50}));
   screen_->Frame(10);
   EXPECT_EQ(box_->updates, updates + 1);
   EXPECT_EQ(DrawnPixel(110, 70), 0xFF0000FFu);  // itself again
