@@ -8,6 +8,7 @@
 #include "widgets/move_widget.h"
 #include "widgets/particle_system.h"
 #include "widgets/particles/function_particle_system.h"
+#include "widgets/particles/multi_particle_system.h"
 #include "widgets/rect_widget.h"
 #include "widgets/scenarios/scenario.h"
 #include "widgets/scenarios/state_machine_widget.h"
@@ -57,6 +58,7 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TStatesWdiget>("states_widget");
   // Particle systems scripted by data, and curves.
   RegisterObjectClass<TFunctionParticleSystem>("function_particle_system");
+  RegisterObjectClass<TMultiParticleSystem>("multi_particle_system");
   // Scenarios; the scenario base and the control-bound state scenario are bases only.
   RegisterObjectClass<TTestScenario>("scenario");
   RegisterObjectClass<TTransparentScenario>("transparent_scenario");
