@@ -1,12 +1,20 @@
 #include "shell/register_shell.h"
 
 #include "core/object.h"
+#include "shell/controls/button_control.h"
+#include "shell/controls/control_widget.h"
+#include "shell/controls/digit_timer_control.h"
 
 namespace zk {
 
 void RegisterShellClasses() {
   // The player stores (shell/player/) are made by the game object from their classes; data
   // never names them by type, and a registered type would add a "type" to the player files.
+
+  // Controls.
+  RegisterObjectClass<TControlWidget>("Control");
+  RegisterObjectClass<TButtonControl>("ButtonControl");
+  RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");
 }
 
 }  // namespace zk

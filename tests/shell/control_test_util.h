@@ -1,0 +1,220 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/hier_storage.h"
+#include "core/named_object.h"
+#include "core/object.h"
+#include "engine/engine_intf.h"
+#include "engine/surface.h"
+#include "widgets/screen_intf.h"
+#include "widgets/widget.h"
+
+namespace zk::test {
+
+// An engine with a pointer the test moves; records sounds played, addresses opened and files
+// run. Everything else does nothing.
+class TControlEngine : public TAbstractObject, public virtual IEngine {
+ public:
+  std::string GetApplicationPath() override { return "./"; }
+  std::string GetUserDataPath() override { return "./"; }
+  bool SaveTextToUserFile(const std::string&, const std::string&) override { return false; }
+  bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
+  void SetOption(const std::string&, const Variant&) override {}
+  Variant GetOption(const std::string&) override { return {}; }
+  bool ApplyDisplayOptions() override { return false; }
+  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
+  void LoadResources(IHierStorage*, const std::string&, bool) override {}
+  void LoadResourceFile(const std::string&, const std::string&, bool) override {}
+  void UnloadResources(const std::string&) override {}
+  Ref<IResource> FindResource(const std::string&) override { return nullptr; }
+  void DeleteResource(const std::string&) override {}
+  TPoint GetMousePos() override { return mouse; }
+  void SetMousePos(int32_t, int32_t) override {}
+  void HideSystemCursor() override {}
+  void ShowSystemCursor() override {}
+  uint32_t PlayMusic(IMusic*) override { return 0; }
+  void StopMusic(IMusic*) override {}
+  uint32_t PlaySound(ISound* sound) override;
+  void StopSound(ISound*) override {}
+  void StopAllSounds() override {}
+  void SetMusicVolume(const Variant&) override {}
+  void Quit() override {}
+  void RunFile(const std::string& file_name) override { files_run.push_back(file_name); }
+  void OpenURL(const std::string& url) override { urls.push_back(url); }
+  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+  Ref<IGame> GetGame() override { return nullptr; }
+  void InvalidateRect(int32_t, int32_t, int32_t, int32_t) override {}
+  void EndFrame() override {}
+  void Update(uint32_t) override {}
+
+  TPoint mouse{-1000, -1000};
+  std::vector<std::string> sounds;  // names of the sounds played, in order
+  std::vector<std::string> urls;
+  std::vector<std::string> files_run;
+};
+
+// The game as a screen sees it: records the screens shown and closed.
+class TRecordingScreenOwner : public TAbstractObject, public virtual IGameScreenOwner {
+ public:
+  struct TShown {
+    std::string name;
+    Ref<IParamCollection> params;
+  };
+  void SetGameParam(const std::string&, const std::string&) override {}
+  void SetGameParamNoSave(const std::string&, const Variant&) override {}
+  Variant GetGameParam(const std::string&) override { return Variant::Null(); }
+  IEngine* GetEngine() override { return nullptr; }
+  IGameScreenOwner* GetGameScreenOwner() override { return this; }
+  bool ShowGameScreen(const std::string& name, IParamCollection* params) override {
+    shown.push_back({name, Ref<IParamCollection>(params)});
+    return true;
+  }
+  bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection*) override {
+    closed.push_back(screen);
+    return true;
+  }
+  IGSCollection* GetGameScreens() override { return nullptr; }
+  IHighScores* GetHighScores() override { return nullptr; }
+  IUserProfileCollection* GetUserProfiles() override { return nullptr; }
+  ILevelRecords* GetLevelRecords() override { return nullptr; }
+  ICursorCollection* GetCursors() override { return nullptr; }
+  void ShowMainScreen() override {}
+
+  std::vector<TShown> shown;
+  std::vector<IGameScreenSlave*> closed;
+};
+
+// One event a control raised.
+struct TEventRecord {
+  IWidget* sender;
+  std::string sender_name;
+  int32_t code;
+  bool has_params;
+};
+
+// A screen holding one window widget: it routes the mouse and keys the way a screen does
+// (capture, the widget under the pointer, the focused control, Tab on key-up), keeps capture
+// and focus, and records the events of its widgets.
+class TFakeScreen : public TNamedObject,
+                    public virtual IWidgetOwner,
+                    public virtual IWindow,
+                    public virtual IEventHandler,
+                    public virtual IGameScreenSlave {
+ public:
+  ~TFakeScreen() override;
+
+  // IWidgetOwner
+  IEngine* GetEngine() override { return engine.get(); }
+  IWindow* GetWindow() override { return this; }
+  IEventHandler* GetEventHandler() override { return this; }
+  TPoint ScreenToClient(int32_t x, int32_t y) override { return {x, y}; }
+  Ref<IWidget> CreateWidgetFromFactory(const std::string&, IParamCollection*) override {
+    return nullptr;
+  }
+  Ref<IWidget> FindWidget(const std::string& path) override {
+    return window ? window->FindWidget(path) : nullptr;
+  }
+  std::string GetPath() override { return GetName(); }
+  void InvalidateRect(const TRect&) override {}
+
+  // IWindow
+  void SetCapture(IWidget* widget) override;
+  void ReleaseCapture() override;
+  Ref<IWidget> GetCapture() override { return capture; }
+  void SetFocus(IWidget* widget) override;
+  void KillFocus() override;
+  Ref<IWidget> GetFocus() override { return focus; }
+  Ref<IWidgetCollection> GetWidgets() override { return window ? window->GetWidgets() : nullptr; }
+  void InvalidateWindow() override {
+    capture.reset();
+    focus.reset();
+  }
+  Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) override {
+    return window ? window->WidgetAtPos(x, y) : nullptr;
+  }
+  uint32_t PlayScreenSound(const std::string&) override { return 0; }
+  void StopScreenSound(const std::string&) override {}
+  Variant GetProperty(const std::string&) override { return Variant::Null(); }
+  void SetProperty(const std::string&, const Variant&) override {}
+  Variant GetPropertyDef(const std::string&, const Variant& d) override { return d; }
+
+  // IEventHandler
+  void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
+  IGameScreenOwner* GetGameScreenOwner() override { return game.get(); }
+
+  // IGameScreenSlave (only what the controls reach)
+  void SetOwner(IGameScreenOwner*) override {}
+  void ClearOwner() override {}
+  void ShowScreen(IParamCollection*) override {}
+  void HideScreen() override {}
+  void Activate() override {}
+  void Deactivate() override {}
+  void UpdateScreen(int32_t dt) override { Update(dt); }
+  void DrawScreen(ISurface*) override {}
+  TRect GetScreenRect() override { return {}; }
+  void AppActivated(bool) override {}
+  bool ScreenMouseEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) override {
+    return Mouse(kind, x, y, flags);
+  }
+  bool ScreenKeyEvent(int32_t kind, int32_t key, int32_t modifiers) override {
+    return Key(kind, key, modifiers);
+  }
+  void OnChildScreenClosed(const std::string&, IParamCollection*) override {}
+  Ref<IWidget> GetWindowWidget() override { return window; }
+  void PrepareDrawScreen() override {}
+  bool IsWindowVisible() override { return true; }
+
+  // Loads the window from markup and attaches it.
+  void Load(const std::string& xml);
+  // Attaches a window built elsewhere.
+  void Attach(const Ref<IWidget>& root);
+  // One frame: the window's step of Dt ms, then its draw preparation.
+  void Update(int32_t dt);
+  // One mouse event as a screen routes it: to the capture, else to the mouse-stop widget under
+  // the point; the pointer moves there too.
+  bool Mouse(int32_t kind, int32_t x, int32_t y, int32_t flags = 0);
+  // A left click: press (kind 11) and release (kind 12) at one point.
+  void Click(int32_t x, int32_t y);
+  // One key event as a screen routes it, Tab moving the focus on a key-up nobody handled.
+  bool Key(int32_t kind, int32_t key, int32_t modifiers = 0);
+  // Key down, key up and the typed character, as the platform sends a key stroke.
+  void Type(int32_t key);
+  // The first window child from From + 1 on, then from 0, that is a visible tab stop.
+  Ref<IWidget> NextTabStop(int from);
+  // The codes of the events recorded so far.
+  std::vector<int32_t> Codes() const;
+
+  Ref<TControlEngine> engine = Create<TControlEngine>();
+  Ref<TRecordingScreenOwner> game = Create<TRecordingScreenOwner>();
+  Ref<IWidget> window;
+  Ref<IWidget> capture;
+  Ref<IWidget> focus;
+  std::vector<TEventRecord> events;
+};
+
+// Every test starts from a registry holding the classes of every subsystem up to the shell.
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The widget an element describes (by its "type"), loaded from it.
+  template <class T = IWidget>
+  static Ref<T> LoadWidget(const std::string& xml) {
+    Ref<IHierStorage> node = LoadHierStorageFromText(xml);
+    return Query<T>(CreateAndLoadObject(node.get()));
+  }
+  // The markup a widget saves as its own element.
+  static std::string SavedXml(const Ref<IInterface>& widget);
+  // The window element holding Children.
+  static std::string Window(const std::string& children);
+
+  Ref<TFakeScreen> screen = Create<TFakeScreen>("");
+};
+
+}  // namespace zk::test
