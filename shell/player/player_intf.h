@@ -15,10 +15,16 @@ class IEngine;  // engine/engine_intf.h
 
 // The player's stores: user profiles, level records and high scores. Each keeps its data in
 // memory for the whole run, reads its file of the user data folder once at start-up (Load*)
-// and writes it when its owner asks (Save*). A load adds to what the store holds. A missing or
-// damaged file leaves the store as it was; a damaged file of the user's is first copied aside
-// (see shell/player/player_files.h). A save answers whether the new file is in place; a failed
-// save keeps the old file. Every load and save does nothing with a null engine.
+// and writes it when its owner asks (Save*). A load adds to what the store holds. A missing
+// file leaves the store as it was; a damaged one keeps what loaded before the damage, and when
+// it is the user's own it is copied aside before any save can replace it (see
+// shell/player/player_files.h). A save answers whether the new file is in place; a failed save
+// keeps the old file. Every load and save does nothing with a null engine.
+//
+// The game object makes them from their classes (shell/player/high_scores.h, level_records.h,
+// user_profiles.h): Create<THighScores>(gRecordTablesDef), Create<TLevelRecords>(
+// gLevelRecordTablesDef) and Create<TUserProfileCollection>() (settings in
+// shell/shell_settings.h), and loads them at start-up in this order.
 
 // --- User profiles ---
 

@@ -64,6 +64,11 @@ Ref<IInterface> TUserProfileCollection::CreateItem(IHierStorage* node) {
 
 void TUserProfileCollection::AddItem(const Ref<IInterface>&) {}
 
+void TUserProfileCollection::ReleaseReferences() {
+  current_.reset();
+  TPersistItemCollection::ReleaseReferences();
+}
+
 Ref<IUserProfile> TUserProfileCollection::GetProfile(const Variant& key) {
   return Query<IUserProfile>(items_.GetItem(key));
 }

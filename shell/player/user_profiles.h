@@ -56,6 +56,8 @@ class TUserProfileCollection : public TPersistItemCollection,
   Ref<IInterface> CreateItem(IHierStorage* node) override;
   // The profile is already in the list (CreateItem put it there).
   void AddItem(const Ref<IInterface>& item) override;
+  // Drops the profiles and the current one.
+  void ReleaseReferences() override;
 
   Ref<IUserProfile> GetProfile(const Variant& key) override;
   Ref<IUserProfile> GetCurrentProfile() override { return current_; }
