@@ -10,15 +10,13 @@
 
 namespace zk {
 
-namespace {
-
-// A uniform integer in 0 .. n - 1 for n > 0, in n + 1 .. 0 for n < 0, and 0 (without a draw)
-// for n = 0.
 int32_t RandomSigned(int32_t n) {
   if (n >= 0) return RandomInt(n);
   const uint64_t span = static_cast<uint64_t>(-int64_t{n});
   return static_cast<int32_t>(-static_cast<int64_t>((uint64_t{RandomUInt32()} * span) >> 32));
 }
+
+namespace {
 
 // Nearest integer, an exact half to the even neighbour; stops at the ends of the 64-bit range
 // and NaN gives 0, so products of data values never overflow.
@@ -320,7 +318,12 @@ void TStochasticParticleSystem::RemoveDeadParticles() {
 
 void TStochasticParticleSystem::EmitParticles(int32_t step) {
   const int64_t n = RoundWide(static_cast<double>(int64_t{step} * emission_count_) / 1000.0);
-  for (int64_t i = 0; i < n; ++i) particles_.push_back(CreateParticle());
+  for (int64_t i = 0; i < n; ++i) {
+    // A kind of system may find no place for a particle.
+    if (std::unique_ptr<TParticle> particle = CreateParticle()) {
+      particles_.push_back(std::move(particle));
+    }
+  }
 }
 
 void TStochasticParticleSystem::BeginDraw() {

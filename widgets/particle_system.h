@@ -10,6 +10,10 @@
 
 namespace zk {
 
+// A uniform integer in 0 .. n - 1 for n > 0, in n + 1 .. 0 for n < 0, and 0 (without a draw)
+// for n = 0, from the process-wide generator.
+int32_t RandomSigned(int32_t n);
+
 // One particle: its place in pixels relative to the system's top-left corner.
 struct TParticle {
   virtual ~TParticle() = default;
@@ -63,7 +67,7 @@ class TParticleSystem : public TGroupWidget {
   void Draw(ISurface* target, int32_t x, int32_t y) override;
 
   // The operations a kind of system fills in; the base makes plain particles and does nothing
-  // else.
+  // else. CreateParticle may answer null: no particle is added then.
   virtual std::unique_ptr<TParticle> CreateParticle();
   virtual void DrawParticle(ISurface* target, int32_t x, int32_t y, TParticle& particle);
   virtual void UpdateParticle(TParticle& particle, int32_t step);
@@ -120,7 +124,7 @@ class TStochasticParticleSystem : public TParticleSystem {
   void BeginDraw() override;
   void EndDraw() override;
 
- private:
+ protected:
   // The integer property of that name; null for other names.
   int32_t* FieldByName(const std::string& name);
 

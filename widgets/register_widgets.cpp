@@ -8,6 +8,7 @@
 #include "widgets/move_widget.h"
 #include "widgets/particle_system.h"
 #include "widgets/particles/function_particle_system.h"
+#include "widgets/particles/montecarlo_particle_system.h"
 #include "widgets/particles/multi_particle_system.h"
 #include "widgets/rect_widget.h"
 #include "widgets/scenarios/scenario.h"
@@ -59,6 +60,7 @@ void RegisterWidgetClasses() {
   // Particle systems scripted by data, and curves.
   RegisterObjectClass<TFunctionParticleSystem>("function_particle_system");
   RegisterObjectClass<TMultiParticleSystem>("multi_particle_system");
+  RegisterObjectClass<TMonteCarloParticleSystem>("montecarlo_particle_system");
   // Scenarios; the scenario base and the control-bound state scenario are bases only.
   RegisterObjectClass<TTestScenario>("scenario");
   RegisterObjectClass<TTransparentScenario>("transparent_scenario");
