@@ -2,8 +2,10 @@
 
 #include "core/object.h"
 #include "shell/controls/button_control.h"
+#include "shell/controls/check_box_control.h"
 #include "shell/controls/control_widget.h"
 #include "shell/controls/digit_timer_control.h"
+#include "shell/controls/label_control.h"
 
 namespace zk {
 
@@ -14,6 +16,10 @@ void RegisterShellClasses() {
   // Controls.
   RegisterObjectClass<TControlWidget>("Control");
   RegisterObjectClass<TButtonControl>("ButtonControl");
+  RegisterObjectClass<TLabelControl>("LabelControl");
+  RegisterObjectClass<TNumLabelControl>("NumLabelControl");
+  RegisterObjectClass<TCheckBoxControl>("CheckBoxControl");
+  RegisterObjectClass<TRadioGroupControl>("RadioGroupControl");
   RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");
 }
 
