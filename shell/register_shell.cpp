@@ -6,6 +6,8 @@
 #include "shell/controls/control_widget.h"
 #include "shell/controls/digit_timer_control.h"
 #include "shell/controls/label_control.h"
+#include "shell/controls/progress_bar_control.h"
+#include "shell/controls/sequence_control.h"
 
 namespace zk {
 
@@ -20,6 +22,8 @@ void RegisterShellClasses() {
   RegisterObjectClass<TNumLabelControl>("NumLabelControl");
   RegisterObjectClass<TCheckBoxControl>("CheckBoxControl");
   RegisterObjectClass<TRadioGroupControl>("RadioGroupControl");
+  RegisterObjectClass<TProgressBarControl>("ProgressBarControl");
+  RegisterObjectClass<TSequenceControl>("SequenceControl");
   RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");
 }
 
