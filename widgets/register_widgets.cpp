@@ -11,6 +11,7 @@
 #include "widgets/particles/montecarlo_particle_system.h"
 #include "widgets/particles/multi_particle_system.h"
 #include "widgets/rect_widget.h"
+#include "widgets/scenarios/flash_scenario.h"
 #include "widgets/scenarios/scenario.h"
 #include "widgets/scenarios/state_machine_widget.h"
 #include "widgets/scenarios/state_scenario.h"
@@ -66,6 +67,7 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TTransparentScenario>("transparent_scenario");
   RegisterObjectClass<TMoveScenario>("move_scenario");
   RegisterObjectClass<TStateScenario>("state_scenario");
+  RegisterObjectClass<TFlashScenario>("flash_scenario");
 }
 
 }  // namespace zk

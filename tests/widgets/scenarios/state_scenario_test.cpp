@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "widget_test_util.h"
+#include "widgets/widget_test_util.h"
 
 namespace zk {
 namespace {
@@ -274,6 +275,55 @@ TEST_F(WidgetTest, ControlStateScenarioHoldsItsControlUntilDetached) {
   ASSERT_TRUE(Query<TStateScenario>(plain));
   for (int i = 0; i < 5; ++i) plain->Update(1000);
   EXPECT_FALSE(plain->GetDead());
+}
+
+// A scripted sequence as the game writes them: fade a widget out through the sample data's
+// factory, wait for the fade, then end.
+class TFadeOutScenario : public TControlStateScenario {
+ public:
+  void Init() override {
+    TControlStateScenario::Init();
+    AddState("enter", "wait", &TFadeOutScenario::StartFade, &TFadeOutScenario::AlwaysDone, nullptr,
+             nullptr);
+    AddState("wait", "exit", nullptr, &TFadeOutScenario::ChildrenFinished, nullptr, nullptr);
+    AddState("exit", "", &TFadeOutScenario::FinishScenario, &TFadeOutScenario::AlwaysDone, nullptr,
+             nullptr);
+  }
+  void StartFade(TState&) {
+    Ref<IParamCollection> params = CreateParamCollection();
+    params->SetValue("name", Variant("fade"));
+    params->SetValue("time", Variant("200"));
+    Ref<IWidget> fade;
+    StartChildWidget(fade, this, "scenario_fade_out", params.get(), true);
+    if (fade) fade->SetProperty("widget", Variant(FindWidget("../title")));
+  }
+};
+
+TEST_F(WidgetTest, StateScenarioRunsTheSampleFade) {
+  const char* root = std::getenv("ZK_SOURCE_DIR");
+  Ref<IHierStorage> doc =
+      LoadHierStorageFromFile(std::string(root ? root : ".") + "/data/widgets/scenarios.xml");
+  ASSERT_TRUE(doc);
+  Ref<IWidget> demo = Query<IWidget>(CreateAndLoadObject(doc->GetChild("widget", 0).get()));
+  ASSERT_TRUE(demo);
+  Ref<TRecordingOwner> owner = Create<TRecordingOwner>();
+  owner->Attach(demo);
+  Ref<TFadeOutScenario> s = Create<TFadeOutScenario>();
+  s->SetName("scenario_fade_title");
+  // Visible, so that its children are carried through every frame.
+  s->SetVisible(true);
+  demo->GetWidgets()->AddWidget(Ref<IWidget>(s));
+  Ref<IWidget> title = demo->FindWidget("title");
+  title->SetVisible(true);
+  demo->FindWidget("title_in")->SetPaused(true);
+  owner->Frame(10);
+  EXPECT_EQ(s->GetCurrentState()->Name, "wait");
+  EXPECT_TRUE(s->FindWidget("fade"));
+  int frames = 0;
+  while (demo->FindWidget("scenario_fade_title") && frames++ < 100) owner->Frame(10);
+  EXPECT_GE(frames, 20);
+  EXPECT_LT(frames, 100);
+  EXPECT_FALSE(title->GetVisible());
 }
 
 }  // namespace

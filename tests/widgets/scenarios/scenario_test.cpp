@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/random.h"
-#include "widget_test_util.h"
+#include "widgets/widget_test_util.h"
 
 namespace zk {
 namespace {
