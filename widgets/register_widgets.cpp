@@ -3,6 +3,7 @@
 #include "core/object.h"
 #include "widgets/effects/appearance_effect.h"
 #include "widgets/effects/transition_effect.h"
+#include "widgets/curves/curve_widget.h"
 #include "widgets/group_widget.h"
 #include "widgets/image_widget.h"
 #include "widgets/move_widget.h"
@@ -62,6 +63,7 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TFunctionParticleSystem>("function_particle_system");
   RegisterObjectClass<TMultiParticleSystem>("multi_particle_system");
   RegisterObjectClass<TMonteCarloParticleSystem>("montecarlo_particle_system");
+  RegisterObjectClass<TCurveWidget>("curve_widget");
   // Scenarios; the scenario base and the control-bound state scenario are bases only.
   RegisterObjectClass<TTestScenario>("scenario");
   RegisterObjectClass<TTransparentScenario>("transparent_scenario");
