@@ -1,9 +1,9 @@
 #include "widgets/register_widgets.h"
 
 #include "core/object.h"
+#include "widgets/curves/curve_widget.h"
 #include "widgets/effects/appearance_effect.h"
 #include "widgets/effects/transition_effect.h"
-#include "widgets/curves/curve_widget.h"
 #include "widgets/group_widget.h"
 #include "widgets/image_widget.h"
 #include "widgets/move_widget.h"
