@@ -25,10 +25,8 @@ void TParticleType::Init() {
 }
 
 TParticleType::~TParticleType() {
-  if (function_) {
-    ReleaseFunctionSurface(function_.get());
-    function_->DoneFunction();
-  }
+  // Nested types end first: their functions link into this type's function.
+  if (attached_) DoneParticleType();
   if (layout_) layout_->DoneParamSpace();
 }
 
@@ -83,6 +81,7 @@ IFunctionOwner* TParticleType::GetFunctionOwner() {
 }
 
 void TParticleType::InitParticleType(IParticleTypeOwner* owner) {
+  attached_ = true;
   owner_ = owner;
   system_ = owner ? owner->GetParticleSystem() : nullptr;
   if (image_widgets_ && system_) {
@@ -129,6 +128,7 @@ void TParticleType::DoneParticleType() {
   }
   owner_ = nullptr;
   system_ = nullptr;
+  attached_ = false;
 }
 
 void TParticleType::BuildLocalImages() {

@@ -150,6 +150,7 @@ class TParticleType : public TPropertyObject,
 
   IParticleTypeOwner* owner_ = nullptr;  // borrowed; set from InitParticleType to DoneParticleType
   IParticleSystem* system_ = nullptr;    // borrowed, as the owner
+  bool attached_ = false;                // from InitParticleType to DoneParticleType
   Ref<TParticleTypeCollection> nested_;
   bool use_local_images_ = false;
   bool static_images_ = false;

@@ -533,5 +533,34 @@ TEST_F(WidgetTest, MultiParticleSystemSavesWhatItLoaded) {
   EXPECT_EQ(Count(copy), 9);
 }
 
+TEST_F(WidgetTest, MultiParticleSystemReleasedWhileAttached) {
+  // A nested type whose script reads the root script's "surface" through a linked cell; the
+  // system goes away with its screen, never detached.
+  const char* const xml = R"(
+<widget type="multi_particle_system" visible="yes">
+  <function type="function_complex" name="root">
+    <paramspace><paramdefs><paramdef name="surface" col="2" static="yes"/></paramdefs></paramspace>
+  </function>
+  <particle_types>
+    <particle_type name="child">
+      <function type="function_complex" name="child_script">
+        <paramspace><paramdefs><paramdef name="surface" col="2"/></paramdefs></paramspace>
+      </function>
+    </particle_type>
+  </particle_types>
+</widget>)";
+  Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
+  {
+    System s = LoadWidget<TMultiParticleSystem>(xml);
+    ASSERT_TRUE(s);
+    screen->Attach(Ref<IWidget>(s));
+    s->SetProperty("surface", Variant(Canvas(2, 2)));
+    const Ref<IParticleType> child =
+        s->GetRootType()->GetParticleTypes()->GetParticleType(Variant("child"));
+    EXPECT_NE(child->GetFunction()->GetValue("surface"), 0.0f);
+  }
+  screen->root.reset();
+}
+
 }  // namespace
 }  // namespace zk
