@@ -1,0 +1,179 @@
+// The sample world's definitions, loaded the way the screens that hold them load them: from a
+// screen element whose collections name their files by "_outstorage".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/file_lookup.h"
+#include "core/hier_storage.h"
+#include "game/map/game_settings.h"
+#include "game/map/level_defs.h"
+#include "game/map/map_part_defs.h"
+#include "game/map/property_values.h"
+#include "game/nonogram/grid_defs.h"
+#include "support/image_files.h"
+
+namespace zk {
+namespace {
+
+const char* const kRegions[] = {"north_america", "australia", "south_america", "europe",
+                                "asia",          "africa",    "arctica"};
+
+class SampleDefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(test::SourceDir());
+    ResetFileLookup();
+    ClearStorageCache();
+    // The main screen's and the nonogram control's elements refer to the files this way.
+    Ref<IHierStorage> screen = LoadHierStorageFromText(R"(<screen>
+        <map_part_defs _outstorage="file=data/defs/map_part_defs.xml"/>
+        <level_defs _outstorage="file=data/defs/level_defs.xml"/>
+        <grids _outstorage="file=data/defs/grids.xml"/>
+      </screen>)");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(LoadChildObject(regions.get(), screen.get(), "", 0));
+    ASSERT_TRUE(LoadChildObject(levels.get(), screen.get(), "", 0));
+    ASSERT_TRUE(LoadChildObject(grids.get(), screen.get(), "", 0));
+  }
+  void TearDown() override {
+    ClearStorageCache();
+    ResetFileLookup();
+    std::filesystem::current_path(old_cwd_);
+  }
+
+  std::string Param(int32_t number, const std::string& name) {
+    Ref<ILevelDef> def = levels->GetLevelDefByNumber(number);
+    return def ? def->GetProperty(name).ToString() : "<no level>";
+  }
+
+  Ref<TMapPartDefCollection> regions = Create<TMapPartDefCollection>();
+  Ref<TLevelDefCollection> levels = Create<TLevelDefCollection>();
+  Ref<TGridDefCollection> grids = Create<TGridDefCollection>();
+
+ private:
+  std::filesystem::path old_cwd_;
+};
+
+TEST_F(SampleDefsTest, SevenRegionsInTheirOrderNumberEveryLevelOnce) {
+  ASSERT_EQ(regions->GetCount(), 7);
+  int32_t expected_next = 1;
+  for (int32_t order = 1; order <= 7; ++order) {
+    Ref<IMapPartDef> region = regions->GetMapPartDefByOrder(order);
+    ASSERT_TRUE(region) << order;
+    EXPECT_EQ(region->GetName(), kRegions[order - 1]);
+    const int32_t count = GetIntegerProperty(region.get(), "levels", 0);
+    EXPECT_GE(count, 3) << region->GetName();
+    for (int32_t position = 1; position <= count; ++position) {
+      const int32_t number = regions->GetGlobalLevelNumber(region->GetName(), position);
+      EXPECT_EQ(number, expected_next++);
+      EXPECT_EQ(regions->GetLevelIndexInPart(region->GetName(), number), position);
+      EXPECT_TRUE(levels->GetLevelDefByNumber(number)) << number;
+    }
+    // The numbers just outside the block lie before and after the region.
+    const int32_t first = regions->GetGlobalLevelNumber(region->GetName(), 1);
+    EXPECT_EQ(regions->GetLevelIndexInPart(region->GetName(), first - 1), -1);
+    EXPECT_EQ(regions->GetLevelIndexInPart(region->GetName(), first + count), 0);
+  }
+  // Every level belongs to a region, in load order by number.
+  EXPECT_EQ(levels->GetCount(), expected_next - 1);
+  for (int i = 0; i < levels->GetCount(); ++i)
+    EXPECT_EQ(levels->GetLevelDef(Variant(int32_t{i}))->GetLevelNumber(), i + 1);
+  EXPECT_FALSE(levels->GetLevelDefByNumber(0));
+  EXPECT_FALSE(levels->GetLevelDefByNumber(expected_next));
+  EXPECT_FALSE(levels->GetLevelDefByNumber(-1));
+  EXPECT_EQ(regions->GetLevelIndexInPart("atlantis", 1), -1);
+}
+
+TEST_F(SampleDefsTest, EveryRegionHasANonogramAndEveryGameAppears) {
+  std::set<std::string> types;
+  for (const char* name : kRegions) {
+    bool nonogram = false;
+    for (int32_t position = 1;
+         regions->GetLevelIndexInPart(name, regions->GetGlobalLevelNumber(name, position)) > 0;
+         ++position) {
+      const std::string type =
+          Param(regions->GetGlobalLevelNumber(name, position), LevelTypeParamName);
+      types.insert(type);
+      nonogram = nonogram || type == LevelTypeNonogram;
+    }
+    EXPECT_TRUE(nonogram) << name;
+  }
+  const std::set<std::string> all = {LevelTypeNonogram, LevelTypeQuiz,  LevelTypeDiffs,
+                                     LevelTypeRestore,  LevelTypeTree,  LevelTypePath,
+                                     LevelTypeSatchel,  LevelTypePuzzle};
+  EXPECT_EQ(types, all);
+  // Path and satchel levels name their game screen; the others do not need to.
+  for (int i = 0; i < levels->GetCount(); ++i) {
+    Ref<ILevelDef> def = levels->GetLevelDef(Variant(int32_t{i}));
+    const std::string type = def->GetProperty(LevelTypeParamName).ToString();
+    const std::string screen = def->GetProperty("gs_name").ToString();
+    if (type == LevelTypePath || type == LevelTypeSatchel) {
+      EXPECT_EQ(screen.rfind("GS_Game", 0), 0u) << def->GetName();
+    }
+    EXPECT_FALSE(def->GetProperty("LevelName").ToString().empty()) << def->GetName();
+  }
+}
+
+TEST_F(SampleDefsTest, NonogramBoardsMatchTheirSizeAndHaveAGrid) {
+  int nonograms = 0;
+  for (int i = 0; i < levels->GetCount(); ++i) {
+    Ref<ILevelDef> def = levels->GetLevelDef(Variant(int32_t{i}));
+    if (def->GetProperty(LevelTypeParamName).ToString() != LevelTypeNonogram) continue;
+    ++nonograms;
+    const int32_t rows = GetIntegerProperty(def.get(), "rows", 0);
+    const int32_t cols = GetIntegerProperty(def.get(), "cols", 0);
+    EXPECT_GT(GetIntegerProperty(def.get(), "errors", 0), 0);
+    EXPECT_GT(GetIntegerProperty(def.get(), "cup_time", 0), 0);
+    ASSERT_EQ(def->GetRows()->GetCount(), rows) << def->GetName();
+    bool any_filled = false;
+    for (int32_t r = 0; r < rows; ++r) {
+      Ref<ILevelDefRow> row = def->GetRows()->GetRow(Variant(std::to_string(r)));
+      ASSERT_TRUE(row) << def->GetName() << " row " << r;
+      EXPECT_EQ(row->GetCells().size(), static_cast<size_t>(cols)) << def->GetName();
+      EXPECT_EQ(row->GetCells().find_first_not_of("01"), std::string::npos);
+      any_filled = any_filled || row->GetCells().find('1') != std::string::npos;
+    }
+    EXPECT_TRUE(any_filled) << def->GetName();
+    Ref<IGridDef> grid = grids->GetGridDef(Variant(GridSizeKey(rows, cols)));
+    ASSERT_TRUE(grid) << GridSizeKey(rows, cols);
+    // The board lies on the 800x600 screen.
+    TGridLayout layout = TGridLayout::FromGridDef(grid.get());
+    EXPECT_GT(layout.start_x, 0);
+    EXPECT_LT(layout.CellLeft(cols, 20), 800);
+    EXPECT_LT(layout.CellTop(rows, 20), 600);
+  }
+  EXPECT_GE(nonograms, 7);
+  // The first level opens the tutorial's second part; a quiz level has no board size.
+  EXPECT_EQ(Param(1, "show_tutorial"), "part2");
+  EXPECT_EQ(Param(3, "rows"), "");
+}
+
+TEST_F(SampleDefsTest, OtherGamesCarryTheirBoardItems) {
+  int with_items = 0;
+  for (int i = 0; i < levels->GetCount(); ++i) {
+    Ref<ILevelDef> def = levels->GetLevelDef(Variant(int32_t{i}));
+    const std::string type = def->GetProperty(LevelTypeParamName).ToString();
+    int count = -1;
+    if (type == LevelTypeDiffs) count = def->GetDiffs()->GetCount();
+    if (type == LevelTypeRestore) count = def->GetRestores()->GetCount();
+    if (type == LevelTypeTree) count = def->GetLeafs()->GetCount();
+    if (type == LevelTypePath) count = def->GetPaths()->GetCount();
+    if (type == LevelTypeSatchel) count = def->GetSatchels()->GetCount();
+    if (type == LevelTypePuzzle) count = def->GetElements()->GetCount();
+    if (count < 0) continue;
+    EXPECT_GT(count, 0) << def->GetName();
+    ++with_items;
+  }
+  EXPECT_GE(with_items, 6);
+  Ref<ILevelDef> path = levels->GetLevelDefByNumber(9);
+  ASSERT_TRUE(path);
+  ASSERT_TRUE(path->GetPaths()->GetPathAt(0, 2));
+  EXPECT_EQ(path->GetPaths()->GetPathAt(0, 2)->GetProperty("path_col"), Variant(int32_t{2}));
+}
+
+}  // namespace
+}  // namespace zk
