@@ -11,6 +11,7 @@
 #include "engine/register_engine.h"
 #include "functions/register_functions.h"
 #include "game/map/game_settings.h"
+#include "game/register_game.h"
 #include "shell/register_shell.h"
 #include "widgets/register_widgets.h"
 
@@ -22,6 +23,7 @@ int main() {
     RegisterFunctionClasses();
     RegisterWidgetClasses();
     RegisterShellClasses();
+    RegisterGameClasses();
     InitPlatformUtilities();
     InitGameSettings();
     CreateGlobalOptions();

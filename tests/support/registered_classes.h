@@ -4,6 +4,7 @@
 #include "core/register_core.h"
 #include "engine/register_engine.h"
 #include "functions/register_functions.h"
+#include "game/register_game.h"
 #include "shell/register_shell.h"
 #include "widgets/register_widgets.h"
 
@@ -18,6 +19,12 @@ inline void RegisterClassesUpToShell() {
   RegisterFunctionClasses();
   RegisterWidgetClasses();
   RegisterShellClasses();
+}
+
+// The same, then the game's own classes.
+inline void RegisterAllClasses() {
+  RegisterClassesUpToShell();
+  RegisterGameClasses();
 }
 
 }  // namespace zk::test
