@@ -1,9 +1,33 @@
 #include "game/map/game_settings.h"
 
+#include <string>
+
 #include "engine/settings.h"
 #include "shell/shell_settings.h"
 
 namespace zk {
+
+namespace {
+
+// One high-score table of the definition text: a name, its number of rows and the row
+// structure every table shares.
+std::string RecordTableItem(const std::string& name, const char* max_records) {
+  return "\\record_table={name=" + name + "\\max_records=" + max_records +
+         "\\record_structure={param=Score\\param=Player}}";
+}
+
+std::string RecordTablesDef() {
+  std::string text;
+  for (const char* location :
+       {"north_america", "australia", "south_america", "europe", "asia", "africa", "arctica"})
+    text += RecordTableItem(location, "3");
+  for (const char* location :
+       {"north_america", "asia", "south_america", "europe", "africa", "australia", "arctica"})
+    text += RecordTableItem(std::string("online_") + location, "10");
+  return text;
+}
+
+}  // namespace
 
 void InitGameSettings() {
   gMainDataFile = "data\\ini\\Zimbrok.ini";
@@ -13,6 +37,8 @@ void InitGameSettings() {
   gUsersCryptKey = "5fdeuffllub7poklq9o";
   gLevelRecordsCryptKey = "MGEDHhlo5NMMrnaKBlz9L7uh";
   gHighScoresCryptKey = "8b47nevkjg8b50z6imzyeh2c";
+  gUsersFileName = "users.dat";
+  gRecordTablesDef = RecordTablesDef();
 }
 
 }  // namespace zk
