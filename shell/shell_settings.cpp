@@ -10,6 +10,7 @@ std::string gHighScoresFileName = "highscores.dat";
 std::string gHighScoresCryptKey;
 std::string gLevelRecordTablesDef;
 std::string gRecordTablesDef;
+std::string gGlobalOptionNames;
 
 void ResetShellSettings() {
   gUsersFileName = "users.dat";
@@ -20,6 +21,7 @@ void ResetShellSettings() {
   gHighScoresCryptKey.clear();
   gLevelRecordTablesDef.clear();
   gRecordTablesDef.clear();
+  gGlobalOptionNames.clear();
 }
 
 }  // namespace zk

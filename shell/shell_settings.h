@@ -22,6 +22,10 @@ extern std::string gHighScoresCryptKey;    // empty until set
 extern std::string gLevelRecordTablesDef;
 extern std::string gRecordTablesDef;
 
+// The game parameters kept in the options file shared by all users: each name with a ";"
+// before and after it (";FullScreenMode;MusicVolume;"). Empty until set.
+extern std::string gGlobalOptionNames;
+
 // Gives every setting above its initial value again (tests).
 void ResetShellSettings();
 

@@ -39,6 +39,7 @@ void InitGameSettings() {
   gHighScoresCryptKey = "8b47nevkjg8b50z6imzyeh2c";
   gUsersFileName = "users.dat";
   gRecordTablesDef = RecordTablesDef();
+  gGlobalOptionNames = ";FullScreenMode;MusicVolume;SoundVolume;ShowHints;WideScreenMode;";
 }
 
 }  // namespace zk

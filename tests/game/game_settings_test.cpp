@@ -65,6 +65,18 @@ TEST_F(GameSettingsTest, HighScoresStartWithFourteenEmptyTablesInOrder) {
   }
 }
 
+// A parameter is shared by all users when ";" + its name + ";" occurs in the list.
+TEST_F(GameSettingsTest, SharedOptionsMatchWholeEntriesOnly) {
+  auto shared = [](const std::string& name) {
+    return gGlobalOptionNames.find(";" + name + ";") != std::string::npos;
+  };
+  for (const char* name :
+       {"FullScreenMode", "MusicVolume", "SoundVolume", "ShowHints", "WideScreenMode"})
+    EXPECT_TRUE(shared(name)) << name;
+  for (const char* name : {"Music", "Volume", "ShowFPS", "ScreenWidth", "", "musicvolume"})
+    EXPECT_FALSE(shared(name)) << name;
+}
+
 // The key forms the data and the player files are enciphered with.
 TEST_F(GameSettingsTest, KeysHaveTheirLengthsAndAlphabets) {
   auto all_of = [](const std::string& key, bool mixed_case) {
