@@ -8,6 +8,9 @@
 #include "shell/controls/label_control.h"
 #include "shell/controls/progress_bar_control.h"
 #include "shell/controls/sequence_control.h"
+#include "shell/game_screen.h"
+#include "shell/resource_file.h"
+#include "shell/screens/custom_settings.h"
 
 namespace zk {
 
@@ -25,6 +28,16 @@ void RegisterShellClasses() {
   RegisterObjectClass<TProgressBarControl>("ProgressBarControl");
   RegisterObjectClass<TSequenceControl>("SequenceControl");
   RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");
+
+  // The game object and its parts.
+  RegisterObjectClass<TResourceFile>("ResourceFile");
+  RegisterObjectClass<TGameScreen>("GameScreen");
+  // Custom settings commands.
+  RegisterObjectClass<TParamSettingsCommand>("param_command");
+  RegisterObjectClass<TLoadResourcesSettingsCommand>("load_resource_command");
+  RegisterObjectClass<TAddWidgetSettingsCommand>("add_widget_command");
+  RegisterObjectClass<TWidgetChangePropertyValueSettingsCommand>(
+      "widget_change_property_value_command");
 }
 
 }  // namespace zk
