@@ -77,7 +77,7 @@ void TLoadResourcesSettingsCommand::Execute(IGameScreenOwner* game) {
   IEngine* engine = game ? game->GetEngine() : nullptr;
   if (!engine) return;
   Ref<IHierStorage> node = LoadHierStorageFromText(storage_string_);
-  if (node) engine->LoadResources(node.get(), group_name_, false);
+  if (node && !node->GetName().empty()) engine->LoadResources(node.get(), group_name_, false);
 }
 
 void TAddWidgetSettingsCommand::LoadProperties(IHierStorage* node) {
@@ -103,7 +103,7 @@ void TAddWidgetSettingsCommand::Execute(IGameScreenOwner* game) {
   if (!siblings) return;
 
   Ref<IHierStorage> node = LoadHierStorageFromText(storage_string_);
-  if (!node) return;
+  if (!node || node->GetName().empty()) return;
   const std::string name = ReadStringAttr(node.get(), "name");
   const std::string type = ReadStringAttr(node.get(), "type");
   Ref<IWidget> widget = Query<IWidget>(CreateNamedObject(type, name));
@@ -111,7 +111,7 @@ void TAddWidgetSettingsCommand::Execute(IGameScreenOwner* game) {
   LoadObject(widget.get(), node.get());
   // An empty name would find the parent itself as the widget to replace.
   if (widget->GetName().empty()) {
-    LogShellFailure("custom setting \"" + GetName() + "\": a widget of type \"" + type +
+    LogShellFailure("settings command \"" + GetName() + "\": a widget of type \"" + type +
                     "\" without a name is not added");
     return;
   }

@@ -12,28 +12,8 @@ namespace {
 
 using test::Log;
 using test::TakeShellLog;
+using test::TFakeOwner;
 using test::TProbeScreen;
-
-// The game as a screen sees it: an engine and two cursors ("arrow" the default, "hand").
-class TFakeOwner : public TAbstractObject, public virtual IGameScreenOwner {
- public:
-  void SetGameParam(const std::string&, const std::string&) override {}
-  void SetGameParamNoSave(const std::string&, const Variant&) override {}
-  Variant GetGameParam(const std::string&) override { return Variant::Null(); }
-  IEngine* GetEngine() override { return engine; }
-  IGameScreenOwner* GetGameScreenOwner() override { return this; }
-  bool ShowGameScreen(const std::string&, IParamCollection*) override { return false; }
-  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
-  IGSCollection* GetGameScreens() override { return nullptr; }
-  IHighScores* GetHighScores() override { return nullptr; }
-  IUserProfileCollection* GetUserProfiles() override { return nullptr; }
-  ILevelRecords* GetLevelRecords() override { return nullptr; }
-  ICursorCollection* GetCursors() override { return cursors.get(); }
-  void ShowMainScreen() override {}
-
-  IEngine* engine = nullptr;
-  Ref<ICursorCollection> cursors;
-};
 
 const char* const kEffects = R"(
       <effects><widgets>

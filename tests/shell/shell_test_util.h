@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/cipher.h"
 #include "core/hier_storage.h"
+#include "core/exception.h"
 #include "core/named_object.h"
 #include "core/object.h"
 #include "core/params.h"
@@ -70,11 +72,13 @@ class TLogEngine : public TAbstractObject, public virtual IEngine {
   std::string LoadTextFile(const std::string& file_name, const std::string& key) override {
     Note("LoadTextFile " + file_name + (key.empty() ? "" : " key=" + key));
     auto it = files.find(file_name);
-    return it == files.end() ? std::string() : it->second;
+    if (it == files.end()) return {};
+    return key.empty() ? it->second : DecipherFromHex(it->second, key);
   }
   void LoadResources(IHierStorage* storage, const std::string& group, bool pump) override {
     Note("LoadResources " + group + (pump ? " pump" : "") + " " +
          (storage ? storage->GetName() : std::string("null")));
+    if (group == "broken") throw Exception("a resource of the group cannot be made");
   }
   void LoadResourceFile(const std::string& file_name, const std::string& group,
                         bool pump) override {
@@ -216,6 +220,37 @@ class TProbeScreen : public TGameScreen {
   std::function<void(TProbeScreen&)> on_init;
   std::function<void(TProbeScreen&)> on_after_show;
   std::function<void(TProbeScreen&, const std::string&)> on_child_closed;
+};
+
+// The game as a screen sees it: an engine, cursors and screens; game parameters are a plain
+// list, and what is set without saving is logged.
+class TFakeOwner : public TAbstractObject, public virtual IGameScreenOwner {
+ public:
+  void SetGameParam(const std::string& name, const std::string& value) override {
+    params->SetValue(name, Variant(value));
+  }
+  void SetGameParamNoSave(const std::string& name, const Variant& value) override {
+    Note("SetGameParamNoSave " + name + "=" + value.ToString());
+    params->SetValue(name, value);
+  }
+  Variant GetGameParam(const std::string& name) override {
+    return params->GetValue(name, Variant::Null());
+  }
+  IEngine* GetEngine() override { return engine; }
+  IGameScreenOwner* GetGameScreenOwner() override { return this; }
+  bool ShowGameScreen(const std::string&, IParamCollection*) override { return false; }
+  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
+  IGSCollection* GetGameScreens() override { return screens.get(); }
+  IHighScores* GetHighScores() override { return nullptr; }
+  IUserProfileCollection* GetUserProfiles() override { return nullptr; }
+  ILevelRecords* GetLevelRecords() override { return nullptr; }
+  ICursorCollection* GetCursors() override { return cursors.get(); }
+  void ShowMainScreen() override {}
+
+  IEngine* engine = nullptr;
+  Ref<ICursorCollection> cursors;
+  Ref<TGSCollection> screens = Create<TGSCollection>();
+  Ref<IParamCollection> params = CreateParamCollection();
 };
 
 // Every test starts from a registry holding the classes of every subsystem up to the shell and
