@@ -5,6 +5,7 @@
 #include "shell/controls/check_box_control.h"
 #include "shell/controls/control_widget.h"
 #include "shell/controls/digit_timer_control.h"
+#include "shell/controls/edit_control.h"
 #include "shell/controls/label_control.h"
 #include "shell/controls/progress_bar_control.h"
 #include "shell/controls/sequence_control.h"
@@ -25,6 +26,7 @@ void RegisterShellClasses() {
   RegisterObjectClass<TNumLabelControl>("NumLabelControl");
   RegisterObjectClass<TCheckBoxControl>("CheckBoxControl");
   RegisterObjectClass<TRadioGroupControl>("RadioGroupControl");
+  RegisterObjectClass<TEditControl>("EditControl");
   RegisterObjectClass<TProgressBarControl>("ProgressBarControl");
   RegisterObjectClass<TSequenceControl>("SequenceControl");
   RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");

@@ -1,6 +1,9 @@
 #include "control_test_util.h"
 
+#include <cstdlib>
+
 #include "support/registered_classes.h"
+#include "support/resource_owner_fake.h"
 
 namespace zk::test {
 
@@ -111,7 +114,29 @@ void ControlTest::SetUp() {
 
 void ControlTest::TearDown() {
   screen.reset();
+  if (fonts) {
+    fonts->RemoveGroup("fonts");
+    fonts->Clear();
+  }
   ClearObjectRegistry();
+}
+
+void ControlTest::LoadSampleFonts() {
+  fonts = Create<TResourceCollection>();
+  Ref<TFakeResourceOwner> owner = Create<TFakeResourceOwner>();
+  const char* root = std::getenv("ZK_SOURCE_DIR");
+  owner->root = root ? root : ".";
+  owner->list = fonts.get();
+  font_owner = owner;
+  Ref<IHierStorage> node = LoadHierStorageFromFile(owner->root + "/data/res/fonts.xml");
+  ASSERT_TRUE(node);
+  LoadResourceElements(node.get(), "fonts", *fonts, owner.get(), nullptr);
+  screen->engine->resources = fonts.get();
+}
+
+void ControlTest::NewScreen() {
+  screen = Create<TFakeScreen>();
+  screen->engine->resources = fonts.get();
 }
 
 std::string ControlTest::SavedXml(const Ref<IInterface>& widget) {

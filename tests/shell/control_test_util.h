@@ -10,6 +10,7 @@
 #include "core/named_object.h"
 #include "core/object.h"
 #include "engine/engine_intf.h"
+#include "engine/resource.h"
 #include "engine/surface.h"
 #include "widgets/screen_intf.h"
 #include "widgets/widget.h"
@@ -31,7 +32,10 @@ class TControlEngine : public TAbstractObject, public virtual IEngine {
   void LoadResources(IHierStorage*, const std::string&, bool) override {}
   void LoadResourceFile(const std::string&, const std::string&, bool) override {}
   void UnloadResources(const std::string&) override {}
-  Ref<IResource> FindResource(const std::string&) override { return nullptr; }
+  // From the borrowed resource list, when one is set.
+  Ref<IResource> FindResource(const std::string& name) override {
+    return resources ? resources->GetResource(Variant(name)) : nullptr;
+  }
   void DeleteResource(const std::string&) override {}
   TPoint GetMousePos() override { return mouse; }
   void SetMousePos(int32_t, int32_t) override {}
@@ -52,6 +56,7 @@ class TControlEngine : public TAbstractObject, public virtual IEngine {
   void EndFrame() override {}
   void Update(uint32_t) override {}
 
+  IResourceCollection* resources = nullptr;
   TPoint mouse{-1000, -1000};
   std::vector<std::string> sounds;  // names of the sounds played, in order
   std::vector<std::string> urls;
@@ -213,6 +218,14 @@ class ControlTest : public ::testing::Test {
   static std::string SavedXml(const Ref<IInterface>& widget);
   // The window element holding Children.
   static std::string Window(const std::string& children);
+  // Loads the sample game's bitmap fonts ("font_text": A 13, B 12, c 10 and I 5 pixels wide,
+  // the space 6) for the current screen's engine and every screen NewScreen makes.
+  void LoadSampleFonts();
+  // A fresh screen in place of the current one.
+  void NewScreen();
+
+  Ref<TResourceCollection> fonts;
+  Ref<IInterface> font_owner;
 
   Ref<TFakeScreen> screen = Create<TFakeScreen>("");
 };
