@@ -7,6 +7,7 @@
 #include "shell/controls/digit_timer_control.h"
 #include "shell/controls/edit_control.h"
 #include "shell/controls/label_control.h"
+#include "shell/controls/list_box_control.h"
 #include "shell/controls/progress_bar_control.h"
 #include "shell/controls/sequence_control.h"
 #include "shell/game_screen.h"
@@ -30,6 +31,7 @@ void RegisterShellClasses() {
   RegisterObjectClass<TProgressBarControl>("ProgressBarControl");
   RegisterObjectClass<TSequenceControl>("SequenceControl");
   RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");
+  RegisterObjectClass<TListBoxControl>("ListBoxControl");
 
   // The game object and its parts.
   RegisterObjectClass<TResourceFile>("ResourceFile");
