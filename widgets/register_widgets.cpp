@@ -19,7 +19,9 @@
 #include "widgets/scenarios/states_widget.h"
 #include "widgets/surface_widget.h"
 #include "widgets/text_widget.h"
+#include "widgets/transforms/contour_sector_widgets.h"
 #include "widgets/transforms/rotate_widget.h"
+#include "widgets/transforms/scrollarea_widget.h"
 #include "widgets/transforms/transform_widget.h"
 #include "widgets/transforms/zoom_widget.h"
 #include "widgets/widget_factory.h"
@@ -51,6 +53,9 @@ void RegisterWidgetClasses() {
   RegisterObjectClass<TRotateWidget>("rotate_widget");
   RegisterObjectClass<TTimedRotateWidget>("rotate_widget_timed");
   RegisterObjectClass<TMaskedSurfaceWidget>("masked_widget");
+  RegisterObjectClass<TContourWidget>("contour_widget");
+  RegisterObjectClass<TCutSectorWidget>("cutsector_widget");
+  RegisterObjectClass<TScrollAreaWidget>("scrollarea_widget");
   // Appearance and transition effects.
   RegisterObjectClass<TAppearanceEffectCollection>("appearance_effects");
   RegisterObjectClass<TAppearanceEffectWdiget>("appearance_effect_widget");

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/image_resource.h"
 #include "engine/resource.h"
@@ -71,12 +72,29 @@ class TPatternBox : public TTestBox {
   int32_t hole_y = -1;
 };
 
+// A box of the given size that paints only the pixels listed in Dots (set by the test), each
+// in its colour ("test_dots").
+class TDotsBox : public TTestBox {
+ public:
+  static constexpr const char* kTypeName = "test_dots";
+  struct TDot {
+    int32_t x, y;
+    uint32_t color;
+  };
+  void Draw(ISurface* target, int32_t x, int32_t y) override {
+    for (const TDot& d : dots) target->SetPixel(x + d.x, y + d.y, d.color);
+    ++draws;
+  }
+  std::vector<TDot> dots;
+};
+
 // Widget tests with the pattern box registered and a screen with a resource engine.
 class TransformTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
     RegisterObjectClass<TPatternBox>(TPatternBox::kTypeName);
+    RegisterObjectClass<TDotsBox>(TDotsBox::kTypeName);
     screen->engine = engine;
   }
   void TearDown() override {
