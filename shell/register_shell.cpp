@@ -10,6 +10,7 @@
 #include "shell/controls/list_box_control.h"
 #include "shell/controls/progress_bar_control.h"
 #include "shell/controls/sequence_control.h"
+#include "shell/controls/track_bar_control.h"
 #include "shell/game_screen.h"
 #include "shell/resource_file.h"
 #include "shell/screens/custom_settings.h"
@@ -32,6 +33,7 @@ void RegisterShellClasses() {
   RegisterObjectClass<TSequenceControl>("SequenceControl");
   RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");
   RegisterObjectClass<TListBoxControl>("ListBoxControl");
+  RegisterObjectClass<TTrackBarControl>("TrackBarControl");
 
   // The game object and its parts.
   RegisterObjectClass<TResourceFile>("ResourceFile");
