@@ -69,3 +69,8 @@ convert -size 160x48 xc:none +antialias \
   -stroke none -fill "$cream" -draw "roundrectangle 10,8 149,16 4,4" \
   -colors 8 \
   "${png_opts[@]}" "PNG8:$out/button.png"
+
+# Mask of the transform demonstrations (data/widgets/transforms.xml): a hard-edged oval of full
+# alpha on a transparent 32x24 card.
+convert -size 32x24 xc:none +antialias -fill white -draw "ellipse 15.5,11.5 15.5,11.5 0,360" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/card_mask.png"

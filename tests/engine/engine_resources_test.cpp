@@ -103,8 +103,8 @@ class EngineResourcesTest : public ::testing::Test {
 // The sample game's resource files, enciphered as the runtime data holds them, with their
 // pictures and font sheets found by the file lookup from backslashed names.
 TEST_F(EngineResourcesTest, SampleResourceFilesLoadThroughTheEngine) {
-  for (const char* picture :
-       {"backdrop.jpg", "logo.png", "sky.png", "sky.jpg", "medallion.png", "button.png"})
+  for (const char* picture : {"backdrop.jpg", "logo.png", "sky.png", "sky.jpg", "medallion.png",
+                              "button.png", "card_mask.png"})
     CopySample(std::string("data/images/") + picture);
   CopySample("data/fonts/text.png");
   CopySample("data/fonts/digits.png");
@@ -116,7 +116,7 @@ TEST_F(EngineResourcesTest, SampleResourceFilesLoadThroughTheEngine) {
   engine->LoadResourceFile("data\\res\\fonts.xml", "fonts", false);
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"backdrop", "logo", "clouds", "medallion", "button_plate",
-                                      "font_text", "font_digits", "font_score"}));
+                                      "card_mask", "font_text", "font_digits", "font_score"}));
 
   auto clouds = Query<IImageResource>(engine->FindResource("CLOUDS"));
   ASSERT_TRUE(clouds);
@@ -136,12 +136,12 @@ TEST_F(EngineResourcesTest, SampleResourceFilesLoadThroughTheEngine) {
   // Loading a file again adds nothing and keeps the resources loaded first.
   Ref<IResource> logo = engine->FindResource("logo");
   engine->LoadResourceFile("data\\res\\common.xml", "again", false);
-  EXPECT_EQ(engine->Resources()->GetCount(), 8);
+  EXPECT_EQ(engine->Resources()->GetCount(), 9);
   EXPECT_TRUE(engine->FindResource("logo") == logo);
   EXPECT_EQ(logo->GetGroup(), "common");
 
   engine->UnloadResources("fonts");
-  EXPECT_EQ(engine->Resources()->GetCount(), 5);
+  EXPECT_EQ(engine->Resources()->GetCount(), 6);
   EXPECT_FALSE(engine->FindResource("font_text"));
   engine->UnloadResources("");
   EXPECT_EQ(engine->Resources()->GetCount(), 0);

@@ -40,10 +40,10 @@ class SampleResourcesTest : public test::ResourceListTest {
 };
 
 TEST_F(SampleResourcesTest, EveryResourceIsFoundInAnyCase) {
-  for (const char* name : {"backdrop", "LOGO", "Clouds", "medallion", "button_plate", "FONT_TEXT",
-                           "font_digits", "Font_Score"})
+  for (const char* name : {"backdrop", "LOGO", "Clouds", "medallion", "button_plate", "Card_Mask",
+                           "FONT_TEXT", "font_digits", "Font_Score"})
     EXPECT_TRUE(list->GetResource(Variant(name))) << name;
-  EXPECT_EQ(list->GetCount(), 8);
+  EXPECT_EQ(list->GetCount(), 9);
 }
 
 TEST_F(SampleResourcesTest, PicturesOfEveryKind) {
@@ -123,7 +123,7 @@ TEST_F(SampleResourcesTest, FontsCoverPrintableAscii) {
 
 TEST_F(SampleResourcesTest, UnloadingOneGroupKeepsTheOther) {
   list->RemoveGroup("fonts");
-  EXPECT_EQ(list->GetCount(), 5);
+  EXPECT_EQ(list->GetCount(), 6);
   EXPECT_FALSE(list->GetResource(Variant("font_text")));
   EXPECT_TRUE(list->GetResource(Variant("backdrop")));
   list->RemoveGroup("common");
@@ -151,7 +151,7 @@ TEST(BuiltSampleData, ResourceFilesDecipherWithTheGameKeyAndLoad) {
     Ref<IHierStorage> root = LoadHierStorageFromText(DecipherFromHex(text, key));
     LoadResourceElements(root.get(), file, *list, owner.get(), nullptr);
   }
-  EXPECT_EQ(list->GetCount(), 8);
+  EXPECT_EQ(list->GetCount(), 9);
   for (int i = 0; i < list->GetCount(); ++i) {
     auto image = Query<IImageResource>(list->GetResource(Variant(int32_t(i))));
     ASSERT_TRUE(image);
