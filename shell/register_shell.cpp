@@ -10,6 +10,7 @@
 #include "shell/controls/list_box_control.h"
 #include "shell/controls/progress_bar_control.h"
 #include "shell/controls/sequence_control.h"
+#include "shell/controls/text_reveal_control.h"
 #include "shell/controls/track_bar_control.h"
 #include "shell/game_screen.h"
 #include "shell/resource_file.h"
@@ -34,6 +35,7 @@ void RegisterShellClasses() {
   RegisterObjectClass<TDigitTimerControl>("DigitTimerControl");
   RegisterObjectClass<TListBoxControl>("ListBoxControl");
   RegisterObjectClass<TTrackBarControl>("TrackBarControl");
+  RegisterObjectClass<TControlTextVizualization>("control_text_vizualization");
 
   // The game object and its parts.
   RegisterObjectClass<TResourceFile>("ResourceFile");
