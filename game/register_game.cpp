@@ -1,6 +1,9 @@
 #include "game/register_game.h"
 
 #include "core/object.h"
+#include "game/map/control_tools.h"
+#include "game/map/show_scenarios.h"
+#include "game/map/stat_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
 
 namespace zk {
@@ -9,6 +12,21 @@ void RegisterGameClasses() {
   // Definitions (level, map-part and grid definitions and their board items) are made by their
   // collections from a fixed class and are never named by type.
   RegisterObjectClass<TZimbrokCell>(TZimbrokCell::kTypeName);
+
+  // World map and progression.
+  RegisterObjectClass<TZimbrokControlTools>("ZimbrokControlTools");
+  RegisterObjectClass<TScenarioMainScreenShowScreen>("scenario_main_screen_show_screen");
+  RegisterObjectClass<TScenarioMapPartScreenShowScreen>("scenario_mappart_screen_show_screen");
+
+  // Statistics scenarios.
+  RegisterObjectClass<TScenarioNonogramStat>("scenario_stat_nonogram");
+  RegisterObjectClass<TScenarioNonogramStatWithTips>("scenario_stat_nonogram_with_tips");
+  RegisterObjectClass<TScenarioNonogramStatBonus>("scenario_stat_nonogram_bonus");
+  RegisterObjectClass<TScenarioReactionStat>("scenario_stat_reaction");
+  RegisterObjectClass<TScenarioQuizStat>("scenario_stat_quiz");
+  RegisterObjectClass<TScenarioMosaicStat>("scenario_stat_mosaic");
+  RegisterObjectClass<TScenarioBigMosaicStat>("scenario_stat_bigmosaic");
+  RegisterObjectClass<TScenarioDiffsStat>("scenario_stat_diffs");
 }
 
 }  // namespace zk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control_test_util.h"
+#include "core/hier_storage.h"
+#include "widgets/cursor.h"
+
+namespace zk::test {
+
+// The recording game with the cursors "arrow", "hammer", "default" and "hint".
+class TCursorGame : public TRecordingScreenOwner {
+ public:
+  TCursorGame();
+  ~TCursorGame() override;
+  ICursorCollection* GetCursors() override { return cursors.get(); }
+  // The name of the cursor shown, "" before any.
+  std::string CurrentCursor();
+
+  Ref<TCursorCollection> cursors = Create<TCursorCollection>();
+};
+
+// Control tests with the game's classes registered and a game that has cursors.
+class GameControlTest : public ControlTest {
+ protected:
+  void SetUp() override;
+
+  Ref<TCursorGame> cursor_game = Create<TCursorGame>();
+};
+
+}  // namespace zk::test
