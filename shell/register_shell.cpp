@@ -6,6 +6,7 @@
 #include "shell/controls/control_widget.h"
 #include "shell/controls/digit_timer_control.h"
 #include "shell/controls/edit_control.h"
+#include "shell/controls/high_scores_grid_control.h"
 #include "shell/controls/label_control.h"
 #include "shell/controls/list_box_control.h"
 #include "shell/controls/progress_bar_control.h"
@@ -36,6 +37,7 @@ void RegisterShellClasses() {
   RegisterObjectClass<TListBoxControl>("ListBoxControl");
   RegisterObjectClass<TTrackBarControl>("TrackBarControl");
   RegisterObjectClass<TControlTextVizualization>("control_text_vizualization");
+  RegisterObjectClass<THighScoresGridControl>("HighScoresGridControl");
 
   // The game object and its parts.
   RegisterObjectClass<TResourceFile>("ResourceFile");
