@@ -2,6 +2,8 @@
 
 #include "core/object.h"
 #include "game/map/control_tools.h"
+#include "game/map/main_screen.h"
+#include "game/map/menu_screens.h"
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
@@ -14,6 +16,12 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokCell>(TZimbrokCell::kTypeName);
 
   // World map and progression.
+  RegisterObjectClass<TZimbrokGameScreenMain>("ZimbrokGameScreenMain");
+  RegisterObjectClass<TZimbrokGameScreenMiniMenu>("ZimbrokGameScreenMiniMenu");
+  RegisterObjectClass<TZimbrokGameScreenMiniMenuBrief>("ZimbrokGameScreenMiniMenuBrief");
+  RegisterObjectClass<TZimbrokGameScreenShortStory>("ZimbrokGameScreenShortStory");
+  RegisterObjectClass<TZimbrokGameScreenHistory>("ZimbrokGameScreenHistory");
+  RegisterObjectClass<TZimbrokGameScreenDiary>("ZimbrokGameScreenDiary");
   RegisterObjectClass<TZimbrokControlTools>("ZimbrokControlTools");
   RegisterObjectClass<TScenarioMainScreenShowScreen>("scenario_main_screen_show_screen");
   RegisterObjectClass<TScenarioMapPartScreenShowScreen>("scenario_mappart_screen_show_screen");
