@@ -7,6 +7,8 @@
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/pictures/frame/game_screens.h"
+#include "game/pictures/frame/stat_screens.h"
 
 namespace zk {
 
@@ -35,6 +37,24 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioMosaicStat>("scenario_stat_mosaic");
   RegisterObjectClass<TScenarioBigMosaicStat>("scenario_stat_bigmosaic");
   RegisterObjectClass<TScenarioDiffsStat>("scenario_stat_diffs");
+
+  // Mini-game screens.
+  RegisterObjectClass<TZimbrokGameScreenGameQuiz>("ZimbrokGameScreenGameQuiz");
+  RegisterObjectClass<TZimbrokGameScreenGameRestore>("ZimbrokGameScreenGameRestore");
+  RegisterObjectClass<TZimbrokGameScreenGameReaction>("ZimbrokGameScreenGameReaction");
+  RegisterObjectClass<TZimbrokGameScreenGameFindDiffs>("ZimbrokGameScreenGameDiffs");
+  RegisterObjectClass<TZimbrokGameScreenGameTree>("ZimbrokGameScreenGameTree");
+  RegisterObjectClass<TZimbrokGameScreenGamePath>("ZimbrokGameScreenGamePath");
+  RegisterObjectClass<TZimbrokGameScreenGameSatchel>("ZimbrokGameScreenGameSatchel");
+  RegisterObjectClass<TZimbrokGameScreenGamePuzzle>("ZimbrokGameScreenGamePuzzle");
+  // Statistics screens of the mini-games.
+  RegisterObjectClass<TZimbrokGameScreenQuizStat>("ZimbrokGameScreenQuizStat");
+  RegisterObjectClass<TZimbrokGameScreenReactionStat>("ZimbrokGameScreenReactionStat");
+  RegisterObjectClass<TZimbrokGameScreenMosaicStat>("ZimbrokGameScreenMosaicStat");
+  RegisterObjectClass<TZimbrokGameScreenBigMosaicStat>("ZimbrokGameScreenBigMosaicStat");
+  RegisterObjectClass<TZimbrokGameScreenDiffsStat>("ZimbrokGameScreenDiffsStat");
+  RegisterObjectClass<TZimbrokGameScreenRestoreStat>("ZimbrokGameScreenRestoreStat");
+  RegisterObjectClass<TZimbrokGameScreenTreeStat>("ZimbrokGameScreenTreeStat");
 }
 
 }  // namespace zk
