@@ -6,7 +6,7 @@
 #include "core/named_object.h"
 #include "support/registered_classes.h"
 
-namespace zk::test {
+namespace zk::test::frame {
 
 namespace {
 
@@ -16,25 +16,25 @@ Ref<IParamCollection> Copy(IParamCollection* params) {
 
 }  // namespace
 
-// ---- TStackGame ----
+// ---- TFrameGame ----
 
-TStackGame::~TStackGame() {
+TFrameGame::~TFrameGame() {
   for (const Ref<IGameScreenSlave>& screen : screens) screen->ClearOwner();
 }
 
-void TStackGame::SetGameParam(const std::string& name, const std::string& value) {
+void TFrameGame::SetGameParam(const std::string& name, const std::string& value) {
   params->SetValue(name, Variant(value));
 }
 
-void TStackGame::SetGameParamNoSave(const std::string& name, const Variant& value) {
+void TFrameGame::SetGameParamNoSave(const std::string& name, const Variant& value) {
   params->SetValue(name, value);
 }
 
-Variant TStackGame::GetGameParam(const std::string& name) {
+Variant TFrameGame::GetGameParam(const std::string& name) {
   return params->GetValue(name, Variant::Null());
 }
 
-bool TStackGame::ShowGameScreen(const std::string& name, IParamCollection* show_params) {
+bool TFrameGame::ShowGameScreen(const std::string& name, IParamCollection* show_params) {
   auto named = [&](const Ref<IGameScreenSlave>& s) { return s->GetName() == name; };
   auto found = std::find_if(screens.begin(), screens.end(), named);
   if (found == screens.end()) return false;
@@ -47,7 +47,7 @@ bool TStackGame::ShowGameScreen(const std::string& name, IParamCollection* show_
   return true;
 }
 
-bool TStackGame::CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) {
+bool TFrameGame::CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) {
   if (stack.empty() || stack.back().get() != screen) return false;
   Ref<IGameScreenSlave> closing = stack.back();
   const std::string name = closing->GetName();
@@ -63,19 +63,19 @@ bool TStackGame::CloseGameScreen(IGameScreenSlave* screen, IParamCollection* res
   return true;
 }
 
-void TStackGame::AddScreen(const Ref<IGameScreenSlave>& screen) {
+void TFrameGame::AddScreen(const Ref<IGameScreenSlave>& screen) {
   screens.push_back(screen);
   screen->SetOwner(this);
 }
 
-Ref<TGameScreen> TStackGame::AddPlainScreen(const std::string& name) {
+Ref<TGameScreen> TFrameGame::AddPlainScreen(const std::string& name) {
   Ref<TGameScreen> screen = Create<TGameScreen>();
   screen->SetName(name);
   AddScreen(Ref<IGameScreenSlave>(screen));
   return screen;
 }
 
-Ref<IGameScreenSlave> TStackGame::LoadScreen(const std::string& xml) {
+Ref<IGameScreenSlave> TFrameGame::LoadScreen(const std::string& xml) {
   Ref<IHierStorage> node = LoadHierStorageFromText(xml);
   Ref<IGameScreenSlave> screen = Query<IGameScreenSlave>(CreateAndLoadObject(node.get()));
   EXPECT_TRUE(screen) << xml;
@@ -83,12 +83,12 @@ Ref<IGameScreenSlave> TStackGame::LoadScreen(const std::string& xml) {
   return screen;
 }
 
-void TStackGame::ShowFirst(const std::string& name) {
+void TFrameGame::ShowFirst(const std::string& name) {
   ShowGameScreen(name, nullptr);
   shown.clear();
 }
 
-void TStackGame::Frames(int count, int32_t dt) {
+void TFrameGame::Frames(int count, int32_t dt) {
   for (int i = 0; i < count; ++i) {
     Ref<IGameScreenSlave> top = Top();
     if (!top) return;
@@ -98,22 +98,22 @@ void TStackGame::Frames(int count, int32_t dt) {
   }
 }
 
-void TStackGame::AppActivated(bool active) {
+void TFrameGame::AppActivated(bool active) {
   const std::vector<Ref<IGameScreenSlave>> stacked = stack;
   for (const Ref<IGameScreenSlave>& screen : stacked) screen->AppActivated(active);
 }
 
-Ref<IGameScreenSlave> TStackGame::Top() const {
+Ref<IGameScreenSlave> TFrameGame::Top() const {
   return stack.empty() ? nullptr : stack.back();
 }
 
-std::vector<std::string> TStackGame::StackNames() const {
+std::vector<std::string> TFrameGame::StackNames() const {
   std::vector<std::string> names;
   for (const Ref<IGameScreenSlave>& screen : stack) names.push_back(screen->GetName());
   return names;
 }
 
-void TStackGame::CloseTop(IParamCollection* results) {
+void TFrameGame::CloseTop(IParamCollection* results) {
   if (Ref<IGameScreenSlave> top = Top()) CloseGameScreen(top.get(), results);
 }
 
@@ -254,7 +254,7 @@ std::string ParamsText(IParamCollection* params) {
 
 void FrameTest::SetUp() {
   RegisterFrameTestClasses();
-  game = Create<TStackGame>();
+  game = Create<TFrameGame>();
 }
 
 void FrameTest::TearDown() {
@@ -262,4 +262,4 @@ void FrameTest::TearDown() {
   RegisterClassesUpToShell();
 }
 
-}  // namespace zk::test
+}  // namespace zk::test::frame

@@ -13,19 +13,19 @@
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/screen_intf.h"
 
-namespace zk::test {
+namespace zk::test::frame {
 
 // The game as the mini-game screens see it: a list of screens and a stack over them. Showing
 // pushes and shows at once, closing pops at once and tells the new top; only the top is
 // updated. Game parameters and user profiles are the test's.
-class TStackGame : public TAbstractObject, public virtual IGameScreenOwner {
+class TFrameGame : public TAbstractObject, public virtual IGameScreenOwner {
  public:
   struct TRecord {
     std::string name;
     Ref<IParamCollection> params;  // a copy; null when none was given
   };
 
-  ~TStackGame() override;
+  ~TFrameGame() override;
   void SetGameParam(const std::string& name, const std::string& value) override;
   void SetGameParamNoSave(const std::string& name, const Variant& value) override;
   Variant GetGameParam(const std::string& name) override;
@@ -72,7 +72,7 @@ class TRecordingBaseScreen : public TGameScreen {
  public:
   void OnChildScreenClosed(const std::string& name, IParamCollection* results) override;
 
-  std::vector<TStackGame::TRecord> children_closed;
+  std::vector<TFrameGame::TRecord> children_closed;
 };
 
 // "test_report_scenario": waits "wait" ms (default 100), then ends and, as a game's start and
@@ -147,7 +147,7 @@ class FrameTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  Ref<TStackGame> game;
+  Ref<TFrameGame> game;
 };
 
-}  // namespace zk::test
+}  // namespace zk::test::frame

@@ -7,7 +7,7 @@
 
 #include "tests/game/pictures/frame/frame_test_util.h"
 
-namespace zk::test {
+namespace zk::test::frame {
 namespace {
 
 const char* const kLevels =
@@ -363,4 +363,4 @@ TEST_F(GameControlTest, MissingCloseButtonOrEndScenarioStillEndsTheLevel) {
 }
 
 }  // namespace
-}  // namespace zk::test
+}  // namespace zk::test::frame

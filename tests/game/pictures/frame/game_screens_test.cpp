@@ -8,7 +8,7 @@
 #include "game/pictures/frame/game_control.h"
 #include "tests/game/pictures/frame/frame_test_util.h"
 
-namespace zk::test {
+namespace zk::test::frame {
 namespace {
 
 struct TScreenKind {
@@ -412,4 +412,4 @@ TEST_F(GameScreensTest, PathTimerStopsAtZeroAndRestorePanelDropsBeforeShowing) {
 }
 
 }  // namespace
-}  // namespace zk::test
+}  // namespace zk::test::frame

@@ -13,7 +13,7 @@
 #include "support/image_files.h"
 #include "tests/game/pictures/frame/frame_test_util.h"
 
-namespace zk::test {
+namespace zk::test::frame {
 namespace {
 
 class SampleScreensTest : public FrameTest {
@@ -121,4 +121,4 @@ TEST_F(SampleScreensTest, StatisticsScreensJudgeTheResultsTheirGamesSend) {
 }
 
 }  // namespace
-}  // namespace zk::test
+}  // namespace zk::test::frame

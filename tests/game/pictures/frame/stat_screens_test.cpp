@@ -7,7 +7,7 @@
 
 #include "tests/game/pictures/frame/frame_test_util.h"
 
-namespace zk::test {
+namespace zk::test::frame {
 namespace {
 
 // A statistics screen of class Type named Name with every line, medal and button the family
@@ -281,4 +281,4 @@ TEST_F(StatScreensTest, MissingWidgetsAreSkipped) {
 }
 
 }  // namespace
-}  // namespace zk::test
+}  // namespace zk::test::frame
