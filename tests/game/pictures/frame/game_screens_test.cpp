@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,37 @@ TEST_F(GameScreensTest, ClosingResultsHoldLevelCompletedAndOnlyTheGamesAwards) {
       EXPECT_EQ(ParamsText(base->children_closed[0].params.get()), expected);
     }
   }
+}
+
+TEST_F(GameScreensTest, PlayedLevelEndsWithItsAwardsOnTheScreenBeneath) {
+  // The real statistics screen replaces the plain one of that name.
+  game->screens.erase(
+      std::remove_if(game->screens.begin(), game->screens.end(),
+                     [](const Ref<IGameScreenSlave>& s) { return s->GetName() == "GS_StatDiffs"; }),
+      game->screens.end());
+  Ref<IGameScreenSlave> stat = game->LoadScreen(
+      R"(<gamescreen name="GS_StatDiffs" type="ZimbrokGameScreenDiffsStat"><window><widgets>
+           <widget type="ButtonControl" name="button_ok" width="60" height="20" visible="yes"/>
+           <widget type="group_widget" name="scenario_group" visible="yes"/>
+         </widgets></window></gamescreen>)");
+  game->params->SetValue(
+      "level_defs", Variant(LoadLevelDefs(R"(<level_def name="9" extraparams="cup_time=5"/>)")));
+  Ref<IGameScreenSlave> screen = Load(MarkupOf(kKinds[1]));  // restoration
+  ASSERT_TRUE(game->ShowGameScreen("GS_GameRestore", Params({{"level", Variant("9")}}).get()));
+  game->Frames(15);  // the start scenario (the test game's help screen is not in this game)
+  ASSERT_EQ(control->GetState(), TMiniGameState::gs_Playing);
+  game->Frames(400);  // 4 s, within the cup time
+  SendEvent(screen.get(), screen->GetWindow()->FindWidget("button_hint").get(), 1);
+  control->Solve();
+  SendEvent(screen.get(), screen->GetWindow()->FindWidget("button_close").get(), 1);
+  game->Frames(15);  // the end scenario, then the report
+  ASSERT_EQ(game->Top()->GetName(), "GS_StatDiffs");
+  SendEvent(stat.get(), stat->GetWindow()->FindWidget("button_ok").get(), 1);
+  EXPECT_EQ(game->StackNames(), std::vector<std::string>{"GS_MapPart"});
+  ASSERT_EQ(base->children_closed.size(), 1u);
+  EXPECT_EQ(base->children_closed[0].name, "GS_GameRestore");
+  EXPECT_EQ(ParamsText(base->children_closed[0].params.get()),
+            "level_completed=yes\naward_speed=yes\naward_hint=no\n");
 }
 
 TEST_F(GameScreensTest, ButtonsBecomeCommandsByTheirExactName) {
