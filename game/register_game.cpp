@@ -3,6 +3,7 @@
 #include "core/object.h"
 #include "game/map/control_tools.h"
 #include "game/map/main_screen.h"
+#include "game/map/map_location.h"
 #include "game/map/menu_screens.h"
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
@@ -27,6 +28,8 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokControlTools>("ZimbrokControlTools");
   RegisterObjectClass<TScenarioMainScreenShowScreen>("scenario_main_screen_show_screen");
   RegisterObjectClass<TScenarioMapPartScreenShowScreen>("scenario_mappart_screen_show_screen");
+  RegisterObjectClass<TZimbrokMapLocation>("ZimbrokMapLocation");
+  RegisterObjectClass<TZimbrokMapLevelSmall>("ZimbrokMapLevelSmall");
 
   // Statistics scenarios.
   RegisterObjectClass<TScenarioNonogramStat>("scenario_stat_nonogram");
