@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "core/object.h"
+#include "game/map/control_map_part.h"
 #include "game/map/control_tools.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_location.h"
@@ -30,6 +31,7 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioMapPartScreenShowScreen>("scenario_mappart_screen_show_screen");
   RegisterObjectClass<TZimbrokMapLocation>("ZimbrokMapLocation");
   RegisterObjectClass<TZimbrokMapLevelSmall>("ZimbrokMapLevelSmall");
+  RegisterObjectClass<TZimbrokControlMapPart>("ZimbrokControlMapPart");
 
   // Statistics scenarios.
   RegisterObjectClass<TScenarioNonogramStat>("scenario_stat_nonogram");
