@@ -2,20 +2,15 @@
 
 #include <array>
 #include <exception>
+#include <vector>
 
+#include "game/map/game_commands.h"
 #include "game/map/map_progress.h"
 #include "game/map/property_values.h"
 
 namespace zk {
 
 namespace {
-
-constexpr int32_t kCmdShowMapPart = 2;
-constexpr int32_t kCmdPlayLevel = 3;
-constexpr int32_t kCmdLevelResults = 7;
-constexpr int32_t kEvPlayLevel = 0x8003;
-constexpr int32_t kEvSelectLevel = 0x8004;
-constexpr int32_t kEvLocationCompleted = 0x8007;
 
 // The level types, in the order the information panel tests them.
 constexpr std::array<const char*, 8> kPanelTypes = {"nonogram", "tree",   "quiz",    "path",
@@ -68,7 +63,7 @@ void TZimbrokControlMapPart::DoUpdate(int32_t dt) {
 void TZimbrokControlMapPart::OnCommand(int32_t code, IParamCollection* params) {
   TControlWidget::OnCommand(code, params);
   switch (code) {
-    case kCmdShowMapPart: {
+    case cmdShowMapPart: {
       const std::string name = ParamText(params, "active_map_part", "");
       // A region is one child of "map_parts": a name that is empty or a path picks none.
       map_part_.reset();
@@ -80,14 +75,14 @@ void TZimbrokControlMapPart::OnCommand(int32_t code, IParamCollection* params) {
       ShowLevelInfo(nullptr);
       break;
     }
-    case kCmdPlayLevel:
+    case cmdPlayLevel:
       if (has_current_level_) {
         PlayLevel(false, 0);
       } else {
-        ReportEvent(kEvSelectLevel, nullptr);
+        ReportEvent(evSelectLevel, nullptr);
       }
       break;
-    case kCmdLevelResults:
+    case cmdLevelResults:
       ApplyLevelResults(ParamText(params, "level_completed", "no") == "yes", params);
       break;
     default:
@@ -225,7 +220,7 @@ void TZimbrokControlMapPart::PlayLevel(bool replay, int32_t position) {
   params->SetValue("title", Variant(MapPartName()));
   Ref<IWidget> background = map_part_ ? map_part_->FindWidget("part_bg") : nullptr;
   params->SetValue("bg_image", Variant(PropertyText(background.get(), "resourcename")));
-  ReportEvent(kEvPlayLevel, params.get());
+  ReportEvent(evPlayLevel, params.get());
 }
 
 void TZimbrokControlMapPart::ShowLevelInfo(IWidget* marker) {
@@ -323,7 +318,7 @@ void TZimbrokControlMapPart::ApplyLevelResults(bool completed, IParamCollection*
             }
           }
         }
-        ReportEvent(kEvLocationCompleted, event.get());
+        ReportEvent(evLocationCompleted, event.get());
       }
     } else if (completed && replay_) {
       if (UpdateLevelStates(map_part_.get()) && CheckLocationExpert()) {
@@ -331,7 +326,7 @@ void TZimbrokControlMapPart::ApplyLevelResults(bool completed, IParamCollection*
         event->SetValue("location_name", Variant(MapPartName()));
         event->SetValue("location_expert", Variant("yes"));
         event->SetValue("location_completed", Variant("no"));
-        ReportEvent(kEvLocationCompleted, event.get());
+        ReportEvent(evLocationCompleted, event.get());
       }
     }
   }

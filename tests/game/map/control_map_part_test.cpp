@@ -63,7 +63,7 @@ class ControlMapPartTest : public ProgressTest {
     events = Create<TParamsScreen>("");
     screen = events;
     screen->game = game;
-    PublishRegions("north:1:10 south:2:12 east:3:2");
+    PublishRegions("north:1:10 south:2:12 east:3:2 west:4:1");
     std::string panels;
     for (const char* type : kTypes) {
       panels += std::string("<widget type=\"group_widget\" name=\"") + type +
@@ -79,7 +79,7 @@ class ControlMapPartTest : public ProgressTest {
            <widget type="ZimbrokControlMapPart" name="control_map_part" visible="yes"
                    mousestop="yes" width="640" height="480"><widgets>
              <widget type="group_widget" name="map_parts" visible="yes"><widgets>)" +
-        Region("north", 10) + Region("south", 12) + Region("east", 2) +
+        Region("north", 10) + Region("south", 12) + Region("east", 2) + Region("west", 0) +
         R"(</widgets></widget>
              <widget type="group_widget" name="level_info" visible="yes"><widgets>)" +
         panels + "</widgets></widget></widgets></widget>"));
@@ -119,6 +119,43 @@ class ControlMapPartTest : public ProgressTest {
   void Hover(int32_t x, int32_t y) {
     screen->engine->mouse = TPoint{x, y};
     screen->Update(10);
+  }
+
+  // Command 7 as the region screen sends it: "level_completed", the level type and the
+  // awards given as "speed=yes hint=no ...".
+  void Results(bool completed, const std::string& type, const std::string& awards) {
+    Ref<TParamCollection> params = Create<TParamCollection>();
+    params->SetValue("level_completed", Variant(completed ? "yes" : "no"));
+    if (!type.empty()) params->SetValue("level_type", Variant(type));
+    size_t start = 0;
+    while (start < awards.size()) {
+      size_t end = awards.find(' ', start);
+      if (end == std::string::npos) end = awards.size();
+      const std::string item = awards.substr(start, end - start);
+      const size_t eq = item.find('=');
+      params->SetValue("award_" + item.substr(0, eq), Variant(item.substr(eq + 1)));
+      start = end + 1;
+    }
+    control->OnCommand(7, params.get());
+  }
+  void ClearEvents() {
+    events->events.clear();
+    events->event_params.clear();
+  }
+  // The four stored awards of a level, "speed hint error accuracy" as y / n / - (absent).
+  std::string Awards(int level) {
+    std::string text;
+    for (const char* name : {"award_speed", "award_hint", "award_error", "award_accuracy"}) {
+      const std::string v = Value(name + std::to_string(level));
+      text += v == "yes" ? 'y' : v == "no" ? 'n' : '-';
+    }
+    return text;
+  }
+  void Replay(const std::string& region, int marker) {
+    screen->Mouse(11, MarkerX(marker), kMarkerY);
+    screen->Mouse(12, MarkerX(marker), kMarkerY);
+    ASSERT_EQ(control->GetMapPart()->GetName(), region);
+    ASSERT_TRUE(control->GetReplay());
   }
 
   Ref<TParamsScreen> events;
@@ -286,6 +323,157 @@ TEST_F(ControlMapPartTest, ClickHidesThePanelUntilThePointerMovesOn) {
   // A level without a definition leaves the panels as they were.
   Hover(MarkerX(2), kMarkerY);
   EXPECT_EQ(ShownPanels(), std::vector<std::string>{});
+}
+
+TEST_F(ControlMapPartTest, ResultsKeepTheBestAwardsAndStartTheNextLevel) {
+  ShowRegion("north");
+  control->OnCommand(3, nullptr);
+  ClearEvents();
+  Results(true, "nonogram", "speed=yes hint=no error=yes");
+  EXPECT_EQ(Awards(1), "ynyn");
+  EXPECT_EQ(Value("expert_level1"), "");
+  EXPECT_EQ(Value("current_level"), "2");
+  EXPECT_EQ(game->profiles->saves, 1);
+  // The next level of the region starts at once.
+  ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8003});
+  EXPECT_EQ(EventValue(0, "level"), "2");
+  EXPECT_EQ(EventValue(0, "replay"), "no");
+  EXPECT_EQ(MarkerState("north", 1), "completed");
+  EXPECT_EQ(MarkerState("north", 2), "current");
+
+  // A replay adds what it earns and loses nothing: the level is expert from two plays.
+  Replay("north", 1);
+  ClearEvents();
+  Results(true, "nonogram", "speed=no hint=yes error=no accuracy=yes");
+  EXPECT_EQ(Awards(1), "yyyy");
+  EXPECT_EQ(Value("expert_level1"), "yes");
+  EXPECT_EQ(Value("current_level"), "2");
+  EXPECT_TRUE(events->events.empty());
+  EXPECT_TRUE(screen->FindWidget("control_map_part/map_parts/north/map_levels/1")
+                  ->GetProperty("expert_level")
+                  .ToBool());
+
+  // A level not finished records nothing, but the profiles are saved.
+  control->OnCommand(3, nullptr);
+  ClearEvents();
+  Results(false, "nonogram", "speed=yes hint=yes error=yes");
+  EXPECT_EQ(Awards(2), "----");
+  EXPECT_EQ(Value("current_level"), "2");
+  EXPECT_TRUE(events->events.empty());
+  EXPECT_EQ(game->profiles->saves, 3);
+}
+
+TEST_F(ControlMapPartTest, ExpertRuleByLevelType) {
+  struct Case {
+    const char* type;
+    const char* awards;
+    bool expert;
+  };
+  const Case cases[] = {
+      {"nonogram", "speed=yes hint=yes error=no accuracy=yes", false},
+      {"nonogram", "speed=yes hint=yes error=yes", true},
+      {"diffs", "speed=yes hint=yes error=no", true},
+      {"restore", "speed=yes hint=yes", true},
+      {"diffs", "speed=yes hint=no error=yes", false},
+      {"quiz", "speed=yes", true},
+      {"tree", "speed=yes", true},
+      {"quiz", "speed=no hint=yes error=yes", false},
+      {"chess", "speed=yes hint=yes error=yes accuracy=yes", false},
+      {"", "speed=yes hint=yes error=yes accuracy=yes", false},
+  };
+  SetValue("current_level", "11");
+  ShowRegion("north");
+  int k = 0;
+  for (const Case& c : cases) {
+    ++k;
+    Replay("north", k);
+    Results(true, c.type, c.awards);
+    EXPECT_EQ(Value("expert_level" + std::to_string(k)), c.expert ? "yes" : "") << k;
+  }
+  // The remaining types need the speed award alone.
+  for (const char* type : {"path", "puzzle", "satchel"}) {
+    SetValue("expert_level1", "no");
+    SetValue("award_speed1", "no");
+    Replay("north", 1);
+    Results(true, type, "speed=yes");
+    EXPECT_EQ(Value("expert_level1"), "yes") << type;
+  }
+  EXPECT_EQ(Value("current_level"), "11");
+}
+
+TEST_F(ControlMapPartTest, LastLevelCompletesTheRegionAndOpensTheNext) {
+  SetValue("current_level", "10");
+  ShowRegion("north");
+  control->OnCommand(3, nullptr);
+  ClearEvents();
+  Results(true, "quiz", "speed=no");
+  EXPECT_EQ(Value("current_level"), "11");
+  EXPECT_EQ(Value("location_state_north"), "completed");
+  EXPECT_EQ(Value("location_state_south"), "available");
+  EXPECT_EQ(Value("expert_location_north"), "");
+  ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8007});
+  EXPECT_EQ(EventValue(0, "location_name"), "north");
+  EXPECT_EQ(EventValue(0, "location_expert"), "no");
+  EXPECT_EQ(EventValue(0, "location_completed"), "yes");
+  for (int m = 1; m <= 10; ++m) EXPECT_EQ(MarkerState("north", m), "completed");
+}
+
+TEST_F(ControlMapPartTest, RegionOfExpertLevelsIsReportedExpertOnce) {
+  for (int level = 1; level <= 9; ++level) SetValue("expert_level" + std::to_string(level), "yes");
+  SetValue("current_level", "10");
+  ShowRegion("north");
+  control->OnCommand(3, nullptr);
+  ClearEvents();
+  Results(true, "tree", "speed=yes");
+  ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8007});
+  EXPECT_EQ(EventValue(0, "location_expert"), "yes");
+  EXPECT_EQ(EventValue(0, "location_completed"), "yes");
+  EXPECT_EQ(Value("expert_location_north"), "yes");
+
+  ClearEvents();
+  Replay("north", 4);
+  ClearEvents();
+  Results(true, "tree", "speed=yes");
+  EXPECT_TRUE(events->events.empty());
+}
+
+TEST_F(ControlMapPartTest, ReplayThatMakesTheLastLevelExpertReportsTheRegion) {
+  for (int level = 1; level <= 9; ++level) SetValue("expert_level" + std::to_string(level), "yes");
+  SetValue("current_level", "11");
+  ShowRegion("north");
+  for (int round = 0; round < 2; ++round) {
+    Replay("north", 10);
+    ClearEvents();
+    Results(true, "quiz", "speed=yes");
+    if (round == 0) {
+      ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8007});
+      EXPECT_EQ(EventValue(0, "location_name"), "north");
+      EXPECT_EQ(EventValue(0, "location_expert"), "yes");
+      EXPECT_EQ(EventValue(0, "location_completed"), "no");
+    } else {
+      EXPECT_TRUE(events->events.empty());
+    }
+  }
+  EXPECT_EQ(Value("current_level"), "11");
+  EXPECT_EQ(Value("location_state_south"), "");
+}
+
+TEST_F(ControlMapPartTest, LastRegionWithoutMarkersIsCompletedAndExpert) {
+  SetValue("current_level", "25");
+  ShowRegion("west");
+  // No marker holds the current level: the play button asks for a selection.
+  control->OnCommand(3, nullptr);
+  EXPECT_EQ(events->Codes(), std::vector<int32_t>{0x8004});
+  control->PlayLevel(false, 0);
+  ClearEvents();
+  Results(true, "quiz", "speed=no");
+  EXPECT_EQ(Value("current_level"), "26");
+  EXPECT_EQ(Value("location_state_west"), "completed");
+  for (const char* other : {"north", "south", "east"}) {
+    EXPECT_EQ(Value(std::string("location_state_") + other), "") << other;
+  }
+  ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8007});
+  EXPECT_EQ(EventValue(0, "location_expert"), "yes");
 }
 
 }  // namespace
