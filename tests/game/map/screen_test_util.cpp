@@ -86,6 +86,13 @@ std::vector<std::string> TStackGame::ShownNames() const {
   return names;
 }
 
+void TStackGame::Frames(int32_t ms) {
+  for (int32_t t = 0; t < ms; t += 10) {
+    if (Ref<IGameScreenSlave> top = Top()) top->UpdateScreen(10);
+    for (const Ref<IGameScreenSlave>& s : stack) s->PrepareDrawScreen();
+  }
+}
+
 void TStackGame::Click(int32_t x, int32_t y) {
   engine->mouse = TPoint{x, y};
   if (Ref<IGameScreenSlave> top = Top()) top->ScreenMouseEvent(11, x, y, 0);
@@ -97,7 +104,12 @@ void TStackGame::ClickWidget(const std::string& path) {
   ASSERT_TRUE(top);
   Ref<IWidget> widget = top->GetWindow()->FindWidget(path);
   ASSERT_TRUE(widget) << path;
-  const TRect r = widget->GetRect();
+  TRect r = widget->GetRect();
+  Ref<IWidget> window = top->GetWindowWidget();
+  for (Ref<IWidget> owner = Query<IWidget>(widget->GetOwner()); owner && owner != window;
+       owner = Query<IWidget>(owner->GetOwner())) {
+    r = MoveRect(r, RoundCoord(owner->GetAnchorLeft()), RoundCoord(owner->GetAnchorTop()));
+  }
   Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 

@@ -67,9 +67,13 @@ class TStackGame : public TAbstractObject, public virtual IGameScreenOwner {
   std::vector<std::string> StackNames() const;
   // The names shown so far, in order.
   std::vector<std::string> ShownNames() const;
+  // Frames of 10 ms for the top screen until Ms have passed, each followed by the draw
+  // preparation of every screen in the stack.
+  void Frames(int32_t ms);
   // A left click at a point of the top screen: press and release.
   void Click(int32_t x, int32_t y);
-  // A left click at the centre of the top screen's widget at Path.
+  // A left click at the centre of the top screen's widget at Path, whose owners up to the
+  // window are groups (their anchors are added).
   void ClickWidget(const std::string& path);
   // Closes the top screen with Results, built from name=value pairs.
   void CloseTop(const std::vector<std::pair<std::string, std::string>>* results);
