@@ -5,6 +5,7 @@
 #include "game/map/control_tools.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_location.h"
+#include "game/map/medallion.h"
 #include "game/map/menu_screens.h"
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
@@ -32,6 +33,9 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokMapLocation>("ZimbrokMapLocation");
   RegisterObjectClass<TZimbrokMapLevelSmall>("ZimbrokMapLevelSmall");
   RegisterObjectClass<TZimbrokControlMapPart>("ZimbrokControlMapPart");
+  RegisterObjectClass<TZimbrokControlMedallion>("ZimbrokControlMedallion");
+  RegisterObjectClass<TZimbrokMedallionElement>("ZimbrokMedallionElement");
+  RegisterObjectClass<TScenarioShowMedallionPart>("scenario_show_medallion_part");
 
   // Statistics scenarios.
   RegisterObjectClass<TScenarioNonogramStat>("scenario_stat_nonogram");

@@ -7,20 +7,11 @@
 #include "core/params.h"
 #include "game/map/level_defs.h"
 #include "game/map/map_part_defs.h"
+#include "screen_test_util.h"
 #include "shell/player/user_profiles.h"
 #include "support/registered_classes.h"
 
 namespace zk::test {
-
-// The profiles of a test game: saving only counts.
-class TCountingProfiles : public TUserProfileCollection {
- public:
-  bool SaveUserProfiles(IEngine*) override {
-    ++saves;
-    return true;
-  }
-  int saves = 0;
-};
 
 // A game with user profiles (one current player) and game parameters.
 class TProgressGame : public TRecordingScreenOwner {
