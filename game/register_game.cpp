@@ -32,6 +32,7 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioMapPartScreenShowScreen>("scenario_mappart_screen_show_screen");
   RegisterObjectClass<TZimbrokMapLocation>("ZimbrokMapLocation");
   RegisterObjectClass<TZimbrokMapLevelSmall>("ZimbrokMapLevelSmall");
+  RegisterObjectClass<TZimbrokGameScreenLocationLocked>("ZimbrokGameScreenLocationLocked");
   RegisterObjectClass<TZimbrokControlMapPart>("ZimbrokControlMapPart");
   RegisterObjectClass<TZimbrokControlMedallion>("ZimbrokControlMedallion");
   RegisterObjectClass<TZimbrokMedallionElement>("ZimbrokMedallionElement");

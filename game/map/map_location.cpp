@@ -130,6 +130,12 @@ void TZimbrokMapLocation::SetHighlight(const std::string& value) {
   }
 }
 
+// --- TZimbrokGameScreenLocationLocked ---
+
+void TZimbrokGameScreenLocationLocked::ShowScreen(IParamCollection* params) {
+  TGameScreen::ShowScreen(params);
+}
+
 // --- TZimbrokMapLevelSmall ---
 
 Variant TZimbrokMapLevelSmall::GetProperty(const std::string& name) {

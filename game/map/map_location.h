@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/params.h"
 #include "core/persist_intf.h"
 #include "core/variant.h"
+#include "shell/game_screen.h"
 #include "widgets/group_widget.h"
 #include "widgets/widget.h"
 
@@ -40,6 +42,14 @@ class TZimbrokMapLocation : public TVisualGroupWidget {
   std::string state_;
   std::string required_;
   bool expert_look_ = false;
+};
+
+// "ZimbrokGameScreenLocationLocked": the message shown as "GS_LocationLocked" after a click
+// on a locked location, with the show parameters "location_name" and "required"; what it
+// shows of them is the data's affair.
+class TZimbrokGameScreenLocationLocked : public TGameScreen {
+ public:
+  void ShowScreen(IParamCollection* params) override;
 };
 
 // "ZimbrokMapLevelSmall": a level marker of a region screen, named by the level's position in

@@ -186,3 +186,24 @@ TEST_F(MapLevelSmallTest, CompletedReadsTheExpertMarkOfItsGlobalLevel) {
 
 }  // namespace
 }  // namespace zk::test
+
+namespace zk::test {
+namespace {
+
+class LocationLockedScreenTest : public GameScreenTestBase {};
+
+TEST_F(LocationLockedScreenTest, ShownByNameWithTheLocationAndWhatItNeeds) {
+  Ref<IGameScreenSlave> screen = game->AddScreen(
+      R"(<gamescreen type="ZimbrokGameScreenLocationLocked" name="GS_LocationLocked">
+           <window><widgets/></window></gamescreen>)");
+  ASSERT_TRUE(Query<TZimbrokGameScreenLocationLocked>(screen));
+  Ref<TParamCollection> params = Create<TParamCollection>();
+  params->SetValue("location_name", Variant("europe"));
+  params->SetValue("required", Variant("asia"));
+  ASSERT_TRUE(game->ShowGameScreen("GS_LocationLocked", params.get()));
+  EXPECT_EQ(game->StackNames(), std::vector<std::string>{"GS_LocationLocked"});
+  EXPECT_TRUE(screen->IsWindowVisible());
+}
+
+}  // namespace
+}  // namespace zk::test
