@@ -13,6 +13,7 @@
 #include "shell/controls/sequence_control.h"
 #include "shell/controls/text_reveal_control.h"
 #include "shell/controls/track_bar_control.h"
+#include "shell/game.h"
 #include "shell/game_screen.h"
 #include "shell/resource_file.h"
 #include "shell/screens/custom_settings.h"
@@ -40,6 +41,7 @@ void RegisterShellClasses() {
   RegisterObjectClass<THighScoresGridControl>("HighScoresGridControl");
 
   // The game object and its parts.
+  RegisterObjectClass<TGame>("Game");
   RegisterObjectClass<TResourceFile>("ResourceFile");
   RegisterObjectClass<TGameScreen>("GameScreen");
   // Custom settings commands.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/cipher.h"
-#include "core/hier_storage.h"
 #include "core/exception.h"
+#include "core/hier_storage.h"
 #include "core/named_object.h"
 #include "core/object.h"
 #include "core/params.h"
@@ -56,9 +56,12 @@ class TLogEngine : public TAbstractObject, public virtual IEngine {
     options->SetValue("SoundVolume", Variant("70"));
     options->SetValue("ScreenWidth", Variant("640"));
   }
-  std::string GetApplicationPath() override { return "./"; }
-  std::string GetUserDataPath() override { return "./"; }
-  bool SaveTextToUserFile(const std::string&, const std::string&) override { return false; }
+  std::string GetApplicationPath() override { return app_path; }
+  std::string GetUserDataPath() override { return user_path; }
+  bool SaveTextToUserFile(const std::string&, const std::string& file_name) override {
+    Note("SaveTextToUserFile " + file_name);
+    return true;
+  }
   bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
   void SetOption(const std::string& name, const Variant& value) override {
     Note("SetOption " + name + "=" + value.ToString());
@@ -116,6 +119,8 @@ class TLogEngine : public TAbstractObject, public virtual IEngine {
   void Update(uint32_t) override {}
 
   Ref<IParamCollection> options;
+  std::string app_path = "./";
+  std::string user_path = "./";
   std::map<std::string, std::string> files;
   std::vector<TRect> rects;
   TPoint mouse;

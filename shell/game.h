@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/named_object.h"
+#include "core/params.h"
+#include "engine/engine_intf.h"
+#include "engine/surface.h"
+#include "shell/game_screen.h"
+#include "shell/player/player_intf.h"
+#include "shell/resource_file.h"
+#include "shell/screens/custom_settings.h"
+#include "widgets/cursor.h"
+#include "widgets/screen_intf.h"
+#include "widgets/widget.h"
+
+namespace zk {
+
+// Whether Name is one of the options shared by all users (gGlobalOptionNames; exact,
+// case-sensitive).
+bool IsGlobalOption(const std::string& name);
+
+// The game object: the root object of the main data file. It owns the game parameters, every
+// screen, the stack of shown screens, the resource-file entries, the custom settings, the
+// software cursors and the player's stores; the engine drives it through IGame and its screens
+// reach it through IGameScreenOwner.
+//
+// Stored form (element "game"): "splashlogosgs", "splashgs", "closequerygs", "maings" (screen
+// names, written when not empty), then the children "custom_settings", "cursors",
+// "resourcefiles", "params" and "gamescreens".
+//
+// Start-up: the player stores read their files, the cursors are attached, the global options
+// are read and applied, the "synch" resource files load, every screen is attached, the
+// splash-logos screen is shown and the custom settings are applied. The update after the
+// splash logos have left the stack runs the loading phase once: the splash screen is shown,
+// the "asynch" resource files load with the engine's loop ticking between resources (nested
+// frames), and the splash screen is shown anew with "LoadComplete". Quitting is refused until
+// the loading phase has ended.
+class TGame : public TPersistObject,
+              public virtual IGame,
+              public virtual IGameScreenOwner,
+              public virtual IWidgetOwner {
+ public:
+  ~TGame() override;
+  void Init() override;
+  void LoadProperties(IHierStorage* node) override;
+  void SaveProperties(IHierStorage* node) override;
+
+  // The loading phase; run once by the update after the splash logos.
+  virtual void StartLoading();
+  // Every global parameter takes its value from the options store when the store has a
+  // non-empty one; otherwise the parameter's value is written to the store.
+  virtual void LoadSettings();
+  // Every parameter is handed to the engine's option of its name, when the engine has one.
+  virtual void ApplySettings();
+
+  // IGame
+  void InitGame(IEngine* engine) override;
+  void DoneGame() override;
+  void UpdateGame(uint32_t elapsed) override;
+  void DrawGame(ISurface* surface) override;
+  bool GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t flags) override;
+  bool GameKeyEvent(int32_t kind, uint8_t key, uint32_t modifiers) override;
+  void ActivateGame(bool active) override;
+  bool CanQuit() override;
+  void SetGameParam(const std::string& name, const std::string& value) override;
+  void AfterUpdate() override;
+
+  // IGameScreenOwner
+  void SetGameParamNoSave(const std::string& name, const Variant& value) override;
+  Variant GetGameParam(const std::string& name) override;
+  IEngine* GetEngine() override { return engine_; }
+  IGameScreenOwner* GetGameScreenOwner() override { return this; }
+  bool ShowGameScreen(const std::string& name, IParamCollection* params) override;
+  bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) override;
+  IGSCollection* GetGameScreens() override { return screens_.get(); }
+  IHighScores* GetHighScores() override { return high_scores_.get(); }
+  IUserProfileCollection* GetUserProfiles() override { return user_profiles_.get(); }
+  ILevelRecords* GetLevelRecords() override { return level_records_.get(); }
+  ICursorCollection* GetCursors() override { return cursors_.get(); }
+  void ShowMainScreen() override;
+
+  // IWidgetOwner, as the owner of the cursor widgets.
+  IWindow* GetWindow() override { return nullptr; }
+  IEventHandler* GetEventHandler() override { return nullptr; }
+  TPoint ScreenToClient(int32_t x, int32_t y) override { return TPoint{x, y}; }
+  Ref<IWidget> CreateWidgetFromFactory(const std::string&, IParamCollection*) override {
+    return nullptr;
+  }
+  Ref<IWidget> FindWidget(const std::string&) override { return nullptr; }
+  std::string GetPath() override { return {}; }
+  void InvalidateRect(const TRect& rect) override;
+
+  // State, for tests and the game's own screens.
+  const std::string& GetSplashLogosScreenName() const { return splash_logos_name_; }
+  const std::string& GetSplashScreenName() const { return splash_name_; }
+  const std::string& GetCloseQueryScreenName() const { return close_query_name_; }
+  const std::string& GetMainScreenName() const { return main_name_; }
+  IGSCollection* GetScreenStack() const { return stack_.get(); }
+  Ref<IParamCollection> GetParams() const { return params_; }
+  IResourceFileCollection* GetResourceFiles() const { return resource_files_.get(); }
+  ICustomSettingsCollection* GetCustomSettingsList() const { return custom_settings_.get(); }
+  Ref<IParamCollection> GetLastCloseResults() const { return last_close_results_; }
+  bool IsLoadingNotStarted() const { return loading_not_started_; }
+  bool IsLoadingPending() const { return loading_pending_; }
+  bool IsSplashLogosShown() const { return splash_logos_shown_; }
+  // Whether a screen of that name is in the stack.
+  bool IsScreenShown(const std::string& name) const;
+
+ protected:
+  // Pops every screen whose window has become invisible, from the top down; the screen
+  // beneath each is activated and told which screen closed.
+  void RemoveClosedScreens();
+  // The option store's value of a global parameter; false when it has none (or no text).
+  bool LoadSetting(const std::string& name);
+  // Writes the parameter to the options store; false when it is no parameter, its value has
+  // no text or the store could not be written.
+  bool SaveSetting(const std::string& name);
+  // Hands the value to the engine's option of that name; true when the option changed.
+  bool SetEngineOption(const std::string& name, const Variant& value);
+
+ private:
+  // The splash screen, once the loading phase wanted to show it anew while it was still
+  // hiding: it is shown with "LoadComplete" as soon as it has left the stack.
+  void ShowPendingSplash();
+
+  std::string splash_logos_name_;
+  std::string splash_name_;
+  std::string close_query_name_;
+  std::string main_name_;
+  bool loading_not_started_ = true;
+  Ref<IHighScores> high_scores_;
+  Ref<IParamCollection> params_;
+  Ref<TGSCollection> stack_;
+  Ref<TGSCollection> screens_;
+  Ref<TResourceFileCollection> resource_files_;
+  IEngine* engine_ = nullptr;  // set by InitGame, dropped by DoneGame; outlives the game's use
+  bool loading_pending_ = true;
+  bool splash_logos_shown_ = false;
+  Ref<IUserProfileCollection> user_profiles_;
+  Ref<ILevelRecords> level_records_;
+  Ref<TCursorCollection> cursors_;
+  Ref<TCustomSettingsCollection> custom_settings_;
+  Ref<IParamCollection> last_close_results_;
+  bool splash_reshow_pending_ = false;
+};
+
+}  // namespace zk
