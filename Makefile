@@ -3,12 +3,13 @@ JOBS ?= $(shell nproc)
 BUILD_TEST ?= build/test
 BUILD_BENCH ?= build/bench
 BUILD_FUZZ ?= build/fuzz
+BUILD_RUN ?= build/run
 FUZZ_SECONDS ?= 60
 # Seconds each fuzz target runs in `make test`: long enough to catch a crash on the seeds and
 # their near neighbours, short enough for CI.
 FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: deps test build-test bench fuzz clean
+.PHONY: deps test build-test bench fuzz run clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +21,12 @@ test: deps
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TEST_SECONDS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
+
+# Optimised build without sanitizers; runs the game on the built data root in a window.
+run: deps
+	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=OFF
+	cmake --build $(BUILD_RUN) -j $(JOBS) --target zimbrok zimbrok_data
+	ZIMBROK_DATA_DIR=$(abspath $(BUILD_RUN)) $(BUILD_RUN)/zimbrok
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS seconds.
 fuzz: deps
