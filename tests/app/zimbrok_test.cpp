@@ -57,12 +57,15 @@ TEST_F(ZimbrokProgramTest, TheSampleGameRunsUntilTheQuitIsGranted) {
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     std::string name = entry.substr(0, entry.find('='));
-    if (name != "ZIMBROK_DATA_DIR" && name != "XDG_DATA_HOME" && name != "SDL_AUDIODRIVER")
+    if (name != "ZIMBROK_DATA_DIR" && name != "XDG_DATA_HOME" && name != "SDL_AUDIODRIVER" &&
+        name != "SDL_VIDEODRIVER")
       env_s.push_back(entry);
   }
   env_s.push_back(std::string("ZIMBROK_DATA_DIR=") + build);
   env_s.push_back("XDG_DATA_HOME=" + home_.Path().string());
   env_s.push_back("SDL_AUDIODRIVER=dummy");
+  // No window on the display that the real-window tests read back while this one runs.
+  env_s.push_back("SDL_VIDEODRIVER=dummy");
   std::vector<char*> envp;
   for (auto& e : env_s) envp.push_back(e.data());
   envp.push_back(nullptr);
