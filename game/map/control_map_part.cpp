@@ -199,7 +199,9 @@ void TZimbrokControlMapPart::LevelMarkerClicked(IWidget* marker) {
   if (!marker) return;
   const std::string state = PropertyText(marker, "state");
   if (state == "completed") {
-    PlayLevel(true, WholeNumberOrZero(marker->GetName()));
+    // A marker not named by a position stands for no level: there is nothing to replay.
+    const int32_t position = WholeNumberOrZero(marker->GetName());
+    if (position > 0) PlayLevel(true, position);
   } else if (state == "current") {
     PlayLevel(false, 0);
   }

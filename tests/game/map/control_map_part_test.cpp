@@ -249,6 +249,12 @@ TEST_F(ControlMapPartTest, ClicksReplayCompletedPlayCurrentAndIgnoreLocked) {
   events->events.clear();
   screen->Mouse(11, MarkerX(3) + 15, kMarkerY);
   EXPECT_TRUE(events->events.empty());
+
+  // A completed marker that is not named by a position replays nothing.
+  Ref<IWidget> stray = LoadWidget(R"(<widget type="ZimbrokMapLevelSmall" name="x"/>)");
+  stray->SetProperty("state", Variant("completed"));
+  control->LevelMarkerClicked(stray.get());
+  EXPECT_TRUE(events->events.empty());
 }
 
 TEST_F(ControlMapPartTest, HoverHighlightsOneMarkerAndShowsItsLevel) {
