@@ -9,6 +9,7 @@
 #include "game/map/menu_screens.h"
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
+#include "game/nonogram/control_game_nonogram.h"
 #include "game/nonogram/zimbrok_cell.h"
 #include "game/pictures/frame/game_screens.h"
 #include "game/pictures/frame/stat_screens.h"
@@ -65,6 +66,9 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokGameScreenDiffsStat>("ZimbrokGameScreenDiffsStat");
   RegisterObjectClass<TZimbrokGameScreenRestoreStat>("ZimbrokGameScreenRestoreStat");
   RegisterObjectClass<TZimbrokGameScreenTreeStat>("ZimbrokGameScreenTreeStat");
+
+  // Nonogram games.
+  RegisterObjectClass<TZimbrokControlGameNonogram>(TZimbrokControlGameNonogram::kTypeName);
 }
 
 }  // namespace zk

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/hier_storage.h"
+#include "core/named_object.h"
+#include "core/object.h"
+#include "core/params.h"
+#include "engine/engine_intf.h"
+#include "engine/surface.h"
+#include "game/map/level_defs.h"
+#include "game/nonogram/control_game_nonogram.h"
+#include "shell/controls/control_widget.h"
+#include "shell/player/user_profiles.h"
+#include "widgets/cursor.h"
+#include "widgets/screen_intf.h"
+#include "widgets/widget.h"
+
+namespace zk::test {
+
+// An engine with a pointer the test moves; everything else does nothing.
+class TNonogramEngine : public TAbstractObject, public virtual IEngine {
+ public:
+  std::string GetApplicationPath() override { return "./"; }
+  std::string GetUserDataPath() override { return "./"; }
+  bool SaveTextToUserFile(const std::string&, const std::string&) override { return false; }
+  bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
+  void SetOption(const std::string&, const Variant&) override {}
+  Variant GetOption(const std::string&) override { return {}; }
+  bool ApplyDisplayOptions() override { return false; }
+  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
+  void LoadResources(IHierStorage*, const std::string&, bool) override {}
+  void LoadResourceFile(const std::string&, const std::string&, bool) override {}
+  void UnloadResources(const std::string&) override {}
+  Ref<IResource> FindResource(const std::string&) override { return nullptr; }
+  void DeleteResource(const std::string&) override {}
+  TPoint GetMousePos() override { return mouse; }
+  void SetMousePos(int32_t, int32_t) override {}
+  void HideSystemCursor() override {}
+  void ShowSystemCursor() override {}
+  uint32_t PlayMusic(IMusic*) override { return 0; }
+  void StopMusic(IMusic*) override {}
+  uint32_t PlaySound(ISound*) override { return 0; }
+  void StopSound(ISound*) override {}
+  void StopAllSounds() override {}
+  void SetMusicVolume(const Variant&) override {}
+  void Quit() override {}
+  void RunFile(const std::string&) override {}
+  void OpenURL(const std::string&) override {}
+  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+  Ref<IGame> GetGame() override { return nullptr; }
+  void InvalidateRect(int32_t, int32_t, int32_t, int32_t) override {}
+  void EndFrame() override {}
+  void Update(uint32_t) override {}
+
+  TPoint mouse{-1000, -1000};
+};
+
+// Cursors that remember the name of every cursor asked for.
+class TRecordingCursors : public TCursorCollection {
+ public:
+  bool SetCursor(const std::string& name) override {
+    asked.push_back(name);
+    return true;
+  }
+  std::vector<std::string> asked;
+};
+
+// The game as the nonogram screen sees it: game parameters, one profile store, cursors and the
+// screens it is asked to show.
+class TNonogramGame : public TAbstractObject, public virtual IGameScreenOwner {
+ public:
+  void SetGameParam(const std::string& name, const std::string& value) override {
+    params->SetValue(name, Variant(value));
+  }
+  void SetGameParamNoSave(const std::string& name, const Variant& value) override {
+    params->SetValue(name, value);
+  }
+  Variant GetGameParam(const std::string& name) override {
+    return params->GetValue(name, Variant::Null());
+  }
+  IEngine* GetEngine() override { return engine.get(); }
+  IGameScreenOwner* GetGameScreenOwner() override { return this; }
+  bool ShowGameScreen(const std::string& name, IParamCollection*) override {
+    shown.push_back(name);
+    return true;
+  }
+  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
+  IGSCollection* GetGameScreens() override { return nullptr; }
+  IHighScores* GetHighScores() override { return nullptr; }
+  IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
+  ILevelRecords* GetLevelRecords() override { return nullptr; }
+  ICursorCollection* GetCursors() override { return cursors.get(); }
+  void ShowMainScreen() override {}
+
+  Ref<TNonogramEngine> engine = Create<TNonogramEngine>();
+  Ref<IParamCollection> params = CreateParamCollection();
+  Ref<TUserProfileCollection> profiles = Create<TUserProfileCollection>();
+  Ref<TRecordingCursors> cursors = Create<TRecordingCursors>();
+  std::vector<std::string> shown;
+};
+
+// One event a widget of the window raised.
+struct TNonogramEvent {
+  int32_t code = 0;
+  Ref<IParamCollection> params;
+};
+
+// The nonogram screen as its window sees it: routes the mouse as a screen does (to the
+// mouse-stop widget under the pointer, the pointer moving there too), records the screen sounds
+// played and the events raised.
+class TNonogramScreen : public TNamedObject,
+                        public virtual IWidgetOwner,
+                        public virtual IWindow,
+                        public virtual IEventHandler {
+ public:
+  ~TNonogramScreen() override;
+
+  // IWidgetOwner
+  IEngine* GetEngine() override { return game->engine.get(); }
+  IWindow* GetWindow() override { return this; }
+  IEventHandler* GetEventHandler() override { return this; }
+  TPoint ScreenToClient(int32_t x, int32_t y) override { return {x, y}; }
+  Ref<IWidget> CreateWidgetFromFactory(const std::string&, IParamCollection*) override {
+    return nullptr;
+  }
+  Ref<IWidget> FindWidget(const std::string& path) override {
+    return window ? window->FindWidget(path) : nullptr;
+  }
+  std::string GetPath() override { return GetName(); }
+  void InvalidateRect(const TRect&) override {}
+
+  // IWindow
+  void SetCapture(IWidget*) override {}
+  void ReleaseCapture() override {}
+  Ref<IWidget> GetCapture() override { return nullptr; }
+  void SetFocus(IWidget*) override {}
+  void KillFocus() override {}
+  Ref<IWidget> GetFocus() override { return nullptr; }
+  Ref<IWidgetCollection> GetWidgets() override { return window ? window->GetWidgets() : nullptr; }
+  void InvalidateWindow() override {}
+  Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) override {
+    return window ? window->WidgetAtPos(x, y) : nullptr;
+  }
+  uint32_t PlayScreenSound(const std::string& name) override {
+    sounds.push_back(name);
+    return 1;
+  }
+  void StopScreenSound(const std::string&) override {}
+  Variant GetProperty(const std::string&) override { return Variant::Null(); }
+  void SetProperty(const std::string&, const Variant&) override {}
+  Variant GetPropertyDef(const std::string&, const Variant& d) override { return d; }
+
+  // IEventHandler
+  void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
+  IGameScreenOwner* GetGameScreenOwner() override { return game.get(); }
+
+  // Loads the window from the markup and attaches it.
+  void Load(const std::string& xml);
+  // One frame of Dt ms.
+  void Update(int32_t dt);
+  // Frames of Step ms until Ms have passed.
+  void Run(int32_t ms, int32_t step = 10);
+  // One mouse event at a point of the screen (kinds: 10 move, 11/12 left press/release,
+  // 17/18 right press/release).
+  bool Mouse(int32_t kind, int32_t x, int32_t y);
+
+  Ref<TNonogramGame> game = Create<TNonogramGame>();
+  Ref<IWidget> window;
+  std::vector<std::string> sounds;
+  std::vector<TNonogramEvent> events;
+};
+
+// The markup of a test fixture file.
+std::string ReadFixture(const std::string& name);
+// The sample game's level definitions.
+Ref<ILevelDefCollection> LoadSampleLevelDefs();
+
+// A screen holding the nonogram window of the fixture, the sample level definitions published
+// as "level_defs" and a current profile "ann".
+class NonogramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The control of the window.
+  TZimbrokControlGameNonogram* Control();
+  void RemoveFactory(const std::string& name);
+  // Command 5 for Level with the title "north_america".
+  void StartLevel(int32_t level);
+  // Command 11 naming Scenario.
+  void Finish(const std::string& scenario);
+  // The centre of cell (Row, Col) on the screen.
+  TPoint CellCentre(int32_t row, int32_t col);
+  // A left or right click at the centre of a cell.
+  void Click(int32_t row, int32_t col, bool right = false);
+  Ref<IWidget> Cell(int32_t row, int32_t col);
+  Ref<IWidget> Widget(const std::string& path) { return screen->FindWidget(path); }
+  Ref<IParamCollection> Profile();
+  // Property Name of the widget at Path as text.
+  std::string Text(const std::string& path, const std::string& name);
+  // Codes of the events recorded.
+  std::vector<int32_t> Codes() const;
+
+  Ref<TNonogramScreen> screen;
+  Ref<ILevelDefCollection> level_defs;
+};
+
+}  // namespace zk::test
