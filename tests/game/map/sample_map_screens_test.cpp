@@ -74,7 +74,6 @@ TEST_F(SampleMapScreensTest, MainDataFileListsTheScreens) {
   std::stringstream text;
   text << file.rdbuf();
   for (const auto& [name, type, data] : kScreens) {
-    if (std::string(name) == "GS_Main") continue;
     EXPECT_NE(text.str().find(std::string(R"(name=")") + name + R"(" type=")" + type +
                               R"(" _outstorage="file=data/screens/)" + data),
               std::string::npos)
@@ -96,7 +95,7 @@ TEST_F(SampleMapScreensTest, MainScreenEntranceAndTheRoadToTheMap) {
 
   // Off stage at first; in place once the entrance has run.
   EXPECT_EQ(Widget("button_start")->GetAnchorTop(), 600.0);
-  game->Frames(700);
+  for (int t = 0; t < 3000 && Widget("intro/show_screen"); t += 10) game->Frames(10);
   for (const char* name : {"button_start", "button_options", "button_exit", "medallion"}) {
     EXPECT_EQ(Widget(name)->GetAnchorTop(), Widget(name)->GetProperty("init_y").ToDouble()) << name;
   }
