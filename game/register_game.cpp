@@ -10,6 +10,9 @@
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
 #include "game/nonogram/control_game_nonogram.h"
+#include "game/nonogram/end_scenarios.h"
+#include "game/nonogram/failed_scenarios.h"
+#include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
 #include "game/pictures/frame/game_screens.h"
 #include "game/pictures/frame/stat_screens.h"
@@ -69,6 +72,12 @@ void RegisterGameClasses() {
 
   // Nonogram games.
   RegisterObjectClass<TZimbrokControlGameNonogram>(TZimbrokControlGameNonogram::kTypeName);
+  RegisterObjectClass<TScenarioStartLevel>(TScenarioStartLevel::kTypeName);
+  RegisterObjectClass<TScenarioNonogramStartRound>(TScenarioNonogramStartRound::kTypeName);
+  RegisterObjectClass<TScenarioEndLevel>(TScenarioEndLevel::kTypeName);
+  RegisterObjectClass<TScenarioNonogramEndRound>(TScenarioNonogramEndRound::kTypeName);
+  RegisterObjectClass<TScenarioFailedLevel>(TScenarioFailedLevel::kTypeName);
+  RegisterObjectClass<TScenarioNonogramError>(TScenarioNonogramError::kTypeName);
 }
 
 }  // namespace zk
