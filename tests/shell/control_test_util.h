@@ -73,7 +73,7 @@ class TRecordingScreenOwner : public TAbstractObject, public virtual IGameScreen
   void SetGameParam(const std::string&, const std::string&) override {}
   void SetGameParamNoSave(const std::string&, const Variant&) override {}
   Variant GetGameParam(const std::string&) override { return Variant::Null(); }
-  IEngine* GetEngine() override { return nullptr; }
+  IEngine* GetEngine() override { return engine; }
   IGameScreenOwner* GetGameScreenOwner() override { return this; }
   bool ShowGameScreen(const std::string& name, IParamCollection* params) override {
     shown.push_back({name, Ref<IParamCollection>(params)});
@@ -90,6 +90,7 @@ class TRecordingScreenOwner : public TAbstractObject, public virtual IGameScreen
   ICursorCollection* GetCursors() override { return nullptr; }
   void ShowMainScreen() override {}
 
+  IEngine* engine = nullptr;  // borrowed
   std::vector<TShown> shown;
   std::vector<IGameScreenSlave*> closed;
 };
