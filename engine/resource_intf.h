@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/object.h"
+#include "core/persist_collections.h"
 #include "core/persist_intf.h"
+#include "core/variant.h"
 
 namespace zk {
 
@@ -67,6 +69,14 @@ class IResourceSlave : public virtual IResource {
   virtual void SetOwner(IResourceOwner* owner) = 0;
   // Unloads the data and forgets the owner.
   virtual void Detach() = 0;
+};
+
+// A list of resource definitions that are loaded one at a time, by position (a loading screen
+// loads one per frame). The engine declares it; objects that data hands over may offer it.
+class IResourceDefCollection : public virtual ICollection {
+ public:
+  // Loads the definition at that position (from 0).
+  virtual void LoadDef(const Variant& index) = 0;
 };
 
 }  // namespace zk

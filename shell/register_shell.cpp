@@ -17,6 +17,12 @@
 #include "shell/game_screen.h"
 #include "shell/resource_file.h"
 #include "shell/screens/custom_settings.h"
+#include "shell/screens/loading_screens.h"
+#include "shell/screens/options_screens.h"
+#include "shell/screens/query_dialogs.h"
+#include "shell/screens/quit_screens.h"
+#include "shell/screens/score_entry_dialogs.h"
+#include "shell/screens/splash_screens.h"
 
 namespace zk {
 
@@ -44,6 +50,21 @@ void RegisterShellClasses() {
   RegisterObjectClass<TGame>("Game");
   RegisterObjectClass<TResourceFile>("ResourceFile");
   RegisterObjectClass<TGameScreen>("GameScreen");
+  // The standard screens.
+  RegisterObjectClass<TGameScreenQueryDialog>("GameScreenQueryDialog");
+  RegisterObjectClass<TGameScreenQueryDeleteProfile>("GameScreenQueryDeleteProfile");
+  RegisterObjectClass<TGameScreenOptions>("GameScreenOptions");
+  RegisterObjectClass<TGameScreenOptionsWideScreen>("GameScreenOptionsWideScreen");
+  RegisterObjectClass<TGameScreenSplash>("GameScreenSplash");
+  RegisterObjectClass<TGameScreenSplashLogos>("GameScreenSplashLogos");
+  RegisterObjectClass<TGameScreenSplashProgress>("GameScreenSplashProgress");
+  RegisterObjectClass<TGameScreenSplashSelfRefresh>("GameScreenSplashSelfRefresh");
+  RegisterObjectClass<TGameScreenSplashResourceLoad>("GameScreenSplashResourceLoad");
+  RegisterObjectClass<TGameScreenSplashResourceDefsLoad>("GameScreenSplashResourceDefsLoad");
+  RegisterObjectClass<TGameScreenQuit>("GameScreenQuit");
+  RegisterObjectClass<TGameScreenNewUser>("GameScreenNewUser");
+  RegisterObjectClass<TGameScreenSubmitScore>("GameScreenSubmitScore");
+  RegisterObjectClass<TGameScreenSubmitError>("GameScreenSubmitError");
   // Custom settings commands.
   RegisterObjectClass<TParamSettingsCommand>("param_command");
   RegisterObjectClass<TLoadResourcesSettingsCommand>("load_resource_command");

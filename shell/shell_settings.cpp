@@ -11,6 +11,7 @@ std::string gHighScoresCryptKey;
 std::string gLevelRecordTablesDef;
 std::string gRecordTablesDef;
 std::string gGlobalOptionNames;
+std::string gCreateNewUserText = "%CreateNewUser%";
 
 void ResetShellSettings() {
   gUsersFileName = "users.dat";
@@ -22,6 +23,7 @@ void ResetShellSettings() {
   gLevelRecordTablesDef.clear();
   gRecordTablesDef.clear();
   gGlobalOptionNames.clear();
+  gCreateNewUserText = "%CreateNewUser%";
 }
 
 }  // namespace zk

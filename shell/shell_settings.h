@@ -26,6 +26,10 @@ extern std::string gRecordTablesDef;
 // before and after it (";FullScreenMode;MusicVolume;"). Empty until set.
 extern std::string gGlobalOptionNames;
 
+// The list entry that stands for creating a new user profile (language references in it are
+// expanded where it is shown), "%CreateNewUser%".
+extern std::string gCreateNewUserText;
+
 // Gives every setting above its initial value again (tests).
 void ResetShellSettings();
 
