@@ -23,6 +23,7 @@
 #include "shell/screens/quit_screens.h"
 #include "shell/screens/score_entry_dialogs.h"
 #include "shell/screens/splash_screens.h"
+#include "shell/screens/user_profiles_screen.h"
 
 namespace zk {
 
@@ -63,6 +64,7 @@ void RegisterShellClasses() {
   RegisterObjectClass<TGameScreenSplashResourceDefsLoad>("GameScreenSplashResourceDefsLoad");
   RegisterObjectClass<TGameScreenQuit>("GameScreenQuit");
   RegisterObjectClass<TGameScreenNewUser>("GameScreenNewUser");
+  RegisterObjectClass<TGameScreenUserProfiles>("GameScreenUserProfiles");
   RegisterObjectClass<TGameScreenSubmitScore>("GameScreenSubmitScore");
   RegisterObjectClass<TGameScreenSubmitError>("GameScreenSubmitError");
   // Custom settings commands.

@@ -139,10 +139,14 @@ class TLogResource : public TNamedObject, public virtual IResource {
   bool Exists() override { return true; }
 };
 
-// The log engine with quit requests logged and a few resources by name.
+// The log engine with quit requests and saves logged and a few resources by name.
 class TScreensEngine : public TLogEngine {
  public:
   void Quit() override { Note("Quit"); }
+  bool SaveTextToUserFile(const std::string&, const std::string& file_name) override {
+    Note("Save " + file_name);
+    return true;
+  }
   Ref<IResource> FindResource(const std::string& name) override {
     auto it = resources.find(name);
     return it == resources.end() ? nullptr : it->second;
