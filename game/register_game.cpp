@@ -7,6 +7,7 @@
 #include "game/map/map_location.h"
 #include "game/map/medallion.h"
 #include "game/map/menu_screens.h"
+#include "game/map/options_screen.h"
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
 #include "game/nonogram/control_game_nonogram.h"
@@ -28,6 +29,7 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokGameScreenMain>("ZimbrokGameScreenMain");
   RegisterObjectClass<TZimbrokGameScreenMiniMenu>("ZimbrokGameScreenMiniMenu");
   RegisterObjectClass<TZimbrokGameScreenMiniMenuBrief>("ZimbrokGameScreenMiniMenuBrief");
+  RegisterObjectClass<TZimbrokGameScreenOptions>("ZimbrokGameScreenOptions");
   RegisterObjectClass<TZimbrokGameScreenShortStory>("ZimbrokGameScreenShortStory");
   RegisterObjectClass<TZimbrokGameScreenHistory>("ZimbrokGameScreenHistory");
   RegisterObjectClass<TZimbrokGameScreenDiary>("ZimbrokGameScreenDiary");

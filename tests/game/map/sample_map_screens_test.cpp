@@ -35,8 +35,7 @@ class SampleMapScreensTest : public test::GameScreenTestBase {
           << name;
     }
     // The screens the ones under test open, as plain screens.
-    for (const char* name :
-         {"GS_Map", "GS_Tutorial", "GS_Quit", "GS_Options", "GS_NewUser", "GS_GameNonogram"}) {
+    for (const char* name : {"GS_Map", "GS_Tutorial", "GS_Quit", "GS_NewUser", "GS_GameNonogram"}) {
       game->AddPlainScreen(name);
     }
     game->profiles->GetOrCreateProfile("Ada");
@@ -65,6 +64,7 @@ class SampleMapScreensTest : public test::GameScreenTestBase {
       {"GS_History", "ZimbrokGameScreenHistory", "history.xml"},
       {"GS_Diary", "ZimbrokGameScreenDiary", "diary.xml"},
       {"GS_ShortStory", "ZimbrokGameScreenShortStory", "short_story.xml"},
+      {"GS_Options", "ZimbrokGameScreenOptions", "options.xml"},
   };
   std::filesystem::path old_cwd_;
 };
@@ -145,6 +145,16 @@ TEST_F(SampleMapScreensTest, PauseMenusAnswerWithTheirButtons) {
     EXPECT_EQ(game->Top()->GetName(), "GS_GameNonogram");
     EXPECT_FALSE(game->closed.back().params);
   }
+}
+
+TEST_F(SampleMapScreensTest, OptionsTakeTheRightButtonAsHammer) {
+  game->ShowGameScreen("GS_GameNonogram", nullptr);
+  game->ShowGameScreen("GS_Options", nullptr);
+  game->ClickWidget("checkbox_right_button");
+  EXPECT_EQ(game->ProfileValue("UseRightButtonAsHammer"), "yes");
+  EXPECT_EQ(game->profiles->saves, 1);
+  game->ClickWidget("button_close");
+  EXPECT_EQ(game->StackNames(), std::vector<std::string>{"GS_GameNonogram"});
 }
 
 TEST_F(SampleMapScreensTest, ShortStoryOfEachLocation) {
