@@ -7,6 +7,7 @@
 #include "game/map/game_commands.h"
 #include "game/map/map_progress.h"
 #include "game/map/property_values.h"
+#include "game/map/widget_values.h"
 
 namespace zk {
 
@@ -31,17 +32,6 @@ std::vector<const char*> ExpertAwards(const std::string& level_type) {
   return {};
 }
 
-std::string ParamText(IParamCollection* params, const std::string& name,
-                      const std::string& default_value) {
-  if (!params) return default_value;
-  try {
-    const Variant value = params->GetValue(name, Variant(default_value));
-    return value.IsEmptyOrNull() ? default_value : value.ToString();
-  } catch (const std::exception&) {
-    return default_value;
-  }
-}
-
 }  // namespace
 
 void TZimbrokControlMapPart::Init() {
@@ -64,7 +54,7 @@ void TZimbrokControlMapPart::OnCommand(int32_t code, IParamCollection* params) {
   TControlWidget::OnCommand(code, params);
   switch (code) {
     case cmdShowMapPart: {
-      const std::string name = ParamText(params, "active_map_part", "");
+      const std::string name = GetTextParam(params, "active_map_part", "");
       // A region is one child of "map_parts": a name that is empty or a path picks none.
       map_part_.reset();
       if (!name.empty() && name.find('/') == std::string::npos) {
@@ -83,7 +73,7 @@ void TZimbrokControlMapPart::OnCommand(int32_t code, IParamCollection* params) {
       }
       break;
     case cmdLevelResults:
-      ApplyLevelResults(ParamText(params, "level_completed", "no") == "yes", params);
+      ApplyLevelResults(GetTextParam(params, "level_completed", "no") == "yes", params);
       break;
     default:
       break;
@@ -289,10 +279,10 @@ void TZimbrokControlMapPart::ApplyLevelResults(bool completed, IParamCollection*
     if (completed) {
       for (const char* name : kAwards) {
         if (ProfileText(profile.get(), name + n, "no") != "yes") {
-          SetProfileValue(profile.get(), name + n, Variant(ParamText(results, name, "no")));
+          SetProfileValue(profile.get(), name + n, Variant(GetTextParam(results, name, "no")));
         }
       }
-      const std::vector<const char*> needed = ExpertAwards(ParamText(results, "level_type", ""));
+      const std::vector<const char*> needed = ExpertAwards(GetTextParam(results, "level_type", ""));
       bool expert = !needed.empty();
       for (const char* name : needed) {
         expert = expert && ProfileText(profile.get(), name + n, "no") == "yes";

@@ -6,6 +6,7 @@
 #include "core/param_text.h"
 #include "core/params.h"
 #include "game/map/game_commands.h"
+#include "game/map/widget_values.h"
 #include "shell/player/player_intf.h"
 
 namespace zk {
@@ -15,17 +16,6 @@ namespace {
 Ref<IUserProfile> CurrentProfile(IGameScreenOwner* game) {
   IUserProfileCollection* profiles = game ? game->GetUserProfiles() : nullptr;
   return profiles ? profiles->GetCurrentProfile() : nullptr;
-}
-
-std::string ValueText(IParamCollection* params, const std::string& name,
-                      const std::string& default_value) {
-  if (!params) return default_value;
-  try {
-    const Variant value = params->GetValue(name, Variant(default_value));
-    return value.IsEmptyOrNull() ? default_value : value.ToString();
-  } catch (const std::exception&) {
-    return default_value;
-  }
 }
 
 }  // namespace
@@ -65,7 +55,7 @@ void TZimbrokGameScreenMain::ClearOwner() {
 std::string TZimbrokGameScreenMain::ProfileValue(const std::string& name,
                                                  const std::string& default_value) {
   Ref<IUserProfile> profile = CurrentProfile(owner_);
-  return profile ? ValueText(profile->GetParams().get(), name, default_value) : default_value;
+  return profile ? GetTextParam(profile->GetParams().get(), name, default_value) : default_value;
 }
 
 void TZimbrokGameScreenMain::CheckCurrentUser() {

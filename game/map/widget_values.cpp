@@ -45,4 +45,15 @@ std::string GetTextProperty(IPropertyObject* obj, const std::string& name,
   }
 }
 
+std::string GetTextParam(IParamCollection* params, const std::string& name,
+                         const std::string& default_value) {
+  if (!params) return default_value;
+  try {
+    const Variant value = params->GetValue(name, Variant(default_value));
+    return value.IsEmptyOrNull() ? default_value : value.ToString();
+  } catch (const std::exception&) {
+    return default_value;
+  }
+}
+
 }  // namespace zk

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/params.h"
 #include "core/persist_intf.h"
 #include "core/variant.h"
 
@@ -18,6 +19,10 @@ std::string GetTextProperty(IPropertyObject* obj, const std::string& name,
                             const std::string& default_value = {});
 // The property as a whole number (a real rounds half to even); Default as above.
 int32_t GetWholeProperty(IPropertyObject* obj, const std::string& name, int32_t default_value);
+// The parameter Name of Params as text; Default when Params is null, the value is missing,
+// empty or null, or it cannot be read.
+std::string GetTextParam(IParamCollection* params, const std::string& name,
+                         const std::string& default_value = {});
 // A variant as a number; Default when it is empty, null or no number.
 double VariantToDouble(const Variant& value, double default_value);
 

@@ -9,11 +9,7 @@
 
 namespace zk {
 
-namespace {
-
-constexpr uint8_t kDrawCopyRect = 0;
-
-}  // namespace
+namespace {}  // namespace
 
 TFunctionParticleSystem::~TFunctionParticleSystem() {
   if (layout_) layout_->DoneParamSpace();
@@ -38,7 +34,7 @@ void TFunctionParticleSystem::Init() {
   step_accumulator_ = 0;
   emission_accumulator_ = 0.0f;
   static_images_ = false;
-  draw_mode_ = kDrawCopyRect;
+  draw_mode_ = kParticleDrawCopyRect;
   blend_mode_ = bmNormal;
   bounds_ = TRect{-1, -1, -1, -1};
 }
@@ -341,24 +337,7 @@ void TFunctionParticleSystem::DrawParticle(ISurface* target, int32_t x, int32_t 
                                            TFunctionParticle& particle) {
   const TCellTable& cells = particle.Cells;
   Ref<ISurface> image = GetParticleImage(RoundToInt32(cells.Get(0, kParticleOutputImage)));
-  if (!image || !target) return;
-  const uint8_t a = ClampToByte(cells.Get(0, kParticleOutputAlpha));
-  const int32_t w = image->GetWidth();
-  const int32_t h = image->GetHeight();
-  const int64_t left = int64_t{x} - w / 2 + RoundToInt32(cells.Get(0, kParticleOutputX));
-  const int64_t top = int64_t{y} - h / 2 + RoundToInt32(cells.Get(0, kParticleOutputY));
-  const TRect dest{ClampCoord(left), ClampCoord(top), ClampCoord(left + w), ClampCoord(top + h)};
-  const TRect source{0, 0, w, h};
-  if (draw_mode_ == kDrawCopyRect) {
-    target->Draw(image.get(), source, dest, static_cast<uint8_t>((a * transparent_level_) >> 8),
-                 blend_mode_);
-  } else {
-    const uint32_t color = uint32_t{a} << 24 |
-                           uint32_t{ClampToByte(cells.Get(0, kParticleOutputRed))} << 16 |
-                           uint32_t{ClampToByte(cells.Get(0, kParticleOutputGreen))} << 8 |
-                           ClampToByte(cells.Get(0, kParticleOutputBlue));
-    target->FillColor(color, image.get(), source, dest, transparent_level_, blend_mode_);
-  }
+  DrawParticleImage(target, image.get(), x, y, cells, draw_mode_, transparent_level_, blend_mode_);
 }
 
 void TFunctionParticleSystem::BeginDraw() {

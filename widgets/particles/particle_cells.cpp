@@ -4,6 +4,7 @@
 
 #include "functions/cell_table.h"
 #include "functions/surface_handles.h"
+#include "widgets/widget.h"
 
 namespace zk {
 
@@ -38,6 +39,28 @@ void StoreFunctionSurface(IFunction* function, const Variant& value) {
 void OfferFunctionValue(IFunction* function, const std::string& name, const Variant& value) {
   if (!function || value.IsEmptyOrNull() || value.Type() == VarType::Interface) return;
   function->SetValue(name, static_cast<float>(value.ToDouble()));
+}
+
+void DrawParticleImage(ISurface* target, ISurface* image, int32_t x, int32_t y,
+                       const TCellTable& cells, uint8_t draw_mode, uint8_t level,
+                       uint8_t blend_mode) {
+  if (!image || !target) return;
+  const uint8_t a = ClampToByte(cells.Get(0, kParticleOutputAlpha));
+  const int32_t w = image->GetWidth();
+  const int32_t h = image->GetHeight();
+  const int64_t left = int64_t{x} - w / 2 + RoundToInt32(cells.Get(0, kParticleOutputX));
+  const int64_t top = int64_t{y} - h / 2 + RoundToInt32(cells.Get(0, kParticleOutputY));
+  const TRect dest{ClampCoord(left), ClampCoord(top), ClampCoord(left + w), ClampCoord(top + h)};
+  const TRect source{0, 0, w, h};
+  if (draw_mode == kParticleDrawCopyRect) {
+    target->Draw(image, source, dest, static_cast<uint8_t>((a * level) >> 8), blend_mode);
+  } else {
+    const uint32_t color = uint32_t{a} << 24 |
+                           uint32_t{ClampToByte(cells.Get(0, kParticleOutputRed))} << 16 |
+                           uint32_t{ClampToByte(cells.Get(0, kParticleOutputGreen))} << 8 |
+                           ClampToByte(cells.Get(0, kParticleOutputBlue));
+    target->FillColor(color, image, source, dest, level, blend_mode);
+  }
 }
 
 }  // namespace zk

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/variant.h"
+#include "engine/surface.h"
+#include "functions/cell_table.h"
 #include "functions/function.h"
 
 namespace zk {
@@ -38,5 +40,15 @@ void StoreFunctionSurface(IFunction* function, const Variant& value);
 // numeric texts are written as a single; empty, null and interface values are not offered. A
 // text that is no number throws (callers swallow it), a name the function lacks is ignored.
 void OfferFunctionValue(IFunction* function, const std::string& name, const Variant& value);
+
+// Drawing modes of a particle's image ("/copyrect/fillcolor").
+constexpr uint8_t kParticleDrawCopyRect = 0;
+
+// Draws one particle from its output cells: its image centred on (X, Y) moved by the output
+// position. With "copyrect" the image itself at the particle's alpha times Level; otherwise the
+// particle's colour through the image as a mask at Level. Nothing without an image or target.
+void DrawParticleImage(ISurface* target, ISurface* image, int32_t x, int32_t y,
+                       const TCellTable& cells, uint8_t draw_mode, uint8_t level,
+                       uint8_t blend_mode);
 
 }  // namespace zk

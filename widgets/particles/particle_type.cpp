@@ -9,11 +9,7 @@
 
 namespace zk {
 
-namespace {
-
-constexpr uint8_t kDrawCopyRect = 0;
-
-}  // namespace
+namespace {}  // namespace
 
 // --- TParticleType ---
 
@@ -361,25 +357,7 @@ void TParticleType::DrawParticle(ISurface* target, int32_t x, int32_t y, TMultiP
   if (!particle) return;
   const TCellTable& cells = particle->Cells;
   Ref<ISurface> image = GetParticleImage(particle);
-  if (image && target) {
-    const uint8_t a = ClampToByte(cells.Get(0, kParticleOutputAlpha));
-    const int32_t w = image->GetWidth();
-    const int32_t h = image->GetHeight();
-    const int64_t left = int64_t{x} - w / 2 + RoundToInt32(cells.Get(0, kParticleOutputX));
-    const int64_t top = int64_t{y} - h / 2 + RoundToInt32(cells.Get(0, kParticleOutputY));
-    const TRect dest{ClampCoord(left), ClampCoord(top), ClampCoord(left + w), ClampCoord(top + h)};
-    const TRect source{0, 0, w, h};
-    if (draw_mode_ == kDrawCopyRect) {
-      target->Draw(image.get(), source, dest, static_cast<uint8_t>((a * transparent_level_) >> 8),
-                   blend_mode_);
-    } else {
-      const uint32_t color = uint32_t{a} << 24 |
-                             uint32_t{ClampToByte(cells.Get(0, kParticleOutputRed))} << 16 |
-                             uint32_t{ClampToByte(cells.Get(0, kParticleOutputGreen))} << 8 |
-                             ClampToByte(cells.Get(0, kParticleOutputBlue));
-      target->FillColor(color, image.get(), source, dest, transparent_level_, blend_mode_);
-    }
-  }
+  DrawParticleImage(target, image.get(), x, y, cells, draw_mode_, transparent_level_, blend_mode_);
   for (const std::unique_ptr<TMultiParticle>& sub : particle->SubParticles) {
     if (sub && sub->Type) sub->Type->DrawParticle(target, x, y, sub.get());
   }
