@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "game/map/game_settings.h"
 #include "shell/game.h"
+#include "shell/screens/splash_screens.h"
 #include "shell/shell_settings.h"
 #include "support/registered_classes.h"
 #include "support/scoped_env.h"
@@ -92,6 +93,33 @@ class StartGameTest : public ::testing::Test {
       engine_->EngineTick();
     }
   }
+  // A left click at the centre of a widget of the top screen, as the platform reports it (the
+  // widget's rectangle is in its owner's coordinates).
+  void ClickWidget(const std::string& name) {
+    IGSCollection* stack = Game().GetScreenStack();
+    Ref<IGameScreenSlave> top = stack->GetGameScreen(Variant(stack->GetCount() - 1));
+    Ref<IWidget> widget = top->GetWindow()->FindWidget(name);
+    ASSERT_TRUE(widget) << name;
+    const TRect r = widget->GetRect();
+    const TPoint origin = widget->ScreenToLocal(0, 0);
+    const int x = (r.Left + r.Right) / 2 - origin.X;
+    const int y = (r.Top + r.Bottom) / 2 - origin.Y;
+    platform_->SetMouse(x, y);
+    Run(20);
+    PlatformEvent press;
+    press.kind = PlatformEventKind::MouseDown;
+    press.button = kButtonLeft;
+    press.clicks = 1;
+    platform_->SetMouse(x, y, kHeldLeft);
+    platform_->PushEvent(press);
+    Run(20);
+    PlatformEvent release;
+    release.kind = PlatformEventKind::MouseUp;
+    release.button = kButtonLeft;
+    platform_->SetMouse(x, y);
+    platform_->PushEvent(release);
+    Run(20);
+  }
   void PushClose() {
     PlatformEvent e;
     e.kind = PlatformEventKind::WindowClose;
@@ -128,9 +156,15 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
     Run(10);
     if (Top() != tops.back()) tops.push_back(Top());
   }
-  // The update that finds the logos gone does nothing more; the next one starts loading.
-  EXPECT_EQ(tops, (std::vector<std::string>{"GS_SplashLogos", "", "GS_Splash", "GS_Main"}));
+  // The update that finds the logos gone does nothing more; the next one loads behind the
+  // splash screen, which then opens the main screen at once (it has no wait button).
+  EXPECT_EQ(tops, (std::vector<std::string>{"GS_SplashLogos", "", "GS_Main"}));
   EXPECT_FALSE(Game().IsLoadingNotStarted());
+  // The splash screen was on top while the sounds loaded: its bar moved.
+  auto* splash = dynamic_cast<TGameScreenSplashProgress*>(
+      Game().GetGameScreens()->GetGameScreen(Variant("GS_Splash")).get());
+  ASSERT_TRUE(splash);
+  EXPECT_GT(splash->GetUpdateCount(), 0);
   // The sounds loaded during the loading phase, the pictures at start.
   EXPECT_TRUE(engine_->FindResource("snd_click"));
   EXPECT_TRUE(engine_->FindResource("backdrop"));
@@ -140,6 +174,16 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   int lit = 0;
   for (uint32_t pixel : platform_->Frame()) lit += (pixel & 0x00FFFFFF) != 0;
   EXPECT_GT(lit, 800 * 600 / 2);
+
+  // The question's cancel button goes back to the main screen.
+  PushClose();
+  Run(10);
+  EXPECT_FALSE(engine_->IsQuitting());
+  ASSERT_EQ(Top(), "GS_CloseQuery");
+  ClickWidget("button_cancel");
+  Run(500);
+  EXPECT_FALSE(engine_->IsQuitting());
+  EXPECT_EQ(Top(), "GS_Main");
 
   // The first quit request shows the question; the second, while it is shown, quits.
   PushClose();
