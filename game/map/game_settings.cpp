@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/languages.h"
 #include "engine/settings.h"
 #include "shell/shell_settings.h"
 
@@ -40,6 +41,11 @@ void InitGameSettings() {
   gUsersFileName = "users.dat";
   gRecordTablesDef = RecordTablesDef();
   gGlobalOptionNames = ";FullScreenMode;MusicVolume;SoundVolume;ShowHints;WideScreenMode;";
+  // Expanded with the languages known now. At program start none is loaded yet and the
+  // expansion is empty: the reference is kept then, so that the profile list expands it
+  // when it shows the entry.
+  AssignTranslated(gCreateNewUserText, "%CreateNewUser%");
+  if (gCreateNewUserText.empty()) gCreateNewUserText = "%CreateNewUser%";
 }
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/languages.h"
 #include "core/param_text.h"
 #include "engine/settings.h"
 #include "shell/player/high_scores.h"
@@ -101,6 +102,18 @@ TEST_F(GameSettingsTest, KeysHaveTheirLengthsAndAlphabets) {
   EXPECT_EQ(gMainDataFile, "data\\ini\\Zimbrok.ini");
   EXPECT_EQ(gProductName, "Zimbrokmac");
   EXPECT_EQ(gUsersFileName, "users.dat");
+}
+
+// The new-profile entry is expanded with the languages known when the settings are made; with
+// none loaded yet it keeps the reference, to be expanded where the list shows it.
+TEST_F(GameSettingsTest, NewProfileEntryIsTranslatedOrKeepsItsReference) {
+  ResetMultiLanguages();
+  InitGameSettings();
+  EXPECT_EQ(gCreateNewUserText, "%CreateNewUser%");
+  SetLanguageString("CreateNewUser", "<New player>");
+  InitGameSettings();
+  EXPECT_EQ(gCreateNewUserText, "<New player>");
+  ResetMultiLanguages();
 }
 
 }  // namespace
