@@ -187,7 +187,7 @@ void TZimbrokControlMapPart::HoverStep() {
 void TZimbrokControlMapPart::LevelMarkerClicked(IWidget* marker) {
   ShowLevelInfo(nullptr);
   if (!marker) return;
-  const std::string state = PropertyText(marker, "state");
+  const std::string state = GetTextProperty(marker, "state");
   if (state == "completed") {
     // A marker not named by a position stands for no level: there is nothing to replay.
     const int32_t position = WholeNumberOrZero(marker->GetName());
@@ -211,13 +211,13 @@ void TZimbrokControlMapPart::PlayLevel(bool replay, int32_t position) {
   params->SetValue("level", Variant(level_number_));
   params->SetValue("title", Variant(MapPartName()));
   Ref<IWidget> background = map_part_ ? map_part_->FindWidget("part_bg") : nullptr;
-  params->SetValue("bg_image", Variant(PropertyText(background.get(), "resourcename")));
+  params->SetValue("bg_image", Variant(GetTextProperty(background.get(), "resourcename")));
   ReportEvent(evPlayLevel, params.get());
 }
 
 void TZimbrokControlMapPart::ShowLevelInfo(IWidget* marker) {
   auto panel_of = [this](const std::string& type) { return FindWidget("level_info/" + type); };
-  if (!marker || PropertyText(marker, "state") == "locked") {
+  if (!marker || GetTextProperty(marker, "state") == "locked") {
     for (const char* type : kPanelTypes) {
       if (Ref<IWidget> panel = panel_of(type)) panel->SetVisible(false);
     }
@@ -233,7 +233,7 @@ void TZimbrokControlMapPart::ShowLevelInfo(IWidget* marker) {
   Ref<ILevelDef> level = levels ? levels->GetLevelDefByNumber(number) : nullptr;
   if (!level) return;
 
-  const std::string type = PropertyText(level.get(), "level_type");
+  const std::string type = GetTextProperty(level.get(), "level_type");
   bool known = false;
   for (const char* t : kPanelTypes) known = known || type == t;
   if (!known) return;
@@ -248,7 +248,7 @@ void TZimbrokControlMapPart::ShowLevelInfo(IWidget* marker) {
 
   const std::string n = std::to_string(number);
   auto award = [&](const char* name) { return ProfileText(profile.get(), name + n, "no"); };
-  const std::string level_name = PropertyText(level.get(), "LevelName");
+  const std::string level_name = GetTextProperty(level.get(), "LevelName");
   if (type == "nonogram") {
     const std::string rows = std::to_string(GetIntegerProperty(level.get(), "rows", 0));
     const std::string cols = std::to_string(GetIntegerProperty(level.get(), "cols", 0));
@@ -259,7 +259,7 @@ void TZimbrokControlMapPart::ShowLevelInfo(IWidget* marker) {
     panel->SetProperty("award_hint", Variant("img_AwardHintSmall" + award("award_hint")));
     panel->SetProperty("award_error", Variant("img_AwardErrorSmall" + award("award_error")));
   } else {
-    panel->SetProperty("image", Variant(PropertyText(level.get(), "resourcename") + "small"));
+    panel->SetProperty("image", Variant(GetTextProperty(level.get(), "resourcename") + "small"));
     panel->SetProperty("LevelName", Variant(level_name));
     panel->SetProperty("award_speed", Variant("img_AwardSpeedSmall" + award("award_speed")));
     if (type == "diffs") {

@@ -21,15 +21,7 @@ Ref<IUserProfile> CurrentProfileOf(IWidgetOwner* owner) {
 
 std::string ProfileText(IUserProfile* profile, const std::string& name,
                         const std::string& default_value) {
-  if (!profile) return default_value;
-  Ref<IParamCollection> params = profile->GetParams();
-  if (!params) return default_value;
-  try {
-    const Variant value = params->GetValue(name, Variant(default_value));
-    return value.IsEmptyOrNull() ? default_value : value.ToString();
-  } catch (const std::exception&) {
-    return default_value;
-  }
+  return profile ? GetTextParam(profile->GetParams().get(), name, default_value) : default_value;
 }
 
 int32_t ProfileInt(IUserProfile* profile, const std::string& name, int32_t default_value) {
@@ -80,17 +72,6 @@ int32_t WholeNumberOrZero(const std::string& text) {
     if (value > INT32_MAX) return 0;
   }
   return static_cast<int32_t>(value);
-}
-
-std::string PropertyText(IPropertyObject* obj, const std::string& name,
-                         const std::string& default_value) {
-  if (!obj) return default_value;
-  try {
-    const Variant value = obj->GetProperty(name);
-    return value.IsEmptyOrNull() ? default_value : value.ToString();
-  } catch (const std::exception&) {
-    return default_value;
-  }
 }
 
 bool PropertyFlag(IPropertyObject* obj, const std::string& name) {

@@ -9,6 +9,7 @@
 #include "core/variant.h"
 #include "game/map/level_defs.h"
 #include "game/map/map_part_defs.h"
+#include "game/map/widget_values.h"
 #include "shell/player/player_intf.h"
 #include "widgets/screen_intf.h"
 #include "widgets/widget.h"
@@ -39,9 +40,6 @@ Ref<ILevelDefCollection> LevelDefsOf(IWidgetOwner* owner);
 
 // A text as a whole decimal number; 0 when it is not one (a marker named "x" is position 0).
 int32_t WholeNumberOrZero(const std::string& text);
-// The property as text; Default when it reads as null or empty, or cannot be read.
-std::string PropertyText(IPropertyObject* obj, const std::string& name,
-                         const std::string& default_value = {});
 // The property as a Boolean: true, a non-zero number, or the texts "yes" and "true" (letter
 // case aside); false otherwise, also when it cannot be read.
 bool PropertyFlag(IPropertyObject* obj, const std::string& name);

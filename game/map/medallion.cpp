@@ -109,15 +109,16 @@ void TScenarioShowMedallionPart::Init() {
 void TScenarioShowMedallionPart::StartShowPart(TState&) {
   WaitFor(0);
   IWidgetOwner* owner = GetOwner();
-  const std::string name = PropertyText(this, "location_name");
+  const std::string name = GetTextProperty(this, "location_name");
   Ref<IWidget> part =
       owner && IsPartName(name) ? owner->FindWidget("../elements/" + name) : nullptr;
   Ref<TParamCollection> params = Create<TParamCollection>();
   Ref<IWidget> picture;
   if (part)
-    picture = part->FindWidget(PropertyText(this, "location_expert") == "yes" ? "gold" : "silver");
+    picture =
+        part->FindWidget(GetTextProperty(this, "location_expert") == "yes" ? "gold" : "silver");
   if (!picture) return;
-  params->SetValue("resourcename", Variant(PropertyText(picture.get(), "resourcename")));
+  params->SetValue("resourcename", Variant(GetTextProperty(picture.get(), "resourcename")));
   params->SetValue("width", Variant(picture->GetWidth()));
   params->SetValue("height", Variant(picture->GetHeight()));
   params->SetValue("anchor_left", Variant(part->GetAnchorLeft()));
