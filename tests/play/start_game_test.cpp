@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "game/map/game_settings.h"
 #include "shell/game.h"
+#include "shell/player/player_intf.h"
 #include "shell/screens/splash_screens.h"
 #include "shell/shell_settings.h"
 #include "support/registered_classes.h"
@@ -145,6 +146,11 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   EXPECT_EQ(platform_->Title(), "Zimbrok");
   EXPECT_FALSE(platform_->CursorVisible());  // the game draws its own cursor
   EXPECT_EQ(Top(), "GS_SplashLogos");
+  // A player exists, so the main screen does not ask for a name.
+  IUserProfileCollection* profiles = Game().GetUserProfiles();
+  ASSERT_TRUE(profiles);
+  profiles->GetOrCreateProfile("Ada");
+  profiles->SetCurrentProfile("Ada");
 
   // A quit request during the logos is refused.
   PushClose();
