@@ -15,6 +15,8 @@
 #include "game/nonogram/failed_scenarios.h"
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/pictures/diffs/diffs_control.h"
+#include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
 #include "game/pictures/frame/stat_screens.h"
 
@@ -80,6 +82,12 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioNonogramEndRound>(TScenarioNonogramEndRound::kTypeName);
   RegisterObjectClass<TScenarioFailedLevel>(TScenarioFailedLevel::kTypeName);
   RegisterObjectClass<TScenarioNonogramError>(TScenarioNonogramError::kTypeName);
+
+  // Find the differences.
+  RegisterObjectClass<TZimbrokControlGameDiffs>("ZimbrokControlGameDiffs");
+  RegisterObjectClass<TScenarioDiffsStartLevel>("scenario_diffs_start_level");
+  RegisterObjectClass<TScenarioDiffsEndLevel>("scenario_diffs_end_level");
+  RegisterObjectClass<TScenarioDiffsFindDiff>("scenario_find_diff");
 }
 
 }  // namespace zk

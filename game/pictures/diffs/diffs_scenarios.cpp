@@ -1,0 +1,297 @@
+#include "game/pictures/diffs/diffs_scenarios.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/params.h"
+#include "game/map/game_commands.h"
+#include "game/map/widget_values.h"
+
+namespace zk {
+
+namespace {
+
+// The copies arrive before the rest: their progress runs this many times faster.
+constexpr double kStartPictureSpeed = 1.7;
+constexpr double kEndPictureSpeed = 1.3;
+// The reveal of the level's name is given half as long again as it takes.
+constexpr float kNameWaitFactor = 1.5f;
+constexpr int32_t kBurstParticles = 30;
+// Where the end scenario sends the hint button.
+constexpr double kHintOutX = 800;
+
+double Lerp(double from, double to, double progress) {
+  return from + (to - from) * progress;
+}
+
+// A widget's number property; Default when the widget has none (or is null).
+double WidgetNumber(IWidget* widget, const std::string& name, double default_value) {
+  return widget ? GetDoubleProperty(widget, name, default_value) : default_value;
+}
+
+void SetLeft(IWidget* widget, double x) {
+  if (widget) widget->SetAnchorLeft(x);
+}
+void SetTop(IWidget* widget, double y) {
+  if (widget) widget->SetAnchorTop(y);
+}
+double Left(IWidget* widget) {
+  return widget ? widget->GetAnchorLeft() : 0;
+}
+double Top(IWidget* widget) {
+  return widget ? widget->GetAnchorTop() : 0;
+}
+
+// The widget at Path from the owner of Widget, or null.
+Ref<IWidget> FromOwner(IWidget* widget, const std::string& path) {
+  IWidgetOwner* owner = widget ? widget->GetOwner() : nullptr;
+  return owner ? owner->FindWidget(path) : nullptr;
+}
+
+// Command 11 with "scenario_to_finalize" to the control, when there is one.
+void ReportFinished(IWidget* control, const std::string& name) {
+  if (!control) return;
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("scenario_to_finalize", Variant(name));
+  control->OnCommand(cmdScenarioFinished, params.get());
+}
+
+}  // namespace
+
+double ScenarioProgress(double time, double wait) {
+  if (!(wait > 0)) return 1;
+  return std::clamp(time / wait, 0.0, 1.0);
+}
+
+// ---- Start of a level ----
+
+void TScenarioDiffsStartLevel::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "start_level", &TScenarioDiffsStartLevel::EnterEnter,
+           &TScenarioDiffsStartLevel::AlwaysDone, nullptr, nullptr);
+  AddState("start_level", "show_level", &TScenarioDiffsStartLevel::EnterStartLevel,
+           &TScenarioDiffsStartLevel::WaitElapsed, nullptr,
+           &TScenarioDiffsStartLevel::UpdateStartLevel);
+  AddState("show_level", "exit", &TScenarioDiffsStartLevel::EnterShowLevel,
+           &TScenarioDiffsStartLevel::WaitElapsed, nullptr, nullptr);
+  AddState("exit", "", &TScenarioDiffsStartLevel::EnterExit, &TScenarioDiffsStartLevel::AlwaysDone,
+           nullptr, nullptr);
+}
+
+void TScenarioDiffsStartLevel::ClearOwner() {
+  MenuButton.reset();
+  HintButton.reset();
+  Picture1.reset();
+  Picture2.reset();
+  GameTip.reset();
+  SkipButton.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioDiffsStartLevel::EnterEnter(TState&) {
+  IWidget* control = GetControlGame().get();
+  MenuButton = FromOwner(control, "button_menu");
+  HintButton = FromOwner(control, "button_hint");
+  Picture1 = control ? control->FindWidget("group1") : nullptr;
+  Picture2 = control ? control->FindWidget("group2") : nullptr;
+  GameTip = control ? control->FindWidget("../game_tip") : nullptr;
+  SkipButton = control ? control->FindWidget("../button_skip") : nullptr;
+  // A place missing from the data keeps the widget where it stands.
+  MenuFromX = Left(MenuButton.get());
+  MenuToX = WidgetNumber(MenuButton.get(), "init_x", MenuFromX);
+  HintFromX = Left(HintButton.get());
+  HintToX = WidgetNumber(HintButton.get(), "init_x", HintFromX);
+  Picture1FromY = Top(Picture1.get());
+  Picture1ToY = WidgetNumber(Picture1.get(), "init_y", Picture1FromY);
+  Picture2FromY = Top(Picture2.get());
+  Picture2ToY = WidgetNumber(Picture2.get(), "init_y", Picture2FromY);
+  GameTipFromY = Top(GameTip.get());
+  SkipFromY = Top(SkipButton.get());
+}
+
+void TScenarioDiffsStartLevel::EnterStartLevel(TState&) {
+  WaitFor(GetWholeProperty(this, "duration", 0));
+}
+
+void TScenarioDiffsStartLevel::UpdateStartLevel(TState&, int32_t) {
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
+  const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kStartPictureSpeed);
+  SetLeft(MenuButton.get(), Lerp(MenuFromX, MenuToX, p));
+  SetLeft(HintButton.get(), Lerp(HintFromX, HintToX, p));
+  SetTop(Picture1.get(), Lerp(Picture1FromY, Picture1ToY, q));
+  SetTop(Picture2.get(), Lerp(Picture2FromY, Picture2ToY, q));
+  if (GameTip) {
+    SetTop(GameTip.get(),
+           Lerp(GameTipFromY, WidgetNumber(GameTip.get(), "init_y", GameTipFromY), p));
+  }
+  if (SkipButton) {
+    SetTop(SkipButton.get(),
+           Lerp(SkipFromY, WidgetNumber(SkipButton.get(), "init_y", SkipFromY), p));
+  }
+}
+
+void TScenarioDiffsStartLevel::EnterShowLevel(TState&) {
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
+  Ref<IWidget> text;
+  StartChildWidget(text, this, "text_visualization", params.get(), false);
+  if (!text) {
+    WaitFor(0);
+    return;
+  }
+  text->SetProperty("InitVizualization", Variant("yes"));
+  const float reveal = static_cast<float>(GetDoubleProperty(text.get(), "visualization_time", 0));
+  // Half-way values go to the even neighbour (the default rounding mode).
+  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+}
+
+void TScenarioDiffsStartLevel::EnterExit(TState&) {
+  SetDead(true);
+  ReportFinished(GetControlGame().get(), GetName());
+}
+
+// ---- End of a level ----
+
+void TScenarioDiffsEndLevel::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "end_level", &TScenarioDiffsEndLevel::EnterEnter,
+           &TScenarioDiffsEndLevel::AlwaysDone, nullptr, nullptr);
+  AddState("end_level", "pause", &TScenarioDiffsEndLevel::EnterEndLevel,
+           &TScenarioDiffsEndLevel::WaitElapsed, nullptr, &TScenarioDiffsEndLevel::UpdateEndLevel);
+  AddState("pause", "final", &TScenarioDiffsEndLevel::EnterPause,
+           &TScenarioDiffsEndLevel::WaitElapsed, nullptr, nullptr);
+  AddState("final", "exit", &TScenarioDiffsEndLevel::EnterFinal,
+           &TScenarioDiffsEndLevel::WaitElapsed, nullptr, &TScenarioDiffsEndLevel::UpdateFinal);
+  AddState("exit", "", &TScenarioDiffsEndLevel::EnterExit, &TScenarioDiffsEndLevel::AlwaysDone,
+           nullptr, nullptr);
+}
+
+void TScenarioDiffsEndLevel::ClearOwner() {
+  Picture1.reset();
+  Picture2.reset();
+  MenuButton.reset();
+  HintButton.reset();
+  GameTip.reset();
+  SkipButton.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioDiffsEndLevel::EnterEnter(TState&) {
+  IWidget* control = GetControlGame().get();
+  Picture1 = control ? control->FindWidget("group1") : nullptr;
+  Picture2 = control ? control->FindWidget("group2") : nullptr;
+  MenuButton = FromOwner(control, "button_menu");
+  HintButton = FromOwner(control, "button_hint");
+  GameTip = control ? control->FindWidget("../game_tip") : nullptr;
+  SkipButton = control ? control->FindWidget("../button_skip") : nullptr;
+  GameTipToY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
+  SkipToY = SkipButton ? -static_cast<double>(SkipButton->GetHeight()) : 0;
+  MenuFromX = Left(MenuButton.get());
+  MenuToX = MenuButton ? -static_cast<double>(MenuButton->GetWidth()) : 0;
+  HintFromX = Left(HintButton.get());
+  HintToX = kHintOutX;
+  Picture1FromX = Left(Picture1.get());
+  Picture1ToX = WidgetNumber(Picture1.get(), "middle_x", Picture1FromX);
+  Picture2FromX = Left(Picture2.get());
+  Picture2ToX = WidgetNumber(Picture2.get(), "middle_x", Picture2FromX);
+  Picture1FromY = Top(Picture1.get());
+  Picture1ToY = Picture1 ? -static_cast<double>(Picture1->GetHeight()) : 0;
+  Picture2FromY = Top(Picture2.get());
+  Picture2ToY = Picture2 ? -static_cast<double>(Picture2->GetHeight()) : 0;
+}
+
+void TScenarioDiffsEndLevel::EnterEndLevel(TState&) {
+  WaitFor(GetWholeProperty(this, "duration", 0));
+}
+
+void TScenarioDiffsEndLevel::UpdateEndLevel(TState&, int32_t) {
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
+  const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kEndPictureSpeed);
+  SetLeft(MenuButton.get(), Lerp(MenuFromX, MenuToX, p));
+  SetLeft(HintButton.get(), Lerp(HintFromX, HintToX, p));
+  SetLeft(Picture1.get(), Lerp(Picture1FromX, Picture1ToX, q));
+  SetLeft(Picture2.get(), Lerp(Picture2FromX, Picture2ToX, q));
+  if (GameTip) {
+    const double from = WidgetNumber(GameTip.get(), "init_y", Top(GameTip.get()));
+    SetTop(GameTip.get(), Lerp(from, GameTipToY, p));
+  }
+  if (SkipButton) {
+    const double from = WidgetNumber(SkipButton.get(), "init_y", Top(SkipButton.get()));
+    SetTop(SkipButton.get(), Lerp(from, SkipToY, p));
+  }
+}
+
+void TScenarioDiffsEndLevel::EnterPause(TState&) {
+  WaitFor(GetWholeProperty(this, "pause_duration", 0));
+}
+
+void TScenarioDiffsEndLevel::EnterFinal(TState&) {
+  WaitFor(GetWholeProperty(this, "final_duration", 0));
+}
+
+void TScenarioDiffsEndLevel::UpdateFinal(TState&, int32_t) {
+  const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kEndPictureSpeed);
+  SetTop(Picture1.get(), Lerp(Picture1FromY, Picture1ToY, q));
+  SetTop(Picture2.get(), Lerp(Picture2FromY, Picture2ToY, q));
+}
+
+void TScenarioDiffsEndLevel::EnterExit(TState&) {
+  ReportFinished(GetControlGame().get(), GetName());
+  SetDead(true);
+}
+
+// ---- A found difference ----
+
+void TScenarioDiffsFindDiff::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "hide_diff", &TScenarioDiffsFindDiff::EnterEnter,
+           &TScenarioDiffsFindDiff::AlwaysDone, nullptr, nullptr);
+  AddState("hide_diff", "exit", &TScenarioDiffsFindDiff::EnterHideDiff,
+           &TScenarioDiffsFindDiff::WaitElapsed, nullptr, &TScenarioDiffsFindDiff::UpdateHideDiff);
+  AddState("exit", "", &TScenarioDiffsFindDiff::EnterExit, &TScenarioDiffsFindDiff::AlwaysDone,
+           nullptr, nullptr);
+}
+
+void TScenarioDiffsFindDiff::ClearOwner() {
+  Diff.reset();
+  Particles.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioDiffsFindDiff::EnterEnter(TState&) {
+  IWidgetOwner* owner = GetOwner();
+  Diff = owner ? owner->FindWidget("../" + GetTextProperty(this, "diff_name")) : nullptr;
+  Particles = FindWidget("ps_selecteddiff");
+}
+
+void TScenarioDiffsFindDiff::EnterHideDiff(TState&) {
+  WaitFor(GetWholeProperty(this, "duration", 0));
+  if (!Diff || !Particles) return;
+  IWidgetOwner* group_owner = Diff->GetOwner();
+  Ref<IWidget> group = group_owner ? Query<IWidget>(group_owner) : nullptr;
+  IWidgetOwner* picture_owner = group ? group->GetOwner() : nullptr;
+  Ref<IWidget> picture = picture_owner ? Query<IWidget>(picture_owner) : nullptr;
+  Particles->SetProperty("surface", Variant(Ref<IInterface>(Diff->GetImage())));
+  Particles->SetProperty("emission_x", Variant(Left(picture.get()) + Diff->GetLeft()));
+  Particles->SetProperty("emission_y", Variant(Top(picture.get()) + Diff->GetTop()));
+  Particles->SetProperty("emission_count", Variant(int32_t{kBurstParticles}));
+}
+
+void TScenarioDiffsFindDiff::UpdateHideDiff(TState&, int32_t) {
+  if (!Diff) return;
+  const int32_t wait = GetWaitTime();
+  int32_t level = 0;
+  if (wait > 0) {
+    const int64_t m = std::min(GetTimeInState(), wait);
+    level = static_cast<int32_t>(std::nearbyint(255.0 - static_cast<double>(m * 255) / wait));
+  }
+  Diff->SetTransparentLevel(static_cast<uint8_t>(std::clamp(level, 0, 255)));
+}
+
+void TScenarioDiffsFindDiff::EnterExit(TState&) {
+  if (Diff) Diff->SetDead(true);
+  ReportFinished(GetControlGame().get(), "scenario_find_diff");
+  SetDead(true);
+}
+
+}  // namespace zk
