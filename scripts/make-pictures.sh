@@ -74,3 +74,35 @@ convert -size 160x48 xc:none +antialias \
 # alpha on a transparent 32x24 card.
 convert -size 32x24 xc:none +antialias -fill white -draw "ellipse 15.5,11.5 15.5,11.5 0,360" \
   "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/card_mask.png"
+
+# Find-the-differences level (resource file data/res/diffs.xml): a 360x400 pond at dusk, and
+# 40x40 patches cut from a changed copy of it at the places the level lists (x, y of each
+# "diff"): a bird in the sky, a lit window, a flower on the bank. A patch laid over one copy
+# makes that copy differ; once it is gone both copies agree again.
+pond() {  # the picture, with the changes when $1 is "changed"
+  local extra=()
+  if [ "$1" = changed ]; then
+    extra=(-stroke "$navy" -strokewidth 3 -fill none -draw "path 'M 254,84 Q 264,74 274,84 Q 284,74 294,84'"
+      -stroke none -fill "$gold" -draw "rectangle 168,232 184,248"
+      -fill "$coral" -draw "circle 80,330 80,320" -fill "$gold" -draw "circle 80,330 80,326")
+  fi
+  convert -size 360x400 "gradient:$sky-$pale" \
+    -fill "$cream" -draw "circle 300,70 300,94" \
+    -fill "$moss" -draw "ellipse 90,330 160,80 0,360" -fill "$leaf" -draw "ellipse 290,350 150,70 0,360" \
+    -fill "$navy" -draw "ellipse 200,380 150,30 0,360" \
+    -fill "$cream" -draw "rectangle 140,210 220,280" -fill "$coral" -draw "polygon 130,212 180,170 230,212" \
+    -fill "$navy" -draw "rectangle 168,232 184,248" -draw "rectangle 190,250 206,280" \
+    -fill "$moss" -draw "rectangle 40,220 50,290" -fill "$leaf" -draw "circle 45,210 45,180" \
+    "${extra[@]}" "$2"
+}
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+pond plain "$tmp/plain.png"
+pond changed "$tmp/changed.png"
+convert "$tmp/plain.png" "${jpg_opts[@]}" "$out/diffs_pond.jpg"
+# The patches: 1 and 3 lie on the first copy, 2 on the second (data/defs/level_defs.xml).
+for patch in "1 254 64" "2 156 220" "3 60 310"; do
+  set -- $patch
+  convert "$tmp/changed.png" -crop "40x40+$2+$3" +repage "${png_opts[@]}" \
+    -define png:color-type=2 -define png:bit-depth=8 "$out/diffs_pond_$1.png"
+done
