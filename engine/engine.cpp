@@ -38,10 +38,11 @@ std::string Quoted(const std::string& text) {
 TEngine::TEngine() : audio_([this](const std::string& name) { return FindResource(name); }) {}
 
 TEngine::~TEngine() {
+  // The game goes first: while it goes it may still ask the engine for options and resources.
+  game_.reset();
   screen_.reset();
   resources_.reset();
   options_.reset();
-  game_.reset();
 }
 
 void TEngine::Init() {
@@ -557,6 +558,7 @@ void TEngine::SetOption(const std::string& name, const Variant& value) {
 }
 
 Variant TEngine::GetOption(const std::string& name) {
+  if (!options_) return Variant();
   return options_->GetValue(name, Variant());
 }
 
