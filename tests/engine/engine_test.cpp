@@ -11,6 +11,7 @@
 #include "core/object.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/settings.h"
+#include "support/lent_platform.h"
 #include "support/recording_game.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -28,32 +29,7 @@ const char* const kGameXml = R"(<game name="TestGame" type="RecordingGame" label
 // A registered class that is no game.
 class TNotAGame : public TNamedObject {};
 
-// Lends the fixture's platform to the engine, so that it outlives every engine of a test.
-class TLentPlatform : public IPlatform {
- public:
-  explicit TLentPlatform(IPlatform& p) : p_(p) {}
-  uint64_t Microseconds() override { return p_.Microseconds(); }
-  void WaitUntil(uint64_t when) override { p_.WaitUntil(when); }
-  uint32_t WallClockSeconds() override { return p_.WallClockSeconds(); }
-  void GetDisplaySize(int& w, int& h) override { p_.GetDisplaySize(w, h); }
-  bool CreateWindow(int x, int y, int w, int h, const std::string& t) override {
-    return p_.CreateWindow(x, y, w, h, t);
-  }
-  bool CreateFullScreen(int w, int h) override { return p_.CreateFullScreen(w, h); }
-  bool GetWindowPosition(int& x, int& y) override { return p_.GetWindowPosition(x, y); }
-  bool IsWindowCollapsed() override { return p_.IsWindowCollapsed(); }
-  bool SetWindowTitle(const std::string& t) override { return p_.SetWindowTitle(t); }
-  void DestroyDisplay() override { p_.DestroyDisplay(); }
-  void Present(const uint32_t* px, int w, int h) override { p_.Present(px, w, h); }
-  bool PollEvent(PlatformEvent& e) override { return p_.PollEvent(e); }
-  MouseState GetMouseState() override { return p_.GetMouseState(); }
-  void SetSystemCursorVisible(bool v) override { p_.SetSystemCursorVisible(v); }
-  bool OpenURL(const std::string& url) override { return p_.OpenURL(url); }
-  std::unique_ptr<IAudioOutput> CreateAudioOutput() override { return p_.CreateAudioOutput(); }
-
- private:
-  IPlatform& p_;
-};
+using test::TLentPlatform;
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
 #include "game/map/game_settings.h"
+#include "play/play_fixture.h"
 #include "shell/game.h"
 #include "shell/player/player_intf.h"
 #include "shell/screens/splash_screens.h"
@@ -29,110 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lends the test's platform to the engine, so that the test can drive it.
-class TLentPlatform : public IPlatform {
- public:
-  explicit TLentPlatform(IPlatform& p) : p_(p) {}
-  uint64_t Microseconds() override { return p_.Microseconds(); }
-  void WaitUntil(uint64_t when) override { p_.WaitUntil(when); }
-  uint32_t WallClockSeconds() override { return p_.WallClockSeconds(); }
-  void GetDisplaySize(int& w, int& h) override { p_.GetDisplaySize(w, h); }
-  bool CreateWindow(int x, int y, int w, int h, const std::string& t) override {
-    return p_.CreateWindow(x, y, w, h, t);
-  }
-  bool CreateFullScreen(int w, int h) override { return p_.CreateFullScreen(w, h); }
-  bool GetWindowPosition(int& x, int& y) override { return p_.GetWindowPosition(x, y); }
-  bool IsWindowCollapsed() override { return p_.IsWindowCollapsed(); }
-  bool SetWindowTitle(const std::string& t) override { return p_.SetWindowTitle(t); }
-  void DestroyDisplay() override { p_.DestroyDisplay(); }
-  void Present(const uint32_t* px, int w, int h) override { p_.Present(px, w, h); }
-  bool PollEvent(PlatformEvent& e) override { return p_.PollEvent(e); }
-  MouseState GetMouseState() override { return p_.GetMouseState(); }
-  void SetSystemCursorVisible(bool v) override { p_.SetSystemCursorVisible(v); }
-  bool OpenURL(const std::string& url) override { return p_.OpenURL(url); }
-  std::unique_ptr<IAudioOutput> CreateAudioOutput() override { return p_.CreateAudioOutput(); }
-
- private:
-  IPlatform& p_;
-};
-
-class StartGameTest : public ::testing::Test {
+class StartGameTest : public test::PlayTest {
  protected:
-  void SetUp() override {
-    const char* build = std::getenv("ZK_BINARY_DIR");
-    ASSERT_TRUE(build && *build);
-    data_root_ = std::make_unique<test::ScopedEnv>("ZIMBROK_DATA_DIR", build);
-    cwd_ = fs::current_path();
-    test::RegisterAllClasses();
-    InitPlatformUtilities();
-    InitGameSettings();
-    CreateGlobalOptions();
-    platform_ = std::make_unique<THeadlessPlatform>(1280, 1024);
-    SetPlatformFactory([this] { return std::make_unique<TLentPlatform>(*platform_); });
-    engine_ = Create<TEngine>();
-  }
-  void TearDown() override {
-    engine_.reset();
-    SetPlatformFactory({});
-    DestroyGlobalOptions();
-    ResetShellSettings();
-    ResetEngineSettings();
-    ClearObjectRegistry();
-    fs::current_path(cwd_);
-  }
-
-  TGame& Game() { return *dynamic_cast<TGame*>(engine_->GetGame().get()); }
-  std::string Top() {
-    IGSCollection* stack = Game().GetScreenStack();
-    if (stack->GetCount() == 0) return "";
-    return stack->GetGameScreen(Variant(stack->GetCount() - 1))->GetName();
-  }
-  // Runs the engine's loop for Ms milliseconds of virtual time, one tick per 10 ms.
-  void Run(int ms) {
-    for (int t = 0; t < ms; t += 10) {
-      platform_->AdvanceMilliseconds(10);
-      engine_->EngineTick();
-    }
-  }
-  // A left click at the centre of a widget of the top screen, as the platform reports it (the
-  // widget's rectangle is in its owner's coordinates).
-  void ClickWidget(const std::string& name) {
-    IGSCollection* stack = Game().GetScreenStack();
-    Ref<IGameScreenSlave> top = stack->GetGameScreen(Variant(stack->GetCount() - 1));
-    Ref<IWidget> widget = top->GetWindow()->FindWidget(name);
-    ASSERT_TRUE(widget) << name;
-    const TRect r = widget->GetRect();
-    const TPoint origin = widget->ScreenToLocal(0, 0);
-    const int x = (r.Left + r.Right) / 2 - origin.X;
-    const int y = (r.Top + r.Bottom) / 2 - origin.Y;
-    platform_->SetMouse(x, y);
-    Run(20);
-    PlatformEvent press;
-    press.kind = PlatformEventKind::MouseDown;
-    press.button = kButtonLeft;
-    press.clicks = 1;
-    platform_->SetMouse(x, y, kHeldLeft);
-    platform_->PushEvent(press);
-    Run(20);
-    PlatformEvent release;
-    release.kind = PlatformEventKind::MouseUp;
-    release.button = kButtonLeft;
-    platform_->SetMouse(x, y);
-    platform_->PushEvent(release);
-    Run(20);
-  }
   void PushClose() {
     PlatformEvent e;
     e.kind = PlatformEventKind::WindowClose;
     platform_->PushEvent(e);
   }
-
-  test::TempFolder home_;
-  test::ScopedEnv xdg_{"XDG_DATA_HOME", home_.Path().string()};
-  std::unique_ptr<test::ScopedEnv> data_root_;
-  fs::path cwd_;
-  std::unique_ptr<THeadlessPlatform> platform_;
-  Ref<TEngine> engine_;
 };
 
 TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
@@ -199,7 +103,7 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   PushClose();
   Run(10);
   EXPECT_TRUE(engine_->IsQuitting());
-  engine_->Finish();
+  FinishEngine();
 
   // The options shared by all users were written at start.
   EXPECT_TRUE(fs::exists(home_.Path() / gMakerName / gProductName / "options.dat"));

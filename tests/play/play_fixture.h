@@ -1,0 +1,114 @@
+#pragma once
+
+// The sample game on the built data root with the headless platform, driven as a player
+// would: virtual time in 10 ms ticks, clicks at widgets and typed keys.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/global_options.h"
+#include "engine/platform/headless_platform.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/platform_utils.h"
+#include "engine/settings.h"
+#include "game/map/game_settings.h"
+#include "shell/game.h"
+#include "shell/shell_settings.h"
+#include "support/lent_platform.h"
+#include "support/registered_classes.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace zk::test {
+
+class PlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("ZK_BINARY_DIR");
+    ASSERT_TRUE(build && *build);
+    data_root_ = std::make_unique<ScopedEnv>("ZIMBROK_DATA_DIR", build);
+    cwd_ = std::filesystem::current_path();
+    RegisterAllClasses();
+    InitPlatformUtilities();
+    InitGameSettings();
+    CreateGlobalOptions();
+    platform_ = std::make_unique<THeadlessPlatform>(1280, 1024);
+    SetPlatformFactory([this] { return std::make_unique<TLentPlatform>(*platform_); });
+    engine_ = Create<TEngine>();
+  }
+  void TearDown() override {
+    FinishEngine();
+    engine_.reset();
+    SetPlatformFactory({});
+    DestroyGlobalOptions();
+    ResetShellSettings();
+    ResetEngineSettings();
+    ClearObjectRegistry();
+    std::filesystem::current_path(cwd_);
+  }
+
+  // Ends the game as the program does at its end; once only.
+  void FinishEngine() {
+    if (engine_ && !finished_) engine_->Finish();
+    finished_ = true;
+  }
+  TGame& Game() { return *dynamic_cast<TGame*>(engine_->GetGame().get()); }
+  Ref<IGameScreenSlave> TopScreen() {
+    IGSCollection* stack = Game().GetScreenStack();
+    if (stack->GetCount() == 0) return nullptr;
+    return stack->GetGameScreen(Variant(stack->GetCount() - 1));
+  }
+  // The top screen's name; "" with an empty stack.
+  std::string Top() {
+    Ref<IGameScreenSlave> top = TopScreen();
+    return top ? top->GetName() : "";
+  }
+  // Runs the engine's loop for Ms milliseconds of virtual time, one tick per 10 ms.
+  void Run(int ms) {
+    for (int t = 0; t < ms; t += 10) {
+      platform_->AdvanceMilliseconds(10);
+      engine_->EngineTick();
+    }
+  }
+  // A left click at the centre of a widget of the top screen, as the platform reports it (the
+  // widget's rectangle is in its owner's coordinates).
+  void ClickWidget(const std::string& name) {
+    Ref<IGameScreenSlave> top = TopScreen();
+    ASSERT_TRUE(top);
+    Ref<IWidget> widget = top->GetWindow()->FindWidget(name);
+    ASSERT_TRUE(widget) << name;
+    const TRect r = widget->GetRect();
+    const TPoint origin = widget->ScreenToLocal(0, 0);
+    const int x = (r.Left + r.Right) / 2 - origin.X;
+    const int y = (r.Top + r.Bottom) / 2 - origin.Y;
+    platform_->SetMouse(x, y);
+    Run(20);
+    PlatformEvent press;
+    press.kind = PlatformEventKind::MouseDown;
+    press.button = kButtonLeft;
+    press.clicks = 1;
+    platform_->SetMouse(x, y, kHeldLeft);
+    platform_->PushEvent(press);
+    Run(20);
+    PlatformEvent release;
+    release.kind = PlatformEventKind::MouseUp;
+    release.button = kButtonLeft;
+    platform_->SetMouse(x, y);
+    platform_->PushEvent(release);
+    Run(20);
+  }
+
+  TempFolder home_;
+  ScopedEnv xdg_{"XDG_DATA_HOME", home_.Path().string()};
+  std::unique_ptr<ScopedEnv> data_root_;
+  std::filesystem::path cwd_;
+  std::unique_ptr<THeadlessPlatform> platform_;
+  Ref<TEngine> engine_;
+  bool finished_ = false;
+};
+
+}  // namespace zk::test
