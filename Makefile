@@ -8,6 +8,12 @@ FUZZ_SECONDS ?= 60
 # Seconds each fuzz target runs in `make test`: long enough to catch a crash on the seeds and
 # their near neighbours, short enough for CI.
 FUZZ_TEST_SECONDS ?= 3
+# Compiler cache, when the machine has one: rebuilds after a clean checkout cost seconds.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CMAKE_C_COMPILER_LAUNCHER := $(CCACHE)
+export CMAKE_CXX_COMPILER_LAUNCHER := $(CCACHE)
+endif
 
 .PHONY: deps test build-test bench fuzz run clean
 
