@@ -97,7 +97,8 @@ class TEngine : public TAbstractObject,
   bool SetCaption();
   // Sound volume from a value, clamped into 0..100 (only with audio).
   void SetSoundVolume(const Variant& value);
-  // Every failure of a frame ends Run; this tells what it was.
+  // Every failure of a frame ends Run, and so does a first display that cannot be opened; this
+  // tells what it was.
   const std::string& RunFailure() const { return run_failure_; }
   // Why Initialize answered false (empty when it did not).
   const std::string& StartFailure() const { return start_failure_; }
@@ -183,6 +184,8 @@ class TEngine : public TAbstractObject,
   bool running_ = false;
   bool window_created_ = false;
   bool redraw_ = false;
+  // The display is new and has not been shown a whole frame yet.
+  bool present_all_ = false;
   bool quitting_ = false;
 
   std::unique_ptr<TAudioDevice> audio_device_;
