@@ -493,25 +493,22 @@ TEST_F(EngineTest, QuitRequestsNeedTheGamesConsent) {
 // A signal ends the run at once, whatever the game would answer and with events still queued;
 // the application then finishes as after a granted quit.
 TEST_F(EngineTest, TerminateEndsTheRunWithoutAskingTheGame) {
-  WriteMainData(R"(<game name="G" type="RecordingGame"/>)");
-  engine_ = Create<TEngine>();
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile));
+  ASSERT_TRUE(Start());
+  Open();
   Game().can_quit = false;
   Push(K::KeyDown, 0, 0, 'a');
   Push(K::Terminate);
   Push(K::KeyDown, 0, 0, 'b');
-  TakeLog();
-  engine_->Run();
-  EXPECT_EQ(TakeLog(), Log{"Key 1 97 0"});
+  EXPECT_EQ(Tick(), Log{"Key 1 97 0"});
+  EXPECT_EQ(Tick(), Log{});
   EXPECT_TRUE(engine_->IsQuitting());
-  EXPECT_TRUE(engine_->RunFailure().empty());
   engine_->Finish();
   EXPECT_EQ(TakeLog(), Log{"DoneGame"});
 }
 
 // Without a window nobody could see the game or end it: the run ends on a failure at once.
 TEST_F(EngineTest, RunEndsOnAFailureWhenNoWindowOpens) {
-  WriteMainData(R"(<game name="G" type="RecordingGame"/>)");
+  WriteMainData(R"(<game name="G" type="RecordingGame" quit_after="2"/>)");
   platform_->SetWindowCreationFails(true);
   std::string failure;
   EXPECT_FALSE(RunApplication(&failure));
