@@ -32,6 +32,10 @@ Params PlayLevel(int level, const std::string& region) {
   return {{"replay", "no"}, {"level", std::to_string(level)}, {"title", region},
           {"bg_image", "backdrop"}};
 }
+Params Finished(Params more) {
+  more.insert({{"level_time", "1 : 05"}, {"level_time_in_sec", "65"}, {"level_cup_time", "120"}});
+  return more;
+}
 const std::map<std::string, Params>& ShowParams() {
   static const std::map<std::string, Params> params = {
       {"GS_GameQuiz", PlayLevel(3, "north_america")},
@@ -43,6 +47,12 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
       {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_StatQuiz", Finished({})},
+      {"GS_StatDiffs",
+       Finished({{"level_hints_used", "0"}, {"level_tips", "Birds and lamps come and go."}})},
+      {"GS_StatReaction", Finished({{"level_accuracy", "92"}, {"level_cup_accuracy", "90"}})},
+      {"GS_StatMosaic", Finished({{"level_tips", "The old town's walls are older than its map."}})},
+      {"GS_StatBigMosaic", {{"level_tips", "Seven regions, seven pieces of the medallion."}}},
       {"GS_QueryDeleteProfile", {{"user_name", "Ada"}}},
       {"GS_LocationLocked", {{"location_name", "australia"}, {"required", "3"}}},
   };
