@@ -203,5 +203,23 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
   }
 }
 
+// The screens that the built screens and controls open by name are all in the main data file,
+// so none of their buttons or hints silently does nothing. (Screens of the world map, the
+// nonogram game, the tutorial and the high scores join this list with their code.)
+TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  IGSCollection* screens = Game().GetGameScreens();
+  for (const char* name :
+       {"GS_Main", "GS_Quit", "GS_NewUser", "GS_QueryNotUniqueName", "GS_UserProfiles",
+        "GS_QueryDeleteProfile", "GS_TooManyProfiles", "GS_History", "GS_Options",
+        "GS_LocationLocked", "GS_HintError", "GS_HintButtonHint", "GS_RightButtonHint",
+        "GS_TipsAndTricks", "GS_MiniMenuBrief", "GS_StatQuiz", "GS_StatDiffs", "GS_StatReaction",
+        "GS_StatMosaic", "GS_HelpQuiz", "GS_HelpRestore", "GS_HelpReaction", "GS_HelpDiffs",
+        "GS_HelpTree", "GS_HelpPath", "GS_HelpPath2", "GS_HelpSatchel", "GS_HelpPuzzle"}) {
+    EXPECT_TRUE(screens->GetGameScreen(Variant(std::string(name)))) << name;
+  }
+  EXPECT_EQ(Game().GetCloseQueryScreenName(), "GS_Quit");
+}
+
 }  // namespace
 }  // namespace zk
