@@ -89,7 +89,7 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   PushClose();
   Run(10);
   EXPECT_FALSE(engine_->IsQuitting());
-  ASSERT_EQ(Top(), "GS_CloseQuery");
+  ASSERT_EQ(Top(), "GS_Quit");
   ClickWidget("button_cancel");
   Run(500);
   EXPECT_FALSE(engine_->IsQuitting());
@@ -99,7 +99,7 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   PushClose();
   Run(10);
   EXPECT_FALSE(engine_->IsQuitting());
-  EXPECT_EQ(Top(), "GS_CloseQuery");
+  EXPECT_EQ(Top(), "GS_Quit");
   PushClose();
   Run(10);
   EXPECT_TRUE(engine_->IsQuitting());
