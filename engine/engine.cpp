@@ -419,6 +419,10 @@ TPoint TEngine::GetMousePos() {
   return TPoint{mouse.x, mouse.y};
 }
 
+bool TEngine::IsMouseOverContent() {
+  return platform_->GetMouseState().in_content;
+}
+
 void TEngine::SetMousePos(int32_t, int32_t) {}
 
 // ---- Display ----

@@ -54,6 +54,7 @@ class TEngine : public TAbstractObject,
   Ref<IResource> FindResource(const std::string& name) override;
   void DeleteResource(const std::string& name) override;
   TPoint GetMousePos() override;
+  bool IsMouseOverContent() override;
   void SetMousePos(int32_t x, int32_t y) override;
   void HideSystemCursor() override;
   void ShowSystemCursor() override;

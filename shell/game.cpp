@@ -393,7 +393,7 @@ void TGame::UpdateGame(uint32_t elapsed) {
     widget->SetAnchorLeft(double(mouse.X) - hot.X);
     widget->SetAnchorTop(double(mouse.Y) - hot.Y);
     widget->Update(dt);
-    if (pointer_seen_ && !cursor_placed_) {
+    if (!cursor_placed_ && engine_->IsMouseOverContent()) {
       cursor_placed_ = true;
       InvalidateRect(widget->GetRect());
     }
@@ -430,7 +430,6 @@ void TGame::InvalidateRect(const TRect& rect) {
 // ---- Input ----
 
 bool TGame::GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t flags) {
-  pointer_seen_ = true;
   bool handled = false;
   if (stack_->GetCount() > 0) {
     if (Ref<IGameScreenSlave> top = stack_->GetGameScreen(Variant(stack_->GetCount() - 1))) {

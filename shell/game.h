@@ -149,10 +149,9 @@ class TGame : public TPersistObject,
   Ref<TCustomSettingsCollection> custom_settings_;
   Ref<IParamCollection> last_close_results_;
   bool splash_reshow_pending_ = false;
-  // The software cursor stays hidden until an update has put it where the pointer is, once the
-  // pointer has shown itself over the game (its first mouse event): before that it would stand
-  // in the top-left corner, or wherever the pointer was outside the window.
-  bool pointer_seen_ = false;
+  // The software cursor stays hidden until an update has put it where the pointer is while the
+  // pointer lay over the game: before that it would stand in the top-left corner (the logos do
+  // not move it), or wherever the pointer was outside the window.
   bool cursor_placed_ = false;
 };
 

@@ -438,7 +438,7 @@ TEST_F(GameTest, AHandledPressRestartsTheCursorAnimation) {
 }
 
 // A screen above may let the ones beneath show through, so every stacked screen is drawn, even
-// one wholly covered, from the bottom up; the cursor comes last once the pointer was seen.
+// one wholly covered, from the bottom up; the cursor comes last.
 TEST_F(GameTest, EveryStackedScreenIsDrawnFromTheBottomUpThenTheCursor) {
   Running();
   auto draws = [&] {
@@ -454,7 +454,6 @@ TEST_F(GameTest, EveryStackedScreenIsDrawnFromTheBottomUpThenTheCursor) {
   game_->ShowGameScreen("GS_Dialog", nullptr);
   game_->ShowGameScreen("GS_Main", nullptr);  // covers both screens beneath
   engine_->mouse = TPoint{50, 60};
-  game_->GameMouseEvent(kMouseMove, 50, 60, 0);
   Frame(10);
   EXPECT_EQ(draws(), (Log{"GS_Splash Draw", "GS_Splash_box Draw 0,0", "GS_Dialog Draw",
                           "GS_Dialog_box Draw 100,100", "GS_Main Draw", "GS_Main_box Draw 0,0",
@@ -509,8 +508,8 @@ TEST_F(GameTest, TheCursorLeavesNothingBehindUnderASeeThroughScreen) {
     EXPECT_EQ(pixel(x, y), untouched) << x << "," << y;
 }
 
-// Until the pointer has shown itself over the game, the cursor would stand where nobody
-// pointed; during the logos it does not follow the pointer at all.
+// Until the pointer has been over the game, the cursor would stand where nobody pointed; during
+// the logos it does not follow the pointer at all.
 TEST_F(GameTest, TheCursorIsDrawnOnlyOnceItWasPlacedAtThePointer) {
   Start();
   Ref<TSurface> target = Create<TSurface>();
@@ -522,18 +521,23 @@ TEST_F(GameTest, TheCursorIsDrawnOnlyOnceItWasPlacedAtThePointer) {
   };
   engine_->mouse = TPoint{40, 30};
   Frame(10);
-  EXPECT_EQ(cursor_draws(), Log{});  // no pointer seen yet
-  game_->GameMouseEvent(kMouseMove, 40, 30, 0);
-  Frame(10);
-  EXPECT_EQ(cursor_draws(), Log{});  // the logos: the cursor is not placed
+  EXPECT_EQ(cursor_draws(), Log{});  // the logos, with the pointer over the game
   Close("GS_Logos");
+  engine_->mouse_over = false;
   Frame(10);  // the update that finds the logos gone does nothing more
+  Frame(10);
+  EXPECT_EQ(cursor_draws(), Log{});  // the pointer is not over the game
+  engine_->mouse_over = true;
   engine_->rects.clear();
   Frame(10);
   EXPECT_EQ(cursor_draws(), Log{"arrow_pic Draw 38,27"});
   // Its area is reported, so that the frame draws it.
   const TRect placed{38, 27, 54, 43};
   EXPECT_NE(std::find(engine_->rects.begin(), engine_->rects.end(), placed), engine_->rects.end());
+  // It stays once the pointer has left.
+  engine_->mouse_over = false;
+  Frame(10);
+  EXPECT_EQ(cursor_draws(), Log{"arrow_pic Draw 38,27"});
 }
 
 TEST_F(GameTest, CommandKeysSwitchEngineOptionsAndSaveOnlyGlobalOnes) {
