@@ -51,6 +51,15 @@ constexpr const char* kZoomFactory = R"(
     </widgetstring></widgetfactory>
   </widgetfactories>)";
 
+// A zoom of no duration and without a zoom widget.
+constexpr const char* kBareZoomFactory = R"(
+  <widgetfactories>
+    <widgetfactory type="WidgetFactory" name="scenario_zoom_location"><widgetstring>
+      <widget type="scenario_map_zoom_location" name="scenario_zoom_location" visible="yes"
+              extraparams="durationtime=0\location_name=%location_name%"/>
+    </widgetstring></widgetfactory>
+  </widgetfactories>)";
+
 // The locations stand in a group at (100, 50) of the screen, 30 pixels apart.
 constexpr int32_t kGroupLeft = 100;
 constexpr int32_t kGroupTop = 50;
@@ -64,7 +73,7 @@ class ControlMapTest : public ProgressTest {
     screen->game = game;
     PublishRegions("west:1:2 middle:2:2 east:3:2");
   }
-  void LoadMap(bool with_zoom) {
+  void LoadMap(bool with_zoom, const char* zoom_factory = kZoomFactory) {
     if (screen->window) screen->window->ClearOwner();
     screen->Load(Window(
         std::string(R"(<widget type="group_widget" name="map_locations" visible="yes"
@@ -74,7 +83,7 @@ class ControlMapTest : public ProgressTest {
         R"(</widgets></widget>
            <widget type="ZimbrokControlMap" name="map_control" visible="yes" mousestop="yes"
                    width="800" height="600">)" +
-        (with_zoom ? kZoomFactory : "") +
+        (with_zoom ? zoom_factory : "") +
         R"(<widgets><widget type="group_widget" name="scenario_group" visible="yes"/></widgets>
            </widget>
            <widget type="group_widget" name="button_exit" visible="yes"/>)"));
@@ -210,6 +219,20 @@ TEST_F(ControlMapTest, ZoomRunsWithAPictureOfTheScreenThenChoosesTheLocation) {
   EXPECT_EQ(EventValue(1, "active_map_part"), "west");
   EXPECT_TRUE(screen->FindWidget("button_exit")->GetVisible());
   EXPECT_EQ(Scenarios()->GetCount(), 0);
+}
+
+TEST_F(ControlMapTest, AZoomOfNoDurationChoosesAtItsFirstCheck) {
+  LoadMap(true, kBareZoomFactory);
+  SetValue("location_state_east", "available");
+  control->OnCommand(1, nullptr);
+  Press(Centre(2));
+  ASSERT_EQ(Scenarios()->GetCount(), 1);
+  EXPECT_TRUE(events->Codes().empty());
+  screen->Update(10);  // enter
+  screen->Update(10);  // zoom: nothing to wait for
+  ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8002});
+  EXPECT_EQ(EventValue(0, "active_map_part"), "east");
+  EXPECT_TRUE(screen->FindWidget("button_exit")->GetVisible());
 }
 
 TEST_F(ControlMapTest, OtherFinishedScenariosChooseNothing) {
