@@ -226,8 +226,7 @@ void TZimbrokControlMap::CompleteCurrentLocation() {
     for (int i = 0; i < children->GetCount(); ++i) {
       Ref<IWidget> location = children->GetWidgetByIndex(i);
       if (!location || GetTextProperty(location.get(), "location_state") != "available") continue;
-      SetProfileValue(profile.get(), "location_state_" + location->GetName(),
-                      Variant("completed"));
+      SetProfileValue(profile.get(), "location_state_" + location->GetName(), Variant("completed"));
       location->SetProperty("location_state", Variant("completed"));
       current = location->GetName();
     }
@@ -269,8 +268,8 @@ void TScenarioMapZoomLocation::Init() {
            &TScenarioMapZoomLocation::AlwaysDone, nullptr, nullptr);
   AddState("zoom", "exit", &TScenarioMapZoomLocation::EnterZoom,
            &TScenarioMapZoomLocation::WaitElapsed, nullptr, nullptr);
-  AddState("exit", "", &TScenarioMapZoomLocation::EnterExit,
-           &TScenarioMapZoomLocation::AlwaysDone, nullptr, nullptr);
+  AddState("exit", "", &TScenarioMapZoomLocation::EnterExit, &TScenarioMapZoomLocation::AlwaysDone,
+           nullptr, nullptr);
 }
 
 void TScenarioMapZoomLocation::SetProperty(const std::string& name, const Variant& value) {

@@ -56,16 +56,6 @@ bool SenderIs(IWidget* sender, const char* name) {
   return sender && SameTextAscii(sender->GetName(), name);
 }
 
-int32_t WholeParam(IParamCollection* params, const std::string& name, int32_t default_value) {
-  if (!params) return default_value;
-  try {
-    const Variant value = params->GetValue(name, Variant(default_value));
-    return value.IsEmptyOrNull() ? default_value : value.ToInt();
-  } catch (const std::exception&) {
-    return default_value;
-  }
-}
-
 }  // namespace
 
 // --- TZimbrokGameScreenMap ---
@@ -169,7 +159,7 @@ void TZimbrokGameScreenMapPart::PrepareShowScenario() {
 
 void TZimbrokGameScreenMapPart::StartSelectedLevel(IParamCollection* params) {
   if (!owner_) return;
-  const int32_t number = WholeParam(params, "level", 1);
+  const int32_t number = GetWholeParam(params, "level", 1);
   Ref<ILevelDefCollection> levels = LevelDefsOf(this);
   Ref<ILevelDef> level = levels ? levels->GetLevelDefByNumber(number) : nullptr;
   if (!level) return;
@@ -254,8 +244,8 @@ void TZimbrokGameScreenLocationCompleted::ShowScreen(IParamCollection* params) {
   Ref<IWidget> tip = FindWidget("tip");
   if (text && tip) {
     const bool expert = GetTextParam(params, "location_expert", "no") == "yes";
-    text->SetProperty("text", Variant(expert ? "%text_LocationCompletedExpert%"
-                                             : "%text_LocationCompleted%"));
+    text->SetProperty(
+        "text", Variant(expert ? "%text_LocationCompletedExpert%" : "%text_LocationCompleted%"));
     tip->SetVisible(!expert);
   }
   location_completed_ = GetTextParam(params, "location_completed", "no");

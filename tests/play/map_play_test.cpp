@@ -12,9 +12,9 @@
 
 #include "core/params.h"
 #include "play/play_fixture.h"
-#include "support/png_file.h"
 #include "shell/player/player_intf.h"
 #include "shell/player/user_profiles.h"
+#include "support/png_file.h"
 
 namespace zk {
 namespace {
@@ -155,11 +155,10 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   SaveFrame("location_completed_arriving");
   Run(900);
   SaveFrame("location_completed");
-  EXPECT_GT(InkIn(170, 80, 630, 104), 100);  // "North America"
+  EXPECT_GT(InkIn(170, 80, 630, 104), 100);   // "North America"
   EXPECT_GT(InkIn(180, 360, 620, 440), 100);  // the tip
   // The part's place in the medallion: window (150, 60), medallion (170, 120), part (64, 8).
-  EXPECT_TRUE(PixelIs(150 + 170 + 64 + 18, 60 + 120 + 8 + 24, kCompleted))
-      << PixelText(402, 212);
+  EXPECT_TRUE(PixelIs(150 + 170 + 64 + 18, 60 + 120 + 8 + 24, kCompleted)) << PixelText(402, 212);
   ClickWidget("button_ok");
   Run(300);
 

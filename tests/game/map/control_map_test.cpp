@@ -78,8 +78,8 @@ class ControlMapTest : public ProgressTest {
     screen->Load(Window(
         std::string(R"(<widget type="group_widget" name="map_locations" visible="yes"
                          anchor_left="100" anchor_top="50"><widgets>)") +
-        LocationXml("west", 0, "extraparams=\"init_x=111\\init_y=222\"") + LocationXml("middle", 30) +
-        LocationXml("east", 60) + LocationXml("hidden", 90) +
+        LocationXml("west", 0, "extraparams=\"init_x=111\\init_y=222\"") +
+        LocationXml("middle", 30) + LocationXml("east", 60) + LocationXml("hidden", 90) +
         R"(</widgets></widget>
            <widget type="ZimbrokControlMap" name="map_control" visible="yes" mousestop="yes"
                    width="800" height="600">)" +
@@ -267,7 +267,8 @@ TEST_F(ControlMapTest, CompletingTheAvailableLocationsOpensTheNextOrReportsTheEn
     LoadMap(false);
     const std::string available = c.available;
     for (const char* name : {"west", "middle", "east"}) {
-      if (available.find(name) != std::string::npos) SetValue("location_state_" + std::string(name), "available");
+      if (available.find(name) != std::string::npos)
+        SetValue("location_state_" + std::string(name), "available");
     }
     control->OnCommand(1, nullptr);
     control->OnCommand(8, nullptr);

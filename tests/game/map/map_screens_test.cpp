@@ -31,7 +31,8 @@ class TCommandLog : public TVisualGroupWidget {
 };
 
 std::string Location(const std::string& name) {
-  std::string xml = "<widget type=\"ZimbrokMapLocation\" name=\"" + name + "\" visible=\"yes\"><widgets>";
+  std::string xml =
+      "<widget type=\"ZimbrokMapLocation\" name=\"" + name + "\" visible=\"yes\"><widgets>";
   for (const char* look : {"locked", "available", "completed", "expert"}) {
     xml += std::string("<widget type=\"group_widget\" name=\"") + look +
            "\"><widgets><widget type=\"rect_widget\" name=\"image\" visible=\"yes\" "
@@ -40,10 +41,10 @@ std::string Location(const std::string& name) {
   return xml + "</widgets></widget>";
 }
 
-const std::string kMapScreen = R"(<gamescreen type="ZimbrokGameScreenMap" name="GS_Map"><window><widgets>
+const std::string kMapScreen =
+    R"(<gamescreen type="ZimbrokGameScreenMap" name="GS_Map"><window><widgets>
   <widget type="group_widget" name="map_locations" visible="yes"><widgets>)" +
-                               Location("north_america") + Location("australia") +
-                               Location("arctica") + R"(</widgets></widget>
+    Location("north_america") + Location("australia") + Location("arctica") + R"(</widgets></widget>
   <widget type="ZimbrokControlMap" name="map_control" visible="yes" width="800" height="600"><widgets>
     <widget type="group_widget" name="scenario_group" visible="yes"/>
   </widgets></widget>
@@ -184,10 +185,8 @@ TEST_F(MapScreensTest, AChosenLocationOpensItsMosaicOnceThenItsRegion) {
     const char* opened;
   };
   const TCase cases[] = {
-      {"north_america", "", "GS_MapPart"},
-      {"north_america", "no", "GS_MapPart"},
-      {"australia", "", "GS_GameBigMosaic"},
-      {"australia", "no", "GS_GameBigMosaic"},
+      {"north_america", "", "GS_MapPart"},   {"north_america", "no", "GS_MapPart"},
+      {"australia", "", "GS_GameBigMosaic"}, {"australia", "no", "GS_GameBigMosaic"},
       {"australia", "yes", "GS_MapPart"},
   };
   SetProfile("show_map", "yes");
@@ -196,7 +195,8 @@ TEST_F(MapScreensTest, AChosenLocationOpensItsMosaicOnceThenItsRegion) {
   Ref<IWidget> control = map->GetWindow()->FindWidget("map_control");
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.location) + " " + c.mosaic_solved);
-    if (*c.mosaic_solved) SetProfile(std::string("big_mosaic_completed_") + c.location, c.mosaic_solved);
+    if (*c.mosaic_solved)
+      SetProfile(std::string("big_mosaic_completed_") + c.location, c.mosaic_solved);
     game->shown.clear();
     Ref<IParamCollection> chosen = Params({{"active_map_part", c.location}});
     Handler(map)->HandleEvent(control.get(), 0x8002, chosen.get());
@@ -316,7 +316,8 @@ TEST_F(MapScreensTest, RegionScreenWithoutParametersClosesAtOnce) {
 TEST_F(MapScreensTest, RegionScreenPutsItsWidgetsOffStageAndStartsANewShowScenario) {
   PublishLevels(R"(<level_def name="1" extraparams="level_type=nonogram"/>)");
   Ref<IGameScreenSlave> screen = game->AddScreen(kMapPartScreen);
-  ASSERT_TRUE(game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
+  ASSERT_TRUE(
+      game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
   IWindow* window = screen->GetWindow();
   EXPECT_EQ(window->FindWidget("button_eye")->GetAnchorLeft(), -70.0);
   EXPECT_EQ(window->FindWidget("button_exit")->GetAnchorLeft(), 800.0);
@@ -345,7 +346,8 @@ TEST_F(MapScreensTest, EachLevelTypeOpensItsGameScreenAndTheTutorialOnce) {
     <level_def name="8" extraparams="level_type=puzzle\resourcename=lvl_8"/>
     <level_def name="9" extraparams="level_type=mystery\show_tutorial=part2"/>)");
   Ref<IGameScreenSlave> screen = game->AddScreen(kMapPartScreen);
-  ASSERT_TRUE(game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
+  ASSERT_TRUE(
+      game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
   Ref<IWidget> control = screen->GetWindow()->FindWidget("control_map_part");
   const std::vector<std::vector<std::string>> opened = {
       {"GS_GameNonogram", "GS_Tutorial"},
@@ -368,10 +370,12 @@ TEST_F(MapScreensTest, EachLevelTypeOpensItsGameScreenAndTheTutorialOnce) {
     EXPECT_EQ(names, opened[level - 1]);
     if (!names.empty() && names[0] != "GS_Tutorial") {
       EXPECT_EQ(Param(game->shown[0].params.get(), "level"), std::to_string(level));
-      EXPECT_EQ(Param(game->shown[0].params.get(), "resourcename"), level == 8 ? "lvl_8" : "<none>");
+      EXPECT_EQ(Param(game->shown[0].params.get(), "resourcename"),
+                level == 8 ? "lvl_8" : "<none>");
     }
     if (names.back() == "GS_Tutorial") {
-      EXPECT_EQ(Param(game->shown.back().params.get(), "tutorial_part"), level == 1 ? "part1" : "part2");
+      EXPECT_EQ(Param(game->shown.back().params.get(), "tutorial_part"),
+                level == 1 ? "part1" : "part2");
     }
     while (game->Top()->GetName() != "GS_MapPart") game->CloseTop(nullptr);
   }
@@ -380,8 +384,7 @@ TEST_F(MapScreensTest, EachLevelTypeOpensItsGameScreenAndTheTutorialOnce) {
 
   game->shown.clear();
   Handler(screen)->HandleEvent(control.get(), 0x8004, nullptr);
-  Handler(screen)->HandleEvent(
-      screen->GetWindow()->FindWidget("button_diary").get(), 1, nullptr);
+  Handler(screen)->HandleEvent(screen->GetWindow()->FindWidget("button_diary").get(), 1, nullptr);
   EXPECT_EQ(game->ShownNames(), (std::vector<std::string>{"GS_SelectLevel", "GS_Diary"}));
   EXPECT_FALSE(game->shown[0].params);
   EXPECT_EQ(Param(game->shown[1].params.get(), "active_map_part"), "");
@@ -394,12 +397,13 @@ TEST_F(MapScreensTest, GameResultsReachTheControlWithTheirLevelType) {
     const char* screen;
     const char* expert;
   };
-  const TCase cases[] = {{"GS_GameQuiz", "yes"},     {"GS_GamePath2", "yes"},
-                         {"GS_GameSatchel", "yes"},  {"GS_GameNonogram", ""},
-                         {"GS_GameDiffs", ""},       {"GS_GameTree", "yes"}};
+  const TCase cases[] = {{"GS_GameQuiz", "yes"},    {"GS_GamePath2", "yes"},
+                         {"GS_GameSatchel", "yes"}, {"GS_GameNonogram", ""},
+                         {"GS_GameDiffs", ""},      {"GS_GameTree", "yes"}};
   PublishLevels(R"(<level_def name="1"/><level_def name="2"/>)");
   Ref<IGameScreenSlave> screen = game->AddScreen(kMapPartScreen);
-  ASSERT_TRUE(game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
+  ASSERT_TRUE(
+      game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
   Ref<IWidget> control = screen->GetWindow()->FindWidget("control_map_part");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -416,11 +420,13 @@ TEST_F(MapScreensTest, GameResultsReachTheControlWithTheirLevelType) {
 }
 
 TEST_F(MapScreensTest, RegionScreenClosesWithTheCompletedScreensResults) {
-  PublishLevels(R"(<level_def name="1" extraparams="level_type=quiz"/><level_def name="2" extraparams="level_type=quiz"/>)");
+  PublishLevels(
+      R"(<level_def name="1" extraparams="level_type=quiz"/><level_def name="2" extraparams="level_type=quiz"/>)");
   game->AddScreen(kMapPartScreen);
   game->AddScreen(kLocationCompletedScreen);
   SetProfile("current_level", "2");
-  ASSERT_TRUE(game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
+  ASSERT_TRUE(
+      game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
   game->Top()->GetWindow()->FindWidget("control_map_part")->OnCommand(3, nullptr);
   ASSERT_EQ(game->Top()->GetName(), "GS_GameQuiz");
   const TValues results = {{"level_completed", "yes"}, {"award_speed", "no"}};
@@ -455,11 +461,10 @@ TEST_F(MapScreensTest, LocationCompletedNamesTheRegionAndItsMedallionPart) {
   ASSERT_TRUE(medallion);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.expert);
-    game->ShowGameScreen("GS_LocationCompleted",
-                         Params({{"location_name", "europe"},
-                                 {"location_expert", c.expert},
-                                 {"location_completed", c.completed}})
-                             .get());
+    game->ShowGameScreen("GS_LocationCompleted", Params({{"location_name", "europe"},
+                                                         {"location_expert", c.expert},
+                                                         {"location_completed", c.completed}})
+                                                     .get());
     EXPECT_EQ(window->FindWidget("location_name")->GetProperty("text_utf8").ToString(), "Europe");
     EXPECT_EQ(window->FindWidget("text")->GetProperty("text_utf8").ToString(), c.text);
     EXPECT_EQ(window->FindWidget("tip")->GetVisible(), c.tip);

@@ -103,8 +103,8 @@ TEST_F(SampleMapWidgetsTest, FirstRegionPlayedThroughLightsTheMedallion) {
   control->OnCommand(2, show.get());
   // The pointer on the first marker shows the first level's panel.
   Ref<IWidget> first = screen->FindWidget("control_map_part/map_parts/north_america/map_levels");
-  screen->engine->mouse =
-      TPoint{static_cast<int32_t>(first->GetAnchorLeft()) + 40, static_cast<int32_t>(first->GetAnchorTop()) + 40};
+  screen->engine->mouse = TPoint{static_cast<int32_t>(first->GetAnchorLeft()) + 40,
+                                 static_cast<int32_t>(first->GetAnchorTop()) + 40};
   screen->Update(10);
   Ref<IWidget> panel = screen->FindWidget("control_map_part/level_info/nonogram");
   EXPECT_TRUE(panel->GetVisible());
