@@ -122,6 +122,16 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   EXPECT_TRUE(LocationShows("australia", kLocked));
   EXPECT_TRUE(LocationShows("arctica", kLocked));
 
+  // A locked location only says that it has to wait.
+  ClickWidget("map_locations/europe");
+  ASSERT_EQ(Top(), "GS_LocationLocked");
+  Run(300);
+  SaveFrame("location_locked");
+  EXPECT_GT(InkIn(174, 236, 626, 346), 100);
+  ClickWidget("button_ok");
+  Run(300);
+  ASSERT_EQ(Top(), "GS_Map");
+
   // North America is zoomed into, then its region opens; the first level is current.
   ClickWidget("map_locations/north_america");
   EXPECT_EQ(Top(), "GS_Map");
@@ -165,7 +175,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   // Back on the map the short story follows.
   ASSERT_EQ(Top(), "GS_ShortStory");
   SaveFrame("short_story");
-  EXPECT_GT(InkIn(120, 320, 680, 420), 200);
+  EXPECT_GT(InkIn(120, 300, 680, 420), 200);
   ClickWidget("button_close");
   Run(300);
   ASSERT_EQ(Top(), "GS_Map");
