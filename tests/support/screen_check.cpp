@@ -44,7 +44,8 @@ class TScreenChecker {
     for (int i = 0; i < children->GetCount(); ++i) {
       Ref<IWidget> child = children->GetWidgetByIndex(i);
       if (!child || !child->GetVisible()) continue;
-      const std::string child_path = path.empty() ? child->GetName() : path + "/" + child->GetName();
+      const std::string child_path =
+          path.empty() ? child->GetName() : path + "/" + child->GetName();
       Check(*child, child_path);
       CheckChildren(*child, child_path);
     }
@@ -82,9 +83,7 @@ class TScreenChecker {
     return surface;
   }
 
-  static int64_t InkCount(ISurface& surface) {
-    return surface.GetStatistics(0).OpaqueCount;
-  }
+  static int64_t InkCount(ISurface& surface) { return surface.GetStatistics(0).OpaqueCount; }
 
   void Check(IWidget& widget, const std::string& path) {
     const TRect screen{0, 0, width_, height_};
@@ -108,8 +107,8 @@ class TScreenChecker {
       place = MoveRect(widget.GetRect(), o.X, o.Y);
     }
     const bool has_extent = place.Right > place.Left && place.Bottom > place.Top;
-    const bool point_inside = place.Left >= 0 && place.Left < width_ && place.Top >= 0 &&
-                              place.Top < height_;
+    const bool point_inside =
+        place.Left >= 0 && place.Left < width_ && place.Top >= 0 && place.Top < height_;
     if (has_extent ? !Intersects(place, screen) : !point_inside) {
       Fault(path, "lies outside the screen at (" + std::to_string(place.Left) + ", " +
                       std::to_string(place.Top) + ")");
@@ -143,8 +142,9 @@ class TScreenChecker {
       }
     }
     if (clipped) {
-      Fault(path, "text \"" + shown + "\" does not fit its " + std::to_string(own.Right - own.Left) +
-                      "x" + std::to_string(own.Bottom - own.Top) + " box (placed: \"" +
+      Fault(path, "text \"" + shown + "\" does not fit its " +
+                      std::to_string(own.Right - own.Left) + "x" +
+                      std::to_string(own.Bottom - own.Top) + " box (placed: \"" +
                       Utf8EncodeText(placed) + "\")");
     }
     // Ink inside the box, and the frame shows it.
