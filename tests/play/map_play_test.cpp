@@ -113,11 +113,13 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   // The first look at the map: the journey is explained over it.
   ASSERT_EQ(Top(), "GS_MapFirstTime");
   SaveFrame("map_first_time");
+  ExpectDrawn("GS_MapFirstTime");
   EXPECT_GT(InkIn(180, 230, 620, 340), 200);
   ClickWidget("button_ok");
   Run(200);
   ASSERT_EQ(Top(), "GS_Map");
   SaveFrame("map");
+  ExpectDrawn("GS_Map");
   EXPECT_TRUE(LocationShows("north_america", kAvailable)) << PixelText(162, 190);
   EXPECT_TRUE(LocationShows("australia", kLocked));
   EXPECT_TRUE(LocationShows("arctica", kLocked));
@@ -127,6 +129,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   ASSERT_EQ(Top(), "GS_LocationLocked");
   Run(300);
   SaveFrame("location_locked");
+  ExpectDrawn("GS_LocationLocked");
   EXPECT_GT(InkIn(174, 236, 626, 346), 100);
   ClickWidget("button_ok");
   Run(300);
@@ -141,6 +144,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   ASSERT_EQ(Top(), "GS_MapPart");
   Run(600);
   SaveFrame("map_part");
+  ExpectDrawn("GS_MapPart");
   EXPECT_TRUE(PixelIs(170, 160, kCurrentMarker)) << PixelText(170, 160);
   EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("button_play")->GetVisible());
 
@@ -165,6 +169,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   SaveFrame("location_completed_arriving");
   Run(900);
   SaveFrame("location_completed");
+  ExpectDrawn("GS_LocationCompleted");
   EXPECT_GT(InkIn(170, 80, 630, 104), 100);   // "North America"
   EXPECT_GT(InkIn(180, 360, 620, 440), 100);  // the tip
   // The part's place in the medallion: window (150, 60), medallion (170, 120), part (64, 8).
@@ -175,11 +180,13 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   // Back on the map the short story follows.
   ASSERT_EQ(Top(), "GS_ShortStory");
   SaveFrame("short_story");
+  ExpectDrawn("GS_ShortStory");
   EXPECT_GT(InkIn(120, 300, 680, 420), 200);
   ClickWidget("button_close");
   Run(300);
   ASSERT_EQ(Top(), "GS_Map");
   SaveFrame("map_after_region");
+  ExpectDrawn("GS_Map");
   EXPECT_TRUE(LocationShows("north_america", kCompleted)) << PixelText(162, 190);
   EXPECT_TRUE(LocationShows("australia", kAvailable));
   EXPECT_TRUE(LocationShows("south_america", kLocked));
@@ -194,6 +201,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   platform_->SetMouse(200, 190);
   Run(50);
   SaveFrame("map_part_info");
+  ExpectDrawn("GS_MapPart");
   EXPECT_GT(InkIn(284, 300, 640, 330), 30);  // "Heart"
   // Level 1 won every award: the speed award is gold.
   EXPECT_TRUE(PixelIs(160 + 124 + 6, 290 + 74 + 16, {242, 193, 78})) << PixelText(290, 380);
@@ -201,6 +209,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   ClickWidget("button_play");
   ASSERT_EQ(Top(), "GS_SelectLevel");
   SaveFrame("select_level");
+  ExpectDrawn("GS_SelectLevel");
   EXPECT_GT(InkIn(210, 260, 590, 330), 100);
   ClickWidget("button_ok");
   Run(200);
@@ -213,6 +222,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(1500);
   ASSERT_EQ(Top(), "GS_Main");
   SaveFrame("main");
+  ExpectDrawn("GS_Main");
   EXPECT_TRUE(PixelIs(500 + 64 + 18, 260 + 8 + 24, kCompleted)) << PixelText(582, 292);
   EXPECT_FALSE(PixelIs(500 + 108 + 18, 260 + 29 + 24, kCompleted)) << PixelText(626, 313);
 
