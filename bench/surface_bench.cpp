@@ -227,7 +227,8 @@ void RegisterAll() {
   }
   // The same paths onto a destination without alpha, as the screen surface is.
   for (const DrawPath& d : draws) {
-    if (d.opaque_source || d.mode == bmBltFast) continue;
+    // Max opaque leaves an opaque destination as it is: nothing to measure there.
+    if (d.opaque_source || d.mode == bmBltFast || d.mode == bmMaxOpaque) continue;
     const std::string name = std::string(d.name) + "/onto_screen";
     Add(name, [d](benchmark::State& st, const TFrameSize& s) {
       TFrame& f = FrameOf(s);
@@ -275,6 +276,7 @@ void RegisterAll() {
   }
 
   for (const FillPath& p : fills) {
+    if (p.mode == bmMaxOpaque) continue;
     const std::string name = std::string(p.name) + "/onto_screen";
     Add(name, [p](benchmark::State& st, const TFrameSize& s) {
       TFrame& f = FrameOf(s);
