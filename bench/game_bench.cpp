@@ -1,6 +1,6 @@
 // The sample game on the built data root with the headless platform, in processor time:
-// start-up to the main screen, one full frame of the main screen, and a paragraph of text
-// through the bitmap font. Each benchmark checks that the game really got there and drew
+// start-up to the main screen, one full frame of the busiest screen (find the differences, with
+// particles, pictures and texts), and a paragraph of text through the bitmap font. Each benchmark checks that the game really got there and drew
 // something; the program fails otherwise. Goal for a frame: below 2 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -172,29 +172,91 @@ void BM_StartUpToMainScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToMainScreen)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// Full frames (the whole screen drawn each time) of the main screen once its entrance is over:
-// backdrop, logo, medallion, buttons and texts.
-void BM_FrameMainScreen(benchmark::State& state) {
+// Full frames (the whole screen drawn each time) of the find-the-differences screen of level 5:
+// two pictures, the patches, timer, counter, buttons and texts, and the particles that fly from
+// each difference found. Two differences are found in each round of 120 frames, then the level
+// starts again (outside the timed part), so the screen never leaves for its results.
+void BM_FrameBusiestScreen(benchmark::State& state) {
   TGameRun run;
   std::string failure;
   if (!run.StartToMainScreen(failure)) {
     state.SkipWithError(failure.c_str());
     return;
   }
-  for (int i = 0; i < 200; ++i) run.Tick();
+  auto run_ms = [&](int ms) {
+    for (int t = 0; t < ms; t += 10) run.Tick();
+  };
+  // Back to the main screen, then the level, as a player reaches it.
+  auto start_level = [&] {
+    while (run.Top() != "GS_Main" && !run.Top().empty()) {
+      run.Game().CloseGameScreen(run.TopScreen().get(), nullptr);
+      run_ms(1000);
+    }
+    Ref<IParamCollection> params = CreateParamCollection();
+    params->SetValue("level", Variant("5"));
+    params->SetValue("title", Variant("australia"));
+    params->SetValue("replay", Variant("no"));
+    params->SetValue("bg_image", Variant("backdrop"));
+    run.Game().ShowGameScreen("GS_GameDiffs", params.get());
+    run_ms(2000);
+    // The help the first game of a kind opens over it.
+    while (run.Top() != "GS_GameDiffs" && run.Top() != "GS_Main" && !run.Top().empty()) {
+      run.Game().CloseGameScreen(run.TopScreen().get(), nullptr);
+      run_ms(1000);
+    }
+    run_ms(500);
+  };
+  auto click = [&](int x, int y) {
+    run.Platform().SetMouse(x, y);
+    run.Tick();
+    PlatformEvent press;
+    press.kind = PlatformEventKind::MouseDown;
+    press.button = kButtonLeft;
+    press.clicks = 1;
+    run.Platform().SetMouse(x, y, kHeldLeft);
+    run.Platform().PushEvent(press);
+    run.Tick();
+    PlatformEvent release;
+    release.kind = PlatformEventKind::MouseUp;
+    release.button = kButtonLeft;
+    run.Platform().SetMouse(x, y);
+    run.Platform().PushEvent(release);
+    run.Tick();
+  };
+  start_level();
+  if (run.Top() != "GS_GameDiffs") {
+    state.SkipWithError(("the level did not show; the top screen is \"" + run.Top() + "\"").c_str());
+    return;
+  }
+  // Two of the level's patches (the bird and the window) on the screen: copy 1 at (20, 100),
+  // copy 2 at (420, 100).
+  const int patches[2][2] = {{20 + 274, 100 + 84}, {420 + 176, 100 + 240}};
+  int frame = 0, rounds = 0, off_screen = 0;
   const int presented = run.Platform().PresentCount();
   for (auto _ : state) {
+    const int step = frame++ % 120;
+    if (step == 0 || step == 60) {
+      state.PauseTiming();
+      if (step == 0 && frame > 1) {
+        start_level();
+        ++rounds;
+      }
+      click(patches[step / 60][0], patches[step / 60][1]);
+      off_screen += run.Top() != "GS_GameDiffs";
+      state.ResumeTiming();
+    }
     run.Engine().InvalidateRect(0, 0, 800, 600);
     run.Tick();
   }
-  if (run.Top() != "GS_Main")
-    state.SkipWithError(("the main screen went away for \"" + run.Top() + "\"").c_str());
+  if (off_screen > 0)
+    state.SkipWithError("the level left its screen while measured");
   else if (run.Platform().PresentCount() - presented < static_cast<int>(state.iterations()))
     state.SkipWithError("frames were not presented");
   else if (FrameColours(run.Platform()) < 8)
     state.SkipWithError("the frame shows next to nothing");
+  state.counters["rounds"] = rounds;
 }
-BENCHMARK(BM_FrameMainScreen)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_FrameBusiestScreen)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 // A paragraph of about 630 characters, wrapped to 780 pixels, through the sample's bitmap font:
 // a text widget on the main screen lays it out and draws it onto an 800x600 surface.
@@ -264,9 +326,9 @@ BENCHMARK(BM_TextParagraph)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   zk::bench::TCheckingReporter reporter;
   const int status = zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
-  const double frame_us = reporter.Median("BM_FrameMainScreen", "cpu_time");
+  const double frame_us = reporter.Median("BM_FrameBusiestScreen", "cpu_time");
   if (frame_us > 0)
-    std::printf("\nfull frame of the main screen: %.3f ms processor time (goal below 2 ms)\n",
+    std::printf("\nfull frame of the busiest screen: %.3f ms processor time (goal below 2 ms)\n",
                 frame_us / 1000);
   const double start_ms = reporter.Median("BM_StartUpToMainScreen", "cpu_time");
   if (start_ms > 0) std::printf("start-up to the main screen: %.1f ms processor time\n", start_ms);
