@@ -55,10 +55,12 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   Run(1500);
   EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("button_start")->GetAnchorTop(), 260.0);
   EXPECT_EQ(Welcome(), "Welcome, Ada!");
+  ExpectDrawn("GS_Main");
 
   ClickWidget("button_start");
   ASSERT_EQ(Top(), "GS_History");
   Run(500);
+  ExpectDrawn("GS_History");
   ClickWidget("button_close");
   Run(500);
   // The world map is not part of the sample yet: the main screen is back, and the story is
@@ -86,10 +88,7 @@ TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {
   ASSERT_EQ(Top(), "GS_Quit");
   Run(500);
   // The question and its buttons are drawn where the player sees them.
-  const std::vector<uint32_t>& frame = platform_->Frame();
-  ASSERT_EQ(frame.size(), size_t{800} * 600);
-  const std::vector<std::string> faults = test::ScreenFaults(*TopScreen(), frame.data(), 800, 600);
-  EXPECT_TRUE(faults.empty()) << test::JoinFaults(faults);
+  ExpectDrawn("GS_Quit");
   EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("question")->GetProperty("text_utf8").ToString(),
             "Do you really want to quit?");
   EXPECT_FALSE(engine_->IsQuitting());
