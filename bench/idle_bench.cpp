@@ -5,9 +5,9 @@
 // (SDL_RENDER_DRIVER, when set, chooses another); without Xvfb, on SDL's dummy video driver.
 // Audio goes to SDL's dummy driver, which still runs the mixer.
 //
-// Environment: ZK_ZIMBROK (the program; default ../zimbrok beside this program's folder),
-// ZIMBROK_DATA_DIR (the built data root; default that same folder), ZK_IDLE_SECONDS (the
-// measured time, default 5).
+// Environment: ZK_ZIMBROK (the program; default the one of the build that made this program),
+// ZIMBROK_DATA_DIR (the built data root; default that build's), ZK_IDLE_SECONDS (the measured
+// time, default 5).
 //
 // Fails (exit status 1) when nothing could be measured: no program, no data, no player, or a
 // program that did not start or ended before the measurement did.
@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/register_core.h"
 #include "engine/engine.h"
 #include "engine/global_options.h"
@@ -189,8 +190,7 @@ std::string StartXvfb(pid_t& pid) {
 }  // namespace
 
 int main() {
-  fs::path self = fs::read_symlink("/proc/self/exe");
-  fs::path build = self.parent_path().parent_path();
+  const fs::path build = zk::bench::BuildDir();
   const char* program_env = std::getenv("ZK_ZIMBROK");
   const fs::path program = program_env && *program_env ? fs::path(program_env) : build / "zimbrok";
   const char* root_env = std::getenv("ZIMBROK_DATA_DIR");
