@@ -121,8 +121,9 @@ TEST_F(StartGameTest, AnEngineReleasedWhileTheGameRunsEndsCleanly) {
   profiles->SetCurrentProfile("Ada");
   for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
   ASSERT_EQ(Top(), "GS_Main");
+  // What this checks is the release itself: it must end without a crash and without a report
+  // from the address or undefined-behaviour sanitizer, under which the tests are built.
   engine_.reset();
-  EXPECT_FALSE(engine_);
 }
 
 }  // namespace
