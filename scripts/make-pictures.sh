@@ -107,7 +107,7 @@ for patch in "1 254 64" "2 156 220" "3 60 310"; do
     -define png:color-type=2 -define png:bit-depth=8 "$out/diffs_pond_$1.png"
 done
 
-# Nonogram tools, 64x64 on a cream tile (resource file data/res/common.xml): the arrow that
+# Nonogram tools, 64x64 on a cream tile (resource file data/res/nonogram.xml): the arrow that
 # fills a cell and the hammer that breaks it.
 convert -size 64x64 xc:none \
   -fill "$cream" -stroke "$navy" -strokewidth 3 -draw "roundrectangle 2,2 61,61 10,10" \
