@@ -15,7 +15,7 @@ export CMAKE_C_COMPILER_LAUNCHER := $(CCACHE)
 export CMAKE_CXX_COMPILER_LAUNCHER := $(CCACHE)
 endif
 
-.PHONY: deps test build-test bench fuzz run clean
+.PHONY: deps test build-test bench fuzz run gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +27,14 @@ test: deps
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TEST_SECONDS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
+
+# The screen gallery: every screen of the sample game drawn on the headless platform into
+# $(BUILD_TEST)/gallery/<screen>.png, and checked (the gallery test of the play tests).
+gallery: deps
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS) --target play_tests zimbrok_data
+	GTEST_FILTER='GalleryTest.*' ctest --test-dir $(BUILD_TEST) -R '^play_tests$$' --output-on-failure
+	@echo "pictures in $(BUILD_TEST)/gallery/"
 
 # Optimised build without sanitizers; runs the game on the built data root in a window.
 run: deps
