@@ -38,6 +38,7 @@ Params Finished(Params more) {
 }
 const std::map<std::string, Params>& ShowParams() {
   static const std::map<std::string, Params> params = {
+      {"GS_GameNonogram", PlayLevel(7, "south_america")},
       {"GS_GameQuiz", PlayLevel(3, "north_america")},
       {"GS_GameDiffs", PlayLevel(5, "australia")},
       {"GS_GameRestore", PlayLevel(6, "australia")},
@@ -47,6 +48,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
       {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_StatNonogram",
+       Finished({{"level", "7"}, {"level_hints_used", "1"}, {"level_errors", "0"}})},
+      {"GS_StatNonogramWithTips",
+       Finished({{"level", "10"}, {"level_hints_used", "0"}, {"level_errors", "2"}})},
+      {"GS_LevelInfo", {{"title", "europe"}, {"LevelName", "%lvl_10%"}, {"size", "10 x 10"}}},
       {"GS_StatQuiz", Finished({})},
       {"GS_StatDiffs",
        Finished({{"level_hints_used", "0"}, {"level_tips", "Birds and lamps come and go."}})},
