@@ -117,6 +117,7 @@ class NonogramPlayTest : public test::PlayTest {
   // The presented pixel 2 px inside a widget's top left corner, where the pointer (drawn from
   // its hot spot to the right and down) does not cover it after a click at the centre.
   uint32_t PixelInside(const Ref<IWidget>& widget) {
+    ParkPointer();
     const TRect r = widget->GetRect();
     const TPoint origin = widget->ScreenToLocal(0, 0);
     return platform_->FramePixel(r.Left - origin.X + 2, r.Top - origin.Y + 2);
@@ -195,9 +196,18 @@ class NonogramPlayTest : public test::PlayTest {
         if (test(platform_->FramePixel(x, y))) ++n;
     return n;
   }
+  // The pointer in the bottom right corner, where none of these screens draws anything.
+  void ParkPointer() {
+    platform_->SetMouse(795, 595);
+    Run(30);
+  }
   int BrightPixels(const std::string& widget_path) {
     Ref<IWidget> w = TopScreen()->GetWindow()->FindWidget(widget_path);
     EXPECT_TRUE(w) << widget_path;
+    return BrightPixelsOf(w);
+  }
+  int BrightPixelsOf(const Ref<IWidget>& w) {
+    ParkPointer();
     if (!w) return 0;
     const TRect r = w->GetRect();
     const TPoint origin = w->ScreenToLocal(0, 0);
@@ -212,6 +222,12 @@ TEST_F(NonogramPlayTest, SolvedLevelsShowTheStatisticsWithTipsOnceThenPlain) {
   OpenLevel(1);
   const std::vector<std::string> rows = Solution(1);
   ASSERT_EQ(rows.size(), 5u);
+  // The board, its cells closed, and the clues beside it.
+  EXPECT_EQ(PixelInside(Cell(0, 0)), kCream);
+  Ref<IWidgetCollection> clues =
+      TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/digits")->GetWidgets();
+  ASSERT_EQ(clues->GetCount(), 11);
+  EXPECT_GT(BrightPixelsOf(clues->GetWidgetByIndex(0)), 20);
   Solve(1);
   WaitFor("GS_StatNonogramWithTips");
   EXPECT_EQ(ProfileValue("show_stat_tips"), "yes");
@@ -295,6 +311,7 @@ TEST_F(NonogramPlayTest, ALevelLostByErrorsIsPlayedAgainFromTheLostLevelScreen) 
   Solve(1);
   WaitFor("GS_StatNonogramWithTips");
   Run(4000);
+  EXPECT_EQ(PixelInside(TopScreen()->GetWindow()->FindWidget("grid/0_1")), kGold);
   ClickWidget("button_ok");
   ASSERT_EQ(road_->closed_names.size(), 1u);
   EXPECT_EQ(ClosedWith("level_completed"), "yes");
@@ -321,6 +338,8 @@ TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {
   // The restart question, answered "No": play goes on where it was.
   ClickWidget("control_game_nonogram/button_menu");
   ASSERT_EQ(Top(), "GS_MiniMenu");
+  Run(200);
+  EXPECT_GT(BrightPixels("buttons/button_restart/label"), 20);
   ClickWidget("buttons/button_restart");
   ASSERT_EQ(Top(), "GS_QueryRestart");
   Run(200);
