@@ -239,11 +239,17 @@ const char* const kOpenedByName[] = {"GS_Main",
                                      "GS_HelpPath",
                                      "GS_HelpPath2",
                                      "GS_HelpSatchel",
-                                     "GS_HelpPuzzle"};
+                                     "GS_HelpPuzzle",
+                                     "GS_MiniMenu",
+                                     "GS_StatNonogram",
+                                     "GS_StatNonogramWithTips",
+                                     "GS_FailedNonogram",
+                                     "GS_QueryRestart",
+                                     "GS_QueryMainMenu"};
 
 // The screens that the built screens and controls open by name are all in the main data file,
 // so none of their buttons or hints silently does nothing. (Screens of the world map, the
-// nonogram game, the tutorial and the high scores join this list with their code.)
+// tutorial, the bonus game and the high scores join this list with their code.)
 TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
   IGSCollection* screens = Game().GetGameScreens();
