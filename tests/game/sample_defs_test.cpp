@@ -230,7 +230,9 @@ TEST_F(SampleDefsTest, NonogramBoardsMatchTheirSizeAndHaveAGrid) {
   EXPECT_GE(nonograms, 7);
   // The first level opens the tutorial's second part; a quiz level has no board size.
   EXPECT_EQ(Param(1, "show_tutorial"), "part2");
-  EXPECT_EQ(Param(3, "rows"), "");
+  // The first region can be played through now: two small nonograms, then the differences.
+  EXPECT_EQ(Param(1, "rows") + Param(2, "rows") + Param(3, "level_type"), "55diffs");
+  EXPECT_EQ(Param(5, "rows"), "");
 }
 
 TEST_F(SampleDefsTest, EveryNonogramBoardSolvesByLineLogicAlone) {

@@ -41,8 +41,8 @@ Params Finished(Params more) {
 const std::map<std::string, Params>& ShowParams() {
   static const std::map<std::string, Params> params = {
       {"GS_GameNonogram", PlayLevel(7, "south_america")},
-      {"GS_GameQuiz", PlayLevel(3, "north_america")},
-      {"GS_GameDiffs", PlayLevel(5, "australia")},
+      {"GS_GameQuiz", PlayLevel(5, "australia")},
+      {"GS_GameDiffs", PlayLevel(3, "north_america")},
       {"GS_GameRestore", PlayLevel(6, "australia")},
       {"GS_GameTree", PlayLevel(8, "south_america")},
       {"GS_GamePath", PlayLevel(9, "south_america")},
