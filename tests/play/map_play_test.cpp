@@ -1,8 +1,8 @@
 // The sample game's world map and first region played on the headless platform: the first look
 // at the map, the zoom into North America, its three levels (the nonograms solved on their
-// boards), the completed region with its
-// medallion part, the short story and the map with the next region open; clicks go where the
-// widgets are drawn, and the presented frames are checked where only each screen draws.
+// boards), the completed region with its medallion part, the short story and the map with the
+// next region open; clicks go where the widgets are drawn, and the presented frames are checked
+// where only each screen draws.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
