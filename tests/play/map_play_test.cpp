@@ -148,7 +148,19 @@ class MapPlayTest : public test::NonogramPlayer {
 };
 
 TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
-  StartAsAda();
+  // A first start: the new player gives a name.
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  ASSERT_EQ(Game().GetUserProfiles()->GetCount(), 0);
+  for (int t = 0; t < 10000 && Top() != "GS_NewUser"; t += 10) Run(10);
+  ASSERT_EQ(Top(), "GS_NewUser");
+  Run(500);
+  ClickWidget("edit_name");
+  TypeText("Ada");
+  ClickWidget("button_ok");
+  Run(1500);
+  ASSERT_EQ(Top(), "GS_Main");
   ClickWidget("button_start");
   ASSERT_EQ(Top(), "GS_History");
   Run(300);
