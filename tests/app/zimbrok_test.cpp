@@ -136,19 +136,21 @@ TEST_F(ZimbrokProgramTest, ASignalEndsTheGamePromptlyAndSavesThePlayers) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     std::filesystem::remove_all(product);
+    // SDL's disk audio driver makes its file when the engine starts the audio, after the
+    // platform (and with it the handling of the signals) is up.
+    const std::string audio = dir_.Path() + "/audio" + std::to_string(signal) + ".raw";
     TStartedProgram program(program_,
                             {{"ZIMBROK_DATA_DIR", build},
                              {"XDG_DATA_HOME", home_.Path().string()},
-                             {"SDL_AUDIODRIVER", "dummy"},
+                             {"SDL_AUDIODRIVER", "disk"},
+                             {"SDL_DISKAUDIOFILE", audio},
                              // No window on the display that the real-window tests read back.
                              {"SDL_VIDEODRIVER", "dummy"}},
                             dir_.Path() + "/err.txt");
     ASSERT_TRUE(program.Started());
-    // The options file appears during the game's start-up, after the platform (and with it
-    // the handling of the signals) is up; the players' file is written only at the end.
-    ASSERT_TRUE(program.WaitWhileRunning(
-        30000, [&] { return std::filesystem::exists(product / "options.dat"); }))
+    ASSERT_TRUE(program.WaitWhileRunning(30000, [&] { return std::filesystem::exists(audio); }))
         << "the program did not start: " << ReadFile(dir_.Path() + "/err.txt");
+    // The players' file is written only at the end.
     EXPECT_FALSE(std::filesystem::exists(product / gUsersFileName));
     program.Signal(signal);
     ASSERT_TRUE(program.WaitForEnd(5000)) << "one signal did not end the program";
