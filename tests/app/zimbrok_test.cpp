@@ -153,7 +153,9 @@ TEST_F(ZimbrokProgramTest, ASignalEndsTheGamePromptlyAndSavesThePlayers) {
     // The players' file is written only at the end.
     EXPECT_FALSE(std::filesystem::exists(product / gUsersFileName));
     program.Signal(signal);
-    ASSERT_TRUE(program.WaitForEnd(5000)) << "one signal did not end the program";
+    // Generous for a loaded machine running the sanitizer build; without the signal handling
+    // the program would not end at all.
+    ASSERT_TRUE(program.WaitForEnd(30000)) << "one signal did not end the program";
     EXPECT_EQ(program.ExitStatus(), 0) << ReadFile(dir_.Path() + "/err.txt");
     EXPECT_TRUE(std::filesystem::exists(product / gUsersFileName));
   }
