@@ -75,7 +75,8 @@ class TWidgetFactoryCollection : public TTypedCreationPersistItemCollection,
   void AddItem(const Ref<IInterface>& item) override;
 };
 
-// Text with &, <, > and " replaced by their XML entities.
+// Text with &, <, >, " and ' replaced by their XML entities, so that it stays one value inside
+// an attribute quoted either way.
 std::string EscapeXmlText(const std::string& text);
 
 }  // namespace zk
