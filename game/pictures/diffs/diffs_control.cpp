@@ -118,12 +118,6 @@ void TZimbrokControlGameDiffs::BuildDiffs() {
   }
 }
 
-void TZimbrokControlGameDiffs::StartPlay() {
-  TMiniGameControl::StartPlay();
-  // A level that gives nothing to find could never end by play.
-  if (state_ == TMiniGameState::gs_Playing && DiffsFound >= DiffsTotal) FinishLevel();
-}
-
 void TZimbrokControlGameDiffs::BeginFinishing() {
   EnableHintButton();
   RunEndScenario();

@@ -39,7 +39,8 @@ class TZimbrokControlGameDiffs : public TMiniGameControl {
   // remains to be found.
   void UseHint() override;
   // Command 11: the frame's start and end; "scenario_find_diff" counts one difference and ends
-  // play when the count is reached.
+  // play when the count is reached or passed (a count of 0 or less is passed by the first
+  // difference found; with nothing to find at all the player ends the level by skipping).
   void OnScenarioFinished(IParamCollection* params) override;
 
   // The topmost patch at a point of the screen frame: the first copy's diffs group asked
@@ -65,8 +66,6 @@ class TZimbrokControlGameDiffs : public TMiniGameControl {
   void ResetLevelCounters() override;
   // The patches and the counter of the level (BuildDiffs).
   void BuildBoard() override;
-  // Play starts; a level with nothing to find ends at once.
-  void StartPlay() override;
   // "button_hint" enabled again, then the end scenario.
   void BeginFinishing() override;
   // The frame's time and cup time, then "level_hints_used" and "level_tips".
