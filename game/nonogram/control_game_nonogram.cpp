@@ -214,8 +214,10 @@ void TZimbrokControlGameNonogram::BuildSolutionMatrix(int32_t rows, int32_t cols
     const int32_t n = std::min(static_cast<int32_t>(cells.size()), cols);
     for (int32_t j = 0; j < n; ++j) {
       const char ch = cells[static_cast<size_t>(j)];
-      // Only "0" and "1" mean anything; another character leaves the cell empty.
-      SolutionAt(i, j) = (ch >= '0' && ch <= '9') ? ch - '0' : kClosedEmpty;
+      // The digits of the four cell values are taken as they are ("2" and "3" stand for cells
+      // already opened); any other character, "4" to "9" included, leaves the cell empty, so
+      // that bad data cannot make a cell no tool opens and a board that is never completed.
+      SolutionAt(i, j) = (ch >= '0' && ch <= '3') ? ch - '0' : kClosedEmpty;
     }
   }
 }
