@@ -53,6 +53,7 @@ class TWidgetFactory : public TPersistObject, public virtual IWidgetFactory {
   void SetUseMacros(bool value) { use_macros_ = value; }
   const std::string& GetRedefinedParams() const { return redefined_params_; }
   void SetRedefinedParams(const std::string& text) { redefined_params_ = text; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void ApplyRedefinedParams(IWidget* widget, IParamCollection* params);

@@ -380,4 +380,26 @@ bool TFlashScenario::MouseEvent(int32_t kind, int32_t x, int32_t y, int32_t shif
   return handled;
 }
 
+void TFlashScenario::CopyTo(TNamedObject& target) const {
+  TAbstractWidget::CopyTo(target);
+  auto* t = dynamic_cast<TFlashScenario*>(&target);
+  if (!t) return;
+  t->linked_widget_name_ = linked_widget_name_;
+  t->action_type_ = action_type_;
+  t->tweens_ = tweens_;
+  t->tween_count_ = tween_count_;
+  t->show_on_start_ = show_on_start_;
+  t->hide_on_end_ = hide_on_end_;
+  t->duration_ = duration_;
+  t->duration_base_ = duration_base_;
+  t->duration_random_ = duration_random_;
+  t->has_duration_ = has_duration_;
+  t->catch_mouse_ = catch_mouse_;
+  t->pressed_ = pressed_;
+  t->started_ = started_;
+  t->z_ = z_;
+  t->prev_names_ = prev_names_;
+  t->next_names_ = next_names_;
+}
+
 }  // namespace zk
