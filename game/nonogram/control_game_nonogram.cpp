@@ -716,4 +716,22 @@ void TZimbrokControlGameNonogram::FinishNonogramLevel(bool solved) {
   SendEventWith(solved ? evLevelCompleted : evLevelFailed, results.get());
 }
 
+void TZimbrokControlGameNonogram::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokControlGameNonogram*>(&target);
+  if (!t) return;
+  t->grid_defs_ = grid_defs_;
+  t->title_ = title_;
+  t->state_ = state_;
+  t->level_def_ = level_def_;
+  t->hints_used_ = hints_used_;
+  t->error_limit_ = error_limit_;
+  t->error_count_ = error_count_;
+  t->hint_mode_ = hint_mode_;
+  t->drag_tool_ = drag_tool_;
+  t->rows_ = rows_;
+  t->cols_ = cols_;
+  t->solution_ = solution_;
+}
+
 }  // namespace zk

@@ -252,4 +252,15 @@ void TZimbrokControlGameDiffs::PlaySound(const std::string& name) {
   if (IWindow* window = OwnerWindow()) window->PlayScreenSound(name);
 }
 
+void TZimbrokControlGameDiffs::CopyTo(TNamedObject& target) const {
+  TMiniGameControl::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokControlGameDiffs*>(&target);
+  if (!t) return;
+  t->DiffsTotal = DiffsTotal;
+  t->DiffsFound = DiffsFound;
+  t->HintsUsed = HintsUsed;
+  t->HotSpotX = HotSpotX;
+  t->HotSpotY = HotSpotY;
+}
+
 }  // namespace zk

@@ -59,6 +59,7 @@ class TZimbrokControlGameDiffs : public TMiniGameControl {
   int32_t GetDiffsFound() const { return DiffsFound; }
   int32_t GetHintsUsed() const { return HintsUsed; }
   TPoint GetHotSpot() const { return {HotSpotX, HotSpotY}; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Hot spot of the current cursor, scenarios and patches of the last level removed, hints
