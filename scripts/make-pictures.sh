@@ -106,3 +106,18 @@ for patch in "1 254 64" "2 156 220" "3 60 310"; do
   convert "$tmp/changed.png" -crop "40x40+$2+$3" +repage "${png_opts[@]}" \
     -define png:color-type=2 -define png:bit-depth=8 "$out/diffs_pond_$1.png"
 done
+
+# Pointers (the "cursors" of the main data file), each hot spot at the tip the player aims with:
+# the plain arrow at (1, 1); the nonogram tools' arrow, the same in the sky blue of the tools
+# frame, at (1, 1); the hammer at the middle of its head, (10, 10).
+arrow="polygon 1,1 1,19 6,14.5 9.5,22 12.5,20.5 9,13.5 15,13.5"
+convert -size 24x24 xc:none -fill "$cream" -stroke "$navy" -strokewidth 1.5 -draw "$arrow" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/cursor_pointer.png"
+convert -size 24x24 xc:none -fill '#40C0FF' -stroke "$navy" -strokewidth 1.5 -draw "$arrow" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/cursor_arrow.png"
+convert -size 28x28 xc:none \
+  -stroke "$navy" -strokewidth 6 -draw "line 10,10 26,26" \
+  -stroke '#B5793A' -strokewidth 3.5 -draw "line 10,10 26,26" \
+  -fill '#B8C4D0' -stroke "$navy" -strokewidth 1.5 -draw "polygon 19,6.5 13.5,1 1,13.5 6.5,19" \
+  -fill none -stroke "$cream" -strokewidth 1 -draw "line 4,12.5 12.5,4" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/cursor_hammer.png"

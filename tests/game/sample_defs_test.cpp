@@ -166,6 +166,12 @@ TEST_F(SampleDefsTest, OtherGamesCarryTheirBoardItems) {
     if (type == LevelTypePuzzle) count = def->GetElements()->GetCount();
     if (count < 0) continue;
     EXPECT_GT(count, 0) << def->GetName();
+    // A level that asks for more differences than it defines can never end.
+    if (type == LevelTypeDiffs) {
+      const int32_t to_find = GetIntegerProperty(def.get(), "diffs_cnt", 0);
+      EXPECT_GT(to_find, 0) << def->GetName();
+      EXPECT_LE(to_find, count) << def->GetName();
+    }
     ++with_items;
   }
   EXPECT_GE(with_items, 6);
