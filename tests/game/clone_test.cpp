@@ -29,6 +29,8 @@ std::string Lower(std::string text) {
 // Samples of the classes that neither the sample game nor the test fixtures name.
 const std::map<std::string, std::string>& ExtraSamples() {
   static const std::map<std::string, std::string> samples = {
+      {"ZimbrokGameScreenNonogramBonusStat",
+       R"(<gamescreen type="ZimbrokGameScreenNonogramBonusStat" name="GS_Sample" cursor_name="arrow"><window left="5" top="6"><widgets><widget type="rect_widget" name="r" visible="yes" width="2" height="2" color="$FF00FF00"/></widgets></window></gamescreen>)"},
       {"Music",
        R"(<music name="m" type="Music" resourcename="tune"/>)"},
       {"Sound",
