@@ -83,6 +83,8 @@ class TKeyedCollection : public TBaseCollection {
 
   int GetCount() const noexcept override { return list_.Count(); }
   int IndexOfHash(uint32_t hash) const noexcept override { return list_.IndexOfKey(hash); }
+  // The key of the entry at Index (an entry can be added again under it with AddByHash).
+  uint32_t HashAt(int index) const { return list_.KeyAt(index); }
   void Clear() override { ClearData(); }
   // Each removed datum dies only after its entry has left the list.
   void DeleteByHash(uint32_t hash) override { (void)list_.RemoveKey(hash); }

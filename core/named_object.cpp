@@ -25,6 +25,12 @@ void TNamedObject::CopyTo(TNamedObject& target) const {
   target.name_ = name_;
 }
 
+void CopyInto(IInterface* source, IInterface* target) {
+  auto* from = dynamic_cast<TNamedObject*>(source);
+  auto* to = dynamic_cast<TNamedObject*>(target);
+  if (from && to && from != to && typeid(*from) == typeid(*to)) from->CopyTo(*to);
+}
+
 // --- TPersistObject ---
 
 void TPersistObject::Init() {

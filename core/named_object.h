@@ -21,11 +21,29 @@ class TNamedObject : public TAbstractObject, public virtual INamedObject {
   Ref<INamedObject> Clone() override;
   // Copies this object's state into Target, another instance of the same class. Each class
   // that adds state overrides it, copies its own fields and calls the inherited one.
+  // What the object owns is copied in depth (child widgets, sub-functions, parameter spaces,
+  // catalogs and parameter lists), so the copy and the original never share a part either
+  // may change; what it only refers to is shared (resources, surfaces, level definitions).
+  // Links that are found again when the copy is attached (its owner, widgets looked up in the
+  // tree) are not copied, nor are caches drawn from the state and running particles.
   virtual void CopyTo(TNamedObject& target) const;
 
  protected:
   std::string name_;
 };
+
+// Helpers for CopyTo overrides.
+//
+// A copy of an object that the copied object owns: its Clone; null for null and for an object
+// whose class is not registered.
+template <class I>
+Ref<I> CloneOwned(const Ref<I>& source) {
+  auto* named = dynamic_cast<INamedObject*>(source.get());
+  return named ? Query<I>(named->Clone()) : Ref<I>();
+}
+// Copies Source into Target when both are named objects of the same class (a part the target's
+// Init made already, such as a window or a parameter space).
+void CopyInto(IInterface* source, IInterface* target);
 
 // A named object that loads itself from, and saves itself to, one storage element.
 //

@@ -60,6 +60,12 @@ std::string GetObjectClassName(const IInterface* obj) {
   return obj ? GetObjectClassName(typeid(*obj)) : std::string();
 }
 
+std::vector<std::string> GetRegisteredTypeNames() {
+  std::vector<std::string> names;
+  for (auto& e : Registry()) names.push_back(e.data.type_name);
+  return names;
+}
+
 TAbstractClass FindObjectClass(const std::string& type_name) {
   const TClassRecord* rec = Registry().Find(type_name);
   return rec ? rec->cls : TAbstractClass{};

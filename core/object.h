@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace zk {
 
@@ -167,6 +168,9 @@ std::string GetObjectClassName(const std::type_info& type);
 std::string GetObjectClassName(const TAbstractClass& cls);
 // The type name of an object's own class, or "".
 std::string GetObjectClassName(const IInterface* obj);
+
+// Every registered type name, in the order of registration.
+std::vector<std::string> GetRegisteredTypeNames();
 
 // The registered class of a type name (exact registry lookup); empty when unknown.
 TAbstractClass FindObjectClass(const std::string& type_name);

@@ -130,4 +130,18 @@ Ref<IParamCollection> CloneParamCollection(const Ref<IParamCollection>& source) 
   return copy;
 }
 
+void TParam::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TParam*>(&target);
+  if (!t) return;
+  t->value_ = value_;
+}
+
+void TParamsPropertyObject::CopyTo(TNamedObject& target) const {
+  TPropertyObject::CopyTo(target);
+  auto* t = dynamic_cast<TParamsPropertyObject*>(&target);
+  if (!t) return;
+  t->params_ = CloneParamCollection(params_);
+}
+
 }  // namespace zk

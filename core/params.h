@@ -47,6 +47,7 @@ class TParam : public TPersistObject, public virtual IParam {
 
   Variant GetValue() const override { return value_; }
   void SetValue(const Variant& value) override { value_ = value; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Variant value_;
@@ -83,6 +84,7 @@ class TParamsPropertyObject : public TPropertyObject, public virtual IParamsProp
   void SaveProperties(IHierStorage* node) override;
 
   Ref<IParamCollection> GetParams() override { return params_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IParamCollection> params_;

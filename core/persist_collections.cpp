@@ -1,5 +1,7 @@
 #include "core/persist_collections.h"
 
+#include "core/params.h"
+
 namespace zk {
 
 // --- TPersistCollection ---
@@ -83,6 +85,43 @@ Ref<IInterface> TStaticCreationPersistItemCollection::CreateItem(IHierStorage*) 
 
 Ref<IInterface> TTypedCreationPersistItemCollection::CreateItem(IHierStorage* node) {
   return CreateNamedObject(ReadStringAttr(node, "type"), ReadStringAttr(node, "name"));
+}
+
+void CopyCollection(const TPersistCollection& source, TPersistCollection& target) {
+  if (&source == &target) return;
+  target.Clear();
+  target.SetOutStorage(source.OutStorage());
+  target.SetTemplate(source.IsTemplate());
+  target.SetStored(source.GetStored());
+  auto* item_target = dynamic_cast<TPersistItemCollection*>(&target);
+  auto* static_target = dynamic_cast<TStaticCreationPersistItemCollection*>(&target);
+  const TInterfaceCollection& items = source.Items();
+  for (int i = 0; i < items.GetCount(); ++i) {
+    Ref<IInterface> item = items.ItemByIndex(i);
+    Ref<IInterface> copy = item;
+    if (auto* named = dynamic_cast<TNamedObject*>(item.get())) {
+      if (Ref<INamedObject> clone = named->Clone()) {
+        copy = clone;
+      } else if (auto* param = dynamic_cast<TParam*>(named)) {
+        Ref<TParam> made = Create<TParam>();
+        param->CopyTo(*made);
+        copy = Ref<IInterface>(made.get());
+      } else if (static_target && static_target->ItemClass() &&
+                 *static_target->ItemClass().type == typeid(*named)) {
+        Ref<TAbstractObject> made = CreateWithParams(static_target->ItemClass(), {});
+        if (auto* made_named = dynamic_cast<TNamedObject*>(made.get())) {
+          named->CopyTo(*made_named);
+          copy = Ref<IInterface>(made.get());
+        }
+      }
+    }
+    if (item_target) {
+      item_target->AddItem(copy);
+    } else {
+      auto* named_copy = dynamic_cast<INamedObject*>(copy.get());
+      target.Items().Add(copy, false, named_copy ? named_copy->GetName() : std::string());
+    }
+  }
 }
 
 }  // namespace zk

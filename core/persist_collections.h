@@ -108,6 +108,7 @@ class TPersistItemCollection : public TPersistCollection {
 class TStaticCreationPersistItemCollection : public TPersistItemCollection {
  public:
   Ref<IInterface> CreateItem(IHierStorage* node) override;
+  const TAbstractClass& ItemClass() const { return item_class_; }
 
  protected:
   TAbstractClass item_class_;
@@ -119,5 +120,37 @@ class TTypedCreationPersistItemCollection : public TPersistItemCollection {
  public:
   Ref<IInterface> CreateItem(IHierStorage* node) override;
 };
+
+// Makes Target hold copies of Source's items, in order, after releasing its own: a named item
+// goes in as its Clone (a parameter, or an item of an unregistered class that Target creates
+// its items from, as a new object of that class copied with CopyTo); any other item, or
+// one that cannot be recreated, is shared. Items enter through AddItem in an item collection,
+// as loading adds them. Out-storage, template and stored flags are copied too; Target keeps
+// its own element tags and owner.
+void CopyCollection(const TPersistCollection& source, TPersistCollection& target);
+
+// A new collection of class Concrete holding copies of Source's items; null for null.
+template <class Concrete, class S>
+Ref<Concrete> CloneCollection(const Ref<S>& source);
+
+// The Ref form: copies into Target when there is one; with no Target, nothing happens.
+template <class S, class T>
+void CopyCollection(const Ref<S>& source, const Ref<T>& target) {
+  auto* from = dynamic_cast<const TPersistCollection*>(source.get());
+  auto* to = dynamic_cast<TPersistCollection*>(target.get());
+  if (to && from) {
+    CopyCollection(*from, *to);
+  } else if (to) {
+    to->Clear();
+  }
+}
+
+template <class Concrete, class S>
+Ref<Concrete> CloneCollection(const Ref<S>& source) {
+  if (!source) return nullptr;
+  Ref<Concrete> copy = Create<Concrete>();
+  CopyCollection(source, copy);
+  return copy;
+}
 
 }  // namespace zk

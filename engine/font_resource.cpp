@@ -182,4 +182,30 @@ void TFontSubstituteResource::SaveProperties(IHierStorage* node) {
   WriteStringAttr(node, "fonts", font_names_, !font_names_.empty());
 }
 
+void TSymbol::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TSymbol*>(&target);
+  if (!t) return;
+  t->rect_ = rect_;
+  t->scan_code_ = scan_code_;
+  t->w_left_ = w_left_;
+  t->w_right_ = w_right_;
+}
+
+void TFontResource::CopyTo(TNamedObject& target) const {
+  TImageResource::CopyTo(target);
+  auto* t = dynamic_cast<TFontResource*>(&target);
+  if (!t) return;
+  CopyCollection(symbols_, t->symbols_);
+  t->line_height_ = line_height_;
+}
+
+void TFontSubstituteResource::CopyTo(TNamedObject& target) const {
+  TResource::CopyTo(target);
+  auto* t = dynamic_cast<TFontSubstituteResource*>(&target);
+  if (!t) return;
+  t->font_names_ = font_names_;
+  t->chain_ = chain_;
+}
+
 }  // namespace zk

@@ -66,6 +66,7 @@ class TSymbol : public TPersistObject, public virtual ISymbol {
   void LoadProperties(IHierStorage* node) override;
   // "scancode", "width" and "height" always; "left", "top", "wleft", "wright" when not 0.
   void SaveProperties(IHierStorage* node) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   TRect rect_;
@@ -103,6 +104,7 @@ class TFontResource : public TImageResource, public virtual IFontResource {
   void ReleaseReferences() override;
 
   TSymbolCollection* GetSymbols() const noexcept { return symbols_.get(); }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<TSymbolCollection> symbols_;
@@ -135,6 +137,7 @@ class TFontSubstituteResource : public TResource, public virtual IFontResource {
   int GetChainLength() const noexcept { return static_cast<int>(chain_.size()); }
   // The font that answered the last glyph request, or null.
   Ref<IFontResource> GetCurrentFont() const { return current_font_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string font_names_;

@@ -111,4 +111,15 @@ void TImageResource::BuildSurface(const TDecodedImage& image, bool has_alpha) {
   surface_ = Ref<ISurface>(surface);
 }
 
+void TImageResource::CopyTo(TNamedObject& target) const {
+  TResource::CopyTo(target);
+  auto* t = dynamic_cast<TImageResource*>(&target);
+  if (!t) return;
+  t->surface_ = surface_;
+  t->decoded_ = decoded_;
+  t->format_ = format_;
+  t->image_width_ = image_width_;
+  t->image_height_ = image_height_;
+}
+
 }  // namespace zk

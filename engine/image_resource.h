@@ -59,6 +59,7 @@ class TImageResource : public TResource, public virtual IImageResource {
 
   TImageFormat GetFormat() const noexcept { return format_; }
   bool GetDecoded() const noexcept { return decoded_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Asks for LoadData first when the resource waits for loading on demand.

@@ -197,4 +197,20 @@ void RegisterResourceClasses() {
   RegisterObjectClass<TFontSubstituteResource>("FontSubstituteResource");
 }
 
+void TResource::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TResource*>(&target);
+  if (!t) return;
+  t->group_ = group_;
+  t->file_name_ = file_name_;
+  t->load_by_demand_ = load_by_demand_;
+}
+
+void TGroupResource::CopyTo(TNamedObject& target) const {
+  TResource::CopyTo(target);
+  auto* t = dynamic_cast<TGroupResource*>(&target);
+  if (!t) return;
+  CopyCollection(members_, t->members_);
+}
+
 }  // namespace zk

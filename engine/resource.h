@@ -53,6 +53,7 @@ class TResource : public TPersistObject, public virtual IResourceSlave {
 
   bool GetLoadByDemand() const noexcept { return load_by_demand_; }
   IResourceOwner* GetOwner() const noexcept { return owner_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   std::string group_;
@@ -99,6 +100,7 @@ class TGroupResource : public TResource {
 
   // Null after Detach.
   TResourceCollection* GetMembers() const noexcept { return members_.get(); }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   Ref<TResourceCollection> members_;

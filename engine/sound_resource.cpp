@@ -146,4 +146,24 @@ void RegisterSoundClasses() {
   RegisterObjectClass<TSound>("Sound");
 }
 
+void TSoundResource::CopyTo(TNamedObject& target) const {
+  TResource::CopyTo(target);
+  auto* t = dynamic_cast<TSoundResource*>(&target);
+  if (!t) return;
+  t->sample_ = sample_;
+  t->master_volume_ = master_volume_;
+  t->max_playbacks_ = max_playbacks_;
+  t->holds_data_ = holds_data_;
+}
+
+void TMusicResource::CopyTo(TNamedObject& target) const {
+  TResource::CopyTo(target);
+  auto* t = dynamic_cast<TMusicResource*>(&target);
+  if (!t) return;
+  t->channel_ = channel_;
+  t->sample_ = sample_;
+  t->format_ = format_;
+  t->holds_data_ = holds_data_;
+}
+
 }  // namespace zk

@@ -29,6 +29,7 @@ class TSoundResource : public TResource, public virtual ISoundResource {
   void LoadProperties(IHierStorage* node) override;
   // "maxplaybacks" when not 0, "master_volume" when not 100.
   void SaveProperties(IHierStorage* node) override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   uint32_t sample_ = 0;
@@ -57,6 +58,7 @@ class TMusicResource : public TResource, public virtual IMusicResource {
   void LoadProperties(IHierStorage* node) override;
   // "format" when not "mo3".
   void SaveProperties(IHierStorage* node) override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   uint32_t channel_ = 0;

@@ -202,4 +202,30 @@ int TConstSelectorFunction::SelectIndex() {
   return TruncToInt32(Cells().Get(2, 0));
 }
 
+void TFunction::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TFunction*>(&target);
+  if (!t) return;
+  CopyInto(space_.get(), t->space_.get());
+  t->preparation_ = CloneOwned(preparation_);
+  t->before_ = CloneOwned(before_);
+  t->after_ = CloneOwned(after_);
+}
+
+void TComplexFunction::CopyTo(TNamedObject& target) const {
+  TFunction::CopyTo(target);
+  auto* t = dynamic_cast<TComplexFunction*>(&target);
+  if (!t) return;
+  t->subs_.CopyFrom(subs_);
+}
+
+void TSubFunctions::CopyFrom(const TSubFunctions& source) {
+  if (!source.list_) {
+    list_.reset();
+    return;
+  }
+  list_ = Create<TFunctionCollection>();
+  CopyCollection(*source.list_, *list_);
+}
+
 }  // namespace zk

@@ -105,6 +105,7 @@ class TFunction : public TPersistObject,
 
   Ref<IFunction> GetPreparationFunction() const { return preparation_; }
   void SetPreparationFunction(const Ref<IFunction>& function) { preparation_ = function; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Steps of Execute.
@@ -165,6 +166,8 @@ class TSubFunctions {
   void ExecuteAll() const;
   void CalculateAll() const;
 
+  // Copies of Source's sub-functions in a list of their own; none when Source has none.
+  void CopyFrom(const TSubFunctions& source);
   // A new list, loaded from the child "functions" when there is one.
   void Load(IHierStorage* node);
   void Save(IHierStorage* node) const;
@@ -184,6 +187,7 @@ class TComplexFunction : public TFunction {
 
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   void RunBefore() override;

@@ -76,4 +76,11 @@ void TEvalFunction::SaveProperties(IHierStorage* node) {
   if (node && !expression_.empty()) node->WriteChildText("expression", Variant(expression_));
 }
 
+void TEvalFunction::CopyTo(TNamedObject& target) const {
+  TFunction::CopyTo(target);
+  auto* t = dynamic_cast<TEvalFunction*>(&target);
+  if (!t) return;
+  t->expression_ = expression_;
+}
+
 }  // namespace zk

@@ -31,6 +31,7 @@ class TEvalFunction : public TFunction {
   const std::string& GetExpression() const { return expression_; }
   void SetExpression(const std::string& text) { expression_ = text; }
   bool IsCompiled() const { return compiled_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void Reset();

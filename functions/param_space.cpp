@@ -295,4 +295,11 @@ void TParamSpace::SaveProperties(IHierStorage* node) {
   SaveChildObject(defs_.get(), node, "paramdefs");
 }
 
+void TParamSpace::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TParamSpace*>(&target);
+  if (!t) return;
+  CopyCollection(defs_, t->defs_);
+}
+
 }  // namespace zk

@@ -181,6 +181,7 @@ class TParamSpace : public TPersistObject, public virtual IParamSpace {
   // The child "paramdefs".
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   TCellTable BuildCells();

@@ -241,4 +241,18 @@ Ref<IPathFunction> CreateArcPath(float x1, float y1, float x2, float y2, float c
   return path;
 }
 
+void TAbstractPathFunction::CopyTo(TNamedObject& target) const {
+  TFunction::CopyTo(target);
+  auto* t = dynamic_cast<TAbstractPathFunction*>(&target);
+  if (!t) return;
+  t->loop_ = loop_;
+}
+
+void TComplexPathFunction::CopyTo(TNamedObject& target) const {
+  TAbstractPathFunction::CopyTo(target);
+  auto* t = dynamic_cast<TComplexPathFunction*>(&target);
+  if (!t) return;
+  t->subs_.CopyFrom(subs_);
+}
+
 }  // namespace zk

@@ -48,6 +48,7 @@ class TAbstractPathFunction : public TFunction, public virtual IPathFunction {
 
   bool GetLoop() const { return loop_; }
   void SetLoop(bool value) { loop_ = value; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   void DoExecute() override;
@@ -115,6 +116,7 @@ class TComplexPathFunction : public TAbstractPathFunction {
 
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   void RunBefore() override;

@@ -472,4 +472,23 @@ void TGame::ActivateGame(bool active) {
   }
 }
 
+void TGame::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TGame*>(&target);
+  if (!t) return;
+  t->splash_logos_name_ = splash_logos_name_;
+  t->splash_name_ = splash_name_;
+  t->close_query_name_ = close_query_name_;
+  t->main_name_ = main_name_;
+  t->loading_not_started_ = loading_not_started_;
+  t->params_ = CloneParamCollection(params_);
+  CopyCollection(screens_, t->screens_);
+  CopyCollection(resource_files_, t->resource_files_);
+  t->loading_pending_ = loading_pending_;
+  t->splash_logos_shown_ = splash_logos_shown_;
+  t->cursors_->CopyFrom(*cursors_);
+  t->custom_settings_ = CloneCollection<TCustomSettingsCollection>(custom_settings_);
+  t->splash_reshow_pending_ = splash_reshow_pending_;
+}
+
 }  // namespace zk

@@ -112,6 +112,7 @@ class TGame : public TPersistObject,
   bool IsSplashLogosShown() const { return splash_logos_shown_; }
   // Whether a screen of that name is in the stack.
   bool IsScreenShown(const std::string& name) const;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Pops every screen whose window has become invisible, from the top down; the screen

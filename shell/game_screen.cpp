@@ -344,4 +344,21 @@ void TGSCollection::AddItem(const Ref<IInterface>& item) {
   AddGameScreen(Query<IGameScreenSlave>(item));
 }
 
+void TGameScreen::CopyTo(TNamedObject& target) const {
+  TPropertyObject::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreen*>(&target);
+  if (!t) return;
+  t->after_show_pending_ = after_show_pending_;
+  t->active_ = active_;
+  t->was_active_ = was_active_;
+  t->previous_cursor_name_ = previous_cursor_name_;
+  t->cursor_name_ = cursor_name_;
+  t->musics_ = CloneCollection<TMusicCollection>(musics_);
+  t->sounds_ = CloneCollection<TSoundCollection>(sounds_);
+  CopyInto(window_.get(), t->window_.get());
+  t->window_left_ = window_left_;
+  t->window_top_ = window_top_;
+  t->show_params_ = CloneParamCollection(show_params_);
+}
+
 }  // namespace zk

@@ -118,6 +118,7 @@ class TGameScreen : public TPropertyObject,
   int32_t GetWindowTop() const { return window_top_; }
   Ref<IMusicCollection> GetMusics() const { return musics_; }
   Ref<ISoundCollection> GetScreenSounds() const { return sounds_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   bool after_show_pending_ = false;

@@ -100,4 +100,18 @@ std::string TCursorCollection::GetDefaultCursorName() {
   return {};
 }
 
+void TCursor::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TCursor*>(&target);
+  if (!t) return;
+  t->hot_spot_ = hot_spot_;
+  t->widget_ = CloneOwned(widget_);
+}
+
+void TCursorCollection::CopyFrom(const TCursorCollection& source) {
+  CopyCollection(source, *this);
+  default_cursor_name_ = source.default_cursor_name_;
+  current_.reset();
+}
+
 }  // namespace zk

@@ -51,6 +51,7 @@ class TCursor : public TPersistObject, public virtual ICursor {
   void SetWidget(const Ref<IWidget>& widget) override;
   TPoint GetHotSpot() override { return hot_spot_; }
   void SetHotSpot(int32_t x, int32_t y) override { hot_spot_ = TPoint{x, y}; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   TPoint hot_spot_;
@@ -74,6 +75,9 @@ class TCursorCollection : public TStaticCreationPersistItemCollection,
   std::string GetDefaultCursorName() override;
 
   const std::string& GetDefaultCursorNameAttr() const { return default_cursor_name_; }
+  // Copies of Source's cursors and its default cursor name (CopyCollection); no current
+  // cursor.
+  void CopyFrom(const TCursorCollection& source);
 
  protected:
   void AddItem(const Ref<IInterface>& item) override;

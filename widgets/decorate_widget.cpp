@@ -168,4 +168,11 @@ void TBehaviourWidget::PrepareDraw(bool force, bool content_changed) {
   TVisualWidget::PrepareDraw(force, content_changed);
 }
 
+void TDecorateWidget::CopyTo(TNamedObject& target) const {
+  TVisualWidget::CopyTo(target);
+  auto* t = dynamic_cast<TDecorateWidget*>(&target);
+  if (!t) return;
+  t->SetWidget(CloneOwned(child_));
+}
+
 }  // namespace zk

@@ -57,6 +57,7 @@ class TDecorateWidget : public TVisualWidget, public virtual IWidgetOwner {
   Ref<IWidget> GetWidget() const { return child_; }
   // Detaches the old child and attaches the new one (null leaves none).
   void SetWidget(const Ref<IWidget>& child);
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   Ref<IWidget> child_;

@@ -253,4 +253,20 @@ Ref<IWidget> TVisualGroupWidget::WidgetAtPos(int32_t x, int32_t y) {
   return nullptr;
 }
 
+void TGroupWidget::CopyTo(TNamedObject& target) const {
+  TVisualWidget::CopyTo(target);
+  auto* t = dynamic_cast<TGroupWidget*>(&target);
+  if (!t) return;
+  CopyCollection(children_, t->children_);
+  t->factories_ = CloneCollection<TWidgetFactoryCollection>(factories_);
+}
+
+void TVisualGroupWidget::CopyTo(TNamedObject& target) const {
+  TGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TVisualGroupWidget*>(&target);
+  if (!t) return;
+  t->caching_ = caching_;
+  t->return_self_by_pos_ = return_self_by_pos_;
+}
+
 }  // namespace zk

@@ -54,6 +54,7 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
 
   Ref<IWidgetFactoryCollection> GetFactories() const { return factories_; }
   void SetFactories(const Ref<IWidgetFactoryCollection>& factories) { factories_ = factories; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   Ref<TWidgetCollection> children_;
@@ -90,6 +91,7 @@ class TVisualGroupWidget : public TGroupWidget {
   Ref<ISurface> GetCacheSurface() const { return cache_surface_; }
   bool GetReturnSelfByPos() const { return return_self_by_pos_; }
   void SetReturnSelfByPos(bool value) { return_self_by_pos_ = value; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   bool caching_ = false;

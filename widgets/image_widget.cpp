@@ -695,4 +695,72 @@ void TSoundWidget::DoUpdate(int32_t dt) {
   }
 }
 
+void TResourceWidget::CopyTo(TNamedObject& target) const {
+  TSingleWidget::CopyTo(target);
+  auto* t = dynamic_cast<TResourceWidget*>(&target);
+  if (!t) return;
+  t->resource_name_ = resource_name_;
+}
+
+void TImageWidget::CopyTo(TNamedObject& target) const {
+  TResourceWidget::CopyTo(target);
+  auto* t = dynamic_cast<TImageWidget*>(&target);
+  if (!t) return;
+  t->source_ = source_;
+  t->fill_color_ = fill_color_;
+  t->draw_mode_ = draw_mode_;
+  t->blend_mode_ = blend_mode_;
+}
+
+void TBaseAnimationWidget::CopyTo(TNamedObject& target) const {
+  TImageWidget::CopyTo(target);
+  auto* t = dynamic_cast<TBaseAnimationWidget*>(&target);
+  if (!t) return;
+  t->clock_ = clock_;
+  t->frame_count_ = frame_count_;
+  t->grid_left_ = grid_left_;
+  t->grid_top_ = grid_top_;
+  t->grid_height_ = grid_height_;
+  t->grid_width_ = grid_width_;
+  t->current_cell_ = current_cell_;
+  t->reverse_ = reverse_;
+  t->animation_time_ = animation_time_;
+}
+
+void TSequenceAnimationWidget::CopyTo(TNamedObject& target) const {
+  TBaseAnimationWidget::CopyTo(target);
+  auto* t = dynamic_cast<TSequenceAnimationWidget*>(&target);
+  if (!t) return;
+  t->frames_ = frames_;
+  t->default_duration_ = default_duration_;
+  t->current_frame_ = current_frame_;
+}
+
+void TBlinkWidget::CopyTo(TNamedObject& target) const {
+  TImageWidget::CopyTo(target);
+  auto* t = dynamic_cast<TBlinkWidget*>(&target);
+  if (!t) return;
+  t->clock_ = clock_;
+  t->loops_count_ = loops_count_;
+  t->first_period_ = first_period_;
+  t->second_period_ = second_period_;
+  t->start_level_ = start_level_;
+  t->peak_level_ = peak_level_;
+  t->end_level_ = end_level_;
+}
+
+void TSoundWidget::CopyTo(TNamedObject& target) const {
+  TAbstractWidget::CopyTo(target);
+  auto* t = dynamic_cast<TSoundWidget*>(&target);
+  if (!t) return;
+  t->phase_ = phase_;
+  t->loop_ = loop_;
+  t->active_ = active_;
+  t->sound_name_ = sound_name_;
+  t->channel_ = channel_;
+  t->start_delay_ = start_delay_;
+  t->cycle_delay_ = cycle_delay_;
+  t->in_zero_step_ = in_zero_step_;
+}
+
 }  // namespace zk

@@ -37,6 +37,7 @@ class TResourceWidget : public TSingleWidget {
   // resource, or when the resource is not an image.
   Ref<IImageResource> GetImageResource();
   const std::string& GetResourceName() const { return resource_name_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Not owned: the engine outlives the widget trees it runs, and a counted reference would
@@ -62,6 +63,7 @@ class TImageWidget : public TResourceWidget {
   void SetHeight(int32_t value) override;
 
   const TRect& GetSourceRect() const { return source_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Draws Source of the image at (X, Y) with the widget's size, draw mode and blending.
@@ -131,6 +133,7 @@ class TBaseAnimationWidget : public TImageWidget, protected TPhaseClock::Steps {
   void SetCurrentFrame(int32_t cell);
   int32_t GetCurrentCell() const { return current_cell_; }
   const TPhaseClock& GetClock() const { return clock_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   void ZeroStep() override { DoUpdate(0); }
@@ -189,6 +192,7 @@ class TSequenceAnimationWidget : public TBaseAnimationWidget, public virtual IAn
   // Frame I when it exists and is not the current one.
   void SelectFrame(int32_t index);
   int32_t GetCurrentFrameIndex() const { return current_frame_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   int64_t RunLength() override { return animation_time_; }
@@ -216,6 +220,7 @@ class TBlinkWidget : public TImageWidget, protected TPhaseClock::Steps {
 
   void SetLoop(bool value) { clock_.SetLoop(value); }
   const TPhaseClock& GetClock() const { return clock_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   int64_t RunLength() override;
@@ -257,6 +262,7 @@ class TSoundWidget : public TAbstractWidget {
   uint8_t GetPhase() const { return phase_; }
   uint32_t GetChannel() const { return channel_; }
   bool GetActive() const { return active_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void StartSound();

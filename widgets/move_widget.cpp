@@ -107,4 +107,24 @@ void TCircularMotionWidget::UpdatePosition(int32_t step) {
   SetAnchorTop(center_y_ + r * std::sin(angle));
 }
 
+void TMoveWidget::CopyTo(TNamedObject& target) const {
+  TSurfaceWidget::CopyTo(target);
+  auto* t = dynamic_cast<TMoveWidget*>(&target);
+  if (!t) return;
+  t->start_level_ = start_level_;
+  t->end_level_ = end_level_;
+  t->start_x_ = start_x_;
+  t->start_y_ = start_y_;
+  t->end_x_ = end_x_;
+  t->end_y_ = end_y_;
+}
+
+void TCircularMotionWidget::CopyTo(TNamedObject& target) const {
+  TMoveWidget::CopyTo(target);
+  auto* t = dynamic_cast<TCircularMotionWidget*>(&target);
+  if (!t) return;
+  t->center_x_ = center_x_;
+  t->center_y_ = center_y_;
+}
+
 }  // namespace zk

@@ -21,6 +21,7 @@ class TMoveWidget : public TSurfaceWidget {
 
   // Places the widget for the clock; Step is not used.
   virtual void UpdatePosition(int32_t step);
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   uint8_t start_level_ = 255;
@@ -38,6 +39,7 @@ class TCircularMotionWidget : public TMoveWidget {
   void LoadProperties(IHierStorage* node) override;
   // Without a duration the widget stands at its start point.
   void UpdatePosition(int32_t step) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t center_x_ = 0;

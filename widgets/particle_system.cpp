@@ -352,4 +352,39 @@ void TStochasticParticleSystem::EndDraw() {
   particle_image_.reset();
 }
 
+void TParticleSystem::CopyTo(TNamedObject& target) const {
+  TGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TParticleSystem*>(&target);
+  if (!t) return;
+  t->width_ = width_;
+  t->height_ = height_;
+  t->emission_x_ = emission_x_;
+  t->emission_y_ = emission_y_;
+  t->emission_radius_ = emission_radius_;
+  t->emission_count_ = emission_count_;
+  t->step_ = step_;
+  t->accumulator_ = accumulator_;
+  t->bounds_ = bounds_;
+}
+
+void TStochasticParticleSystem::CopyTo(TNamedObject& target) const {
+  TParticleSystem::CopyTo(target);
+  auto* t = dynamic_cast<TStochasticParticleSystem*>(&target);
+  if (!t) return;
+  t->particle_image_ = particle_image_;
+  t->blend_mode_ = blend_mode_;
+  t->direction_ = direction_;
+  t->spread_ = spread_;
+  t->speed_min_ = speed_min_;
+  t->speed_max_ = speed_max_;
+  t->lifetime_min_ = lifetime_min_;
+  t->lifetime_max_ = lifetime_max_;
+  t->color_start_ = color_start_;
+  t->color_end_ = color_end_;
+  t->color_variation_ = color_variation_;
+  t->alpha_variation_ = alpha_variation_;
+  t->gravity_min_ = gravity_min_;
+  t->gravity_max_ = gravity_max_;
+}
+
 }  // namespace zk

@@ -78,6 +78,7 @@ class TParticleSystem : public TGroupWidget {
 
   int GetParticleCount() const { return static_cast<int>(particles_.size()); }
   TParticle& GetParticle(int index) { return *particles_[static_cast<size_t>(index)]; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Frees every particle, the newest first.
@@ -123,6 +124,7 @@ class TStochasticParticleSystem : public TParticleSystem {
   // Takes a fresh image of the first child, so an animated child shows its current frame.
   void BeginDraw() override;
   void EndDraw() override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // The integer property of that name; null for other names.

@@ -35,4 +35,11 @@ void TRectWidget::Draw(ISurface* target, int32_t x, int32_t y) {
                     GetTransparentLevel(), bmNormal);
 }
 
+void TRectWidget::CopyTo(TNamedObject& target) const {
+  TSingleWidget::CopyTo(target);
+  auto* t = dynamic_cast<TRectWidget*>(&target);
+  if (!t) return;
+  t->color_ = color_;
+}
+
 }  // namespace zk

@@ -20,6 +20,7 @@ class TRectWidget : public TSingleWidget {
   void Draw(ISurface* target, int32_t x, int32_t y) override;
 
   uint32_t GetColor() const { return color_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   uint32_t color_ = 0;

@@ -174,4 +174,32 @@ void TReplicatorWidget::Draw(ISurface* target, int32_t x, int32_t y) {
   }
 }
 
+void TSurfaceWidget::CopyTo(TNamedObject& target) const {
+  TVisualWidget::CopyTo(target);
+  auto* t = dynamic_cast<TSurfaceWidget*>(&target);
+  if (!t) return;
+  t->surface_ = surface_;
+  t->draw_mode_ = draw_mode_;
+  t->fill_color_ = fill_color_;
+  t->width_ = width_;
+  t->height_ = height_;
+  t->shift_top_ = shift_top_;
+  t->shift_left_ = shift_left_;
+}
+
+void TLinkedSurfaceWidget::CopyTo(TNamedObject& target) const {
+  TSurfaceWidget::CopyTo(target);
+  auto* t = dynamic_cast<TLinkedSurfaceWidget*>(&target);
+  if (!t) return;
+  t->linked_widget_name_ = linked_widget_name_;
+}
+
+void TReplicatorWidget::CopyTo(TNamedObject& target) const {
+  TDecorateWidget::CopyTo(target);
+  auto* t = dynamic_cast<TReplicatorWidget*>(&target);
+  if (!t) return;
+  t->columns_ = columns_;
+  t->rows_ = rows_;
+}
+
 }  // namespace zk

@@ -37,6 +37,7 @@ class TSurfaceWidget : public TVisualWidget {
   Ref<ISurface> GetSurface() const { return surface_; }
   int32_t GetShiftLeft() const { return shift_left_; }
   int32_t GetShiftTop() const { return shift_top_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   Ref<ISurface> surface_;
@@ -57,6 +58,7 @@ class TLinkedSurfaceWidget : public TSurfaceWidget {
   Variant GetProperty(const std::string& name) override;
   void SetProperty(const std::string& name, const Variant& value) override;
   void DoUpdate(int32_t dt) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string linked_widget_name_;
@@ -73,6 +75,7 @@ class TReplicatorWidget : public TDecorateWidget {
   int32_t GetWidth() override;
   int32_t GetHeight() override;
   void Draw(ISurface* target, int32_t x, int32_t y) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t columns_ = 1;

@@ -380,4 +380,21 @@ bool TTextWidget::GetCharRect(int32_t index, TRect& rect) {
   return true;
 }
 
+void TTextWidget::CopyTo(TNamedObject& target) const {
+  TImageWidget::CopyTo(target);
+  auto* t = dynamic_cast<TTextWidget*>(&target);
+  if (!t) return;
+  t->text_ = text_;
+  t->fixed_width_ = fixed_width_;
+  t->use_fixed_width_ = use_fixed_width_;
+  t->text_align_ = text_align_;
+  t->multiline_ = multiline_;
+  t->line_step_ = line_step_;
+  t->text_vert_align_ = text_vert_align_;
+  t->bounds_ = bounds_;
+  t->cache_dirty_ = cache_dirty_;
+  t->font_line_height_ = font_line_height_;
+  t->symbols_ = symbols_;
+}
+
 }  // namespace zk

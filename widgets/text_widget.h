@@ -80,6 +80,7 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   // The union of the visible glyphs' places, widget-local; all 0 when none is visible.
   const TRect& GetTextBounds() const { return bounds_; }
   Ref<ISurface> GetCache() const { return cache_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   // The image resource as a font; null without one (a resource of another kind counts as none).

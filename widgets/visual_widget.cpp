@@ -108,4 +108,27 @@ void TSingleWidget::SetHeight(int32_t value) {
   geometry_changed_ = true;
 }
 
+void TVisualWidget::CopyTo(TNamedObject& target) const {
+  TAbstractWidget::CopyTo(target);
+  auto* t = dynamic_cast<TVisualWidget*>(&target);
+  if (!t) return;
+  t->visible_ = visible_;
+  t->z_ = z_;
+  t->anchor_left_ = anchor_left_;
+  t->anchor_top_ = anchor_top_;
+  t->mouse_stop_ = mouse_stop_;
+  t->old_rect_ = old_rect_;
+  t->was_visible_ = was_visible_;
+  t->new_rect_ = new_rect_;
+  t->geometry_changed_ = geometry_changed_;
+}
+
+void TSingleWidget::CopyTo(TNamedObject& target) const {
+  TVisualWidget::CopyTo(target);
+  auto* t = dynamic_cast<TSingleWidget*>(&target);
+  if (!t) return;
+  t->width_ = width_;
+  t->height_ = height_;
+}
+
 }  // namespace zk

@@ -44,6 +44,7 @@ class TVisualWidget : public TAbstractWidget {
 
   // The rectangle (root frame) last reported as the widget's new place.
   const TRect& GetNewRect() const { return new_rect_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   bool visible_ = false;
@@ -71,6 +72,7 @@ class TSingleWidget : public TVisualWidget {
   // A different value changes the geometry.
   virtual void SetWidth(int32_t value);
   virtual void SetHeight(int32_t value);
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   int32_t width_ = 0;

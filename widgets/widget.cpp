@@ -433,4 +433,27 @@ void TAbstractWidget::StopWidgetSound(const std::string& name) {
   if (sound && engine) engine->StopSound(sound.get());
 }
 
+void TAbstractWidget::CopyTo(TNamedObject& target) const {
+  TPropertyObject::CopyTo(target);
+  auto* t = dynamic_cast<TAbstractWidget*>(&target);
+  if (!t) return;
+  t->changed_ = changed_;
+  t->dead_ = dead_;
+  t->paused_ = paused_;
+  t->updated_ = updated_;
+  t->transparent_level_ = transparent_level_;
+  t->loaded_time_ = loaded_time_;
+  t->current_time_ = current_time_;
+  t->time_to_live_ = time_to_live_;
+  t->time_rate_ = time_rate_;
+  t->sounds_ = CloneCollection<TSoundCollection>(sounds_);
+  t->function_ = CloneOwned(function_);
+  t->aliases_ = aliases_;
+  t->extra_params_ = CloneParamCollection(extra_params_);
+  t->redefined_params_ = redefined_params_;
+  t->first_draw_ = first_draw_;
+  t->invalidated_ = invalidated_;
+  t->alias_hops_ = alias_hops_;
+}
+
 }  // namespace zk

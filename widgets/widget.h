@@ -322,6 +322,7 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
   Ref<IParamCollection> GetExtraParams() const { return extra_params_; }
   Ref<IFunction> GetFunctionWidget() const { return function_; }
   void SetFunctionWidget(const Ref<IFunction>& function) { function_ = function; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // The steps of the function of time: read the linked properties into cells, run, write the

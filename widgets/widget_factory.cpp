@@ -21,6 +21,9 @@ std::string EscapeXmlText(const std::string& text) {
       case '"':
         out += "&quot;";
         break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         out += c;
     }
@@ -154,6 +157,15 @@ void TWidgetFactoryCollection::AddFactory(const Ref<IWidgetFactory>& factory) {
 
 void TWidgetFactoryCollection::AddItem(const Ref<IInterface>& item) {
   if (Ref<IWidgetFactory> factory = Query<IWidgetFactory>(item)) AddFactory(factory);
+}
+
+void TWidgetFactory::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TWidgetFactory*>(&target);
+  if (!t) return;
+  t->widget_string_ = widget_string_;
+  t->use_macros_ = use_macros_;
+  t->redefined_params_ = redefined_params_;
 }
 
 }  // namespace zk

@@ -53,6 +53,7 @@ class TWidgetFactory : public TPersistObject, public virtual IWidgetFactory {
   void SetUseMacros(bool value) { use_macros_ = value; }
   const std::string& GetRedefinedParams() const { return redefined_params_; }
   void SetRedefinedParams(const std::string& text) { redefined_params_ = text; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void ApplyRedefinedParams(IWidget* widget, IParamCollection* params);
@@ -75,7 +76,8 @@ class TWidgetFactoryCollection : public TTypedCreationPersistItemCollection,
   void AddItem(const Ref<IInterface>& item) override;
 };
 
-// Text with &, <, > and " replaced by their XML entities.
+// Text with &, <, >, " and ' replaced by their XML entities, so that it stays one value inside
+// an attribute quoted either way.
 std::string EscapeXmlText(const std::string& text);
 
 }  // namespace zk

@@ -354,4 +354,13 @@ std::string TZimbrokControlMapPart::MapPartName() const {
   return map_part_ ? map_part_->GetName() : std::string();
 }
 
+void TZimbrokControlMapPart::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokControlMapPart*>(&target);
+  if (!t) return;
+  t->has_current_level_ = has_current_level_;
+  t->level_number_ = level_number_;
+  t->replay_ = replay_;
+}
+
 }  // namespace zk

@@ -60,6 +60,7 @@ class TZimbrokControlMapPart : public TControlWidget {
   bool GetHasCurrentLevel() const { return has_current_level_; }
   int32_t GetLevelNumber() const { return level_number_; }
   bool GetReplay() const { return replay_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void ReportEvent(int32_t code, IParamCollection* params);

@@ -120,4 +120,12 @@ void TZimbrokControlTools::SetActiveTool(IParamCollection* params) {
   }
 }
 
+void TZimbrokControlTools::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokControlTools*>(&target);
+  if (!t) return;
+  t->active_tool_ = active_tool_;
+  t->tools_state_ = tools_state_;
+}
+
 }  // namespace zk

@@ -42,6 +42,7 @@ class TZimbrokControlTools : public TControlWidget {
   const Ref<IWidget>& GetArrowImage() const { return arrow_image_; }
   const Ref<IWidget>& GetHammerImage() const { return hammer_image_; }
   const Ref<IWidget>& GetFrame() const { return frame_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   // The game's cursor of that name; nothing when the chain reaches no cursors.

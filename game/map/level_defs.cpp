@@ -339,4 +339,34 @@ Ref<ILevelDef> TLevelDefCollection::GetLevelDefByNumber(int32_t number) {
   return GetLevelDef(Variant(DecimalText(number)));
 }
 
+void TLevelDefRow::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TLevelDefRow*>(&target);
+  if (!t) return;
+  t->cells_ = cells_;
+}
+
+void TLevelDefItem::CopyTo(TNamedObject& target) const {
+  TPropertyObject::CopyTo(target);
+  auto* t = dynamic_cast<TLevelDefItem*>(&target);
+  if (!t) return;
+  t->values_ = values_;
+}
+
+void TLevelDef::CopyTo(TNamedObject& target) const {
+  TPropertyObject::CopyTo(target);
+  auto* t = dynamic_cast<TLevelDef*>(&target);
+  if (!t) return;
+  t->level_name_ = level_name_;
+  t->extra_params_text_ = extra_params_text_;
+  t->extra_params_ = CloneParamCollection(extra_params_);
+  CopyCollection(rows_, t->rows_);
+  CopyCollection(diffs_, t->diffs_);
+  CopyCollection(restores_, t->restores_);
+  CopyCollection(leafs_, t->leafs_);
+  CopyCollection(paths_, t->paths_);
+  CopyCollection(satchels_, t->satchels_);
+  CopyCollection(elements_, t->elements_);
+}
+
 }  // namespace zk

@@ -43,6 +43,7 @@ class TLevelDefRow : public TPersistObject, public virtual ILevelDefRow {
 
   std::string GetCells() const override { return cells_; }
   void SetCells(const std::string& cells) { cells_ = cells; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string cells_;
@@ -75,6 +76,7 @@ class TLevelDefItem : public TPropertyObject {
   Variant GetProperty(const std::string& name) override;
 
   virtual const std::vector<TItemField>& Fields() const = 0;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int FieldIndex(const std::string& name) const;
@@ -288,6 +290,7 @@ class TLevelDef : public TPropertyObject, public virtual ILevelDef {
   const std::string& GetLevelName() const { return level_name_; }
   const std::string& GetExtraParamsText() const { return extra_params_text_; }
   Ref<IParamCollection> GetExtraParams() const { return extra_params_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string level_name_;

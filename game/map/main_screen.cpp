@@ -146,4 +146,12 @@ void TZimbrokGameScreenMain::OnChildScreenClosed(const std::string& name,
   RefreshMedallion();
 }
 
+void TZimbrokGameScreenMain::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokGameScreenMain*>(&target);
+  if (!t) return;
+  t->map_part_defs_ = map_part_defs_;
+  t->level_defs_ = level_defs_;
+}
+
 }  // namespace zk

@@ -41,6 +41,7 @@ class TZimbrokGameScreenMain : public TGameScreen {
 
   const Ref<TLevelDefCollection>& GetLevelDefs() const { return level_defs_; }
   const Ref<TMapPartDefCollection>& GetMapPartDefs() const { return map_part_defs_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void RefreshMedallion();

@@ -203,4 +203,20 @@ void TZimbrokMapLevelSmall::RefreshExpertMark() {
   completed->SetProperty("expert", Variant(expert));
 }
 
+void TZimbrokMapLocation::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokMapLocation*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+  t->required_ = required_;
+  t->expert_look_ = expert_look_;
+}
+
+void TZimbrokMapLevelSmall::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokMapLevelSmall*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+}
+
 }  // namespace zk

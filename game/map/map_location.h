@@ -33,6 +33,7 @@ class TZimbrokMapLocation : public TVisualGroupWidget {
 
   const std::string& GetState() const { return state_; }
   bool GetExpertLook() const { return expert_look_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void SetLocationState(const std::string& state);
@@ -66,6 +67,7 @@ class TZimbrokMapLevelSmall : public TVisualGroupWidget {
   void SetProperty(const std::string& name, const Variant& value) override;
 
   const std::string& GetState() const { return state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void RefreshLook();

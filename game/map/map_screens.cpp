@@ -262,4 +262,12 @@ void TZimbrokGameScreenLocationCompleted::HandleEvent(IWidget* sender, int32_t c
   owner_->CloseGameScreen(this, results.get());
 }
 
+void TZimbrokGameScreenLocationCompleted::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokGameScreenLocationCompleted*>(&target);
+  if (!t) return;
+  t->location_completed_ = location_completed_;
+  t->location_name_ = location_name_;
+}
+
 }  // namespace zk

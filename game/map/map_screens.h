@@ -79,6 +79,7 @@ class TZimbrokGameScreenLocationCompleted : public TGameScreen {
 
   const std::string& GetLocationName() const { return location_name_; }
   const std::string& GetLocationCompleted() const { return location_completed_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string location_completed_;

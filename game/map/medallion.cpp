@@ -136,4 +136,11 @@ void TScenarioShowMedallionPart::EnterExit(TState&) {
   SetDead(true);
 }
 
+void TZimbrokMedallionElement::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokMedallionElement*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+}
+
 }  // namespace zk

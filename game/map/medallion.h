@@ -45,6 +45,7 @@ class TZimbrokMedallionElement : public TVisualGroupWidget {
   void SetProperty(const std::string& name, const Variant& value) override;
 
   const std::string& GetState() const { return state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string state_;

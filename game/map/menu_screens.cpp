@@ -104,4 +104,11 @@ void TZimbrokGameScreenShortStory::InitScreen(IParamCollection* params) {
   text->SetProperty("text", Variant("%story_after_" + name + "%"));
 }
 
+void TZimbrokGameScreenMiniMenu::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokGameScreenMiniMenu*>(&target);
+  if (!t) return;
+  t->pressed_button_ = pressed_button_;
+}
+
 }  // namespace zk

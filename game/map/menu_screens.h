@@ -24,6 +24,7 @@ class TZimbrokGameScreenMiniMenu : public TGameScreen {
   void CloseMenu();
 
   const std::string& GetPressedButton() const { return pressed_button_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void ArrangeButtons();

@@ -138,4 +138,20 @@ void TScenarioMapPartScreenShowScreen::ClearOwner() {
   TShowScreenScenario::ClearOwner();
 }
 
+void TScenarioMainScreenShowScreen::CopyTo(TNamedObject& target) const {
+  TShowScreenScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioMainScreenShowScreen*>(&target);
+  if (!t) return;
+  t->start_top_ = start_top_;
+  t->medallion_start_top_ = medallion_start_top_;
+}
+
+void TScenarioMapPartScreenShowScreen::CopyTo(TNamedObject& target) const {
+  TShowScreenScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioMapPartScreenShowScreen*>(&target);
+  if (!t) return;
+  t->eye_start_left_ = eye_start_left_;
+  t->map_start_top_ = map_start_top_;
+}
+
 }  // namespace zk

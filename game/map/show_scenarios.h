@@ -43,6 +43,7 @@ class TScenarioMainScreenShowScreen : public TShowScreenScenario {
  public:
   // Releases the widgets, then the group's detach.
   void ClearOwner() override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   void BindWidgets() override;
@@ -65,6 +66,7 @@ class TScenarioMainScreenShowScreen : public TShowScreenScenario {
 class TScenarioMapPartScreenShowScreen : public TShowScreenScenario {
  public:
   void ClearOwner() override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   void BindWidgets() override;

@@ -214,8 +214,10 @@ void TZimbrokControlGameNonogram::BuildSolutionMatrix(int32_t rows, int32_t cols
     const int32_t n = std::min(static_cast<int32_t>(cells.size()), cols);
     for (int32_t j = 0; j < n; ++j) {
       const char ch = cells[static_cast<size_t>(j)];
-      // Only "0" and "1" mean anything; another character leaves the cell empty.
-      SolutionAt(i, j) = (ch >= '0' && ch <= '9') ? ch - '0' : kClosedEmpty;
+      // The digits of the four cell values are taken as they are ("2" and "3" stand for cells
+      // already opened); any other character, "4" to "9" included, leaves the cell empty, so
+      // that bad data cannot make a cell no tool opens and a board that is never completed.
+      SolutionAt(i, j) = (ch >= '0' && ch <= '3') ? ch - '0' : kClosedEmpty;
     }
   }
 }
@@ -712,6 +714,24 @@ void TZimbrokControlGameNonogram::FinishNonogramLevel(bool solved) {
   results->SetValue("level_hints_used", Variant(hints_used_));
   results->SetValue("level_completed", Variant(solved ? "yes" : "no"));
   SendEventWith(solved ? evLevelCompleted : evLevelFailed, results.get());
+}
+
+void TZimbrokControlGameNonogram::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokControlGameNonogram*>(&target);
+  if (!t) return;
+  t->grid_defs_ = grid_defs_;
+  t->title_ = title_;
+  t->state_ = state_;
+  t->level_def_ = level_def_;
+  t->hints_used_ = hints_used_;
+  t->error_limit_ = error_limit_;
+  t->error_count_ = error_count_;
+  t->hint_mode_ = hint_mode_;
+  t->drag_tool_ = drag_tool_;
+  t->rows_ = rows_;
+  t->cols_ = cols_;
+  t->solution_ = solution_;
 }
 
 }  // namespace zk

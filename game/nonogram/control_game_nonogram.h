@@ -77,6 +77,7 @@ class TZimbrokControlGameNonogram : public TControlWidget {
   Ref<ILevelDef> GetLevelDef() const { return level_def_; }
   Ref<IGridDefCollection> GetGridDefs() const { return grid_defs_; }
   Ref<IWidget> GetHighlightedCell() const { return highlighted_cell_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   IGameScreenOwner* ScreenOwner();

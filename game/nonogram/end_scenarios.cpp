@@ -106,4 +106,11 @@ void TScenarioNonogramEndRound::EnterExit(TState&) {
   ReportToControl(*this);
 }
 
+void TScenarioEndLevel::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioEndLevel*>(&target);
+  if (!t) return;
+  t->panels_ = panels_;
+}
+
 }  // namespace zk

@@ -21,6 +21,7 @@ class TScenarioEndLevel : public TControlStateScenario {
   void Init() override;
   // Releases the widgets it holds, then detaches.
   void ClearOwner() override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void EnterBind(TState& state);

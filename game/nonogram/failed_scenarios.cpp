@@ -151,4 +151,23 @@ void TScenarioNonogramError::EnterExit(TState&) {
   SetDead(true);
 }
 
+void TScenarioFailedLevel::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioFailedLevel*>(&target);
+  if (!t) return;
+  t->panels_ = panels_;
+}
+
+void TScenarioNonogramError::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioNonogramError*>(&target);
+  if (!t) return;
+  t->path_ = path_;
+  t->duration_ = duration_;
+  t->start_x_ = start_x_;
+  t->start_y_ = start_y_;
+  t->end_x_ = end_x_;
+  t->end_y_ = end_y_;
+}
+
 }  // namespace zk

@@ -24,6 +24,7 @@ class TScenarioFailedLevel : public TControlStateScenario {
   void Init() override;
   // Releases the widgets it holds, then detaches.
   void ClearOwner() override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void EnterBind(TState& state);
@@ -59,6 +60,7 @@ class TScenarioNonogramError : public TControlStateScenario {
   void LoadProperties(IHierStorage* node) override;
 
   Ref<IPathFunction> GetPathFunction() const { return path_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void EnterPrepare(TState& state);

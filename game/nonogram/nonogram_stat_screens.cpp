@@ -286,4 +286,18 @@ void TZimbrokGameScreenNonogramBonusStat::OnChildScreenClosed(const std::string&
   }
 }
 
+void TZimbrokGameScreenNonogramStat::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokGameScreenNonogramStat*>(&target);
+  if (!t) return;
+  t->results_ = CloneParamCollection(results_);
+}
+
+void TZimbrokGameScreenNonogramBonusStat::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokGameScreenNonogramBonusStat*>(&target);
+  if (!t) return;
+  t->level_name_ = level_name_;
+}
+
 }  // namespace zk

@@ -52,6 +52,7 @@ class TZimbrokGameScreenNonogramStat : public TGameScreen {
   void BuildGridPicture(ILevelDef* def);
 
   const Ref<IParamCollection>& GetResults() const { return results_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Steps 1 and 2 of ShowStatistics: the results emptied, the lines filled, the awards judged.
@@ -97,6 +98,7 @@ class TZimbrokGameScreenNonogramBonusStat : public TGameScreen {
   virtual void ShowStatistics(IParamCollection* params);
 
   const std::string& GetLevelName() const { return level_name_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IWidget> scenario_group_;

@@ -115,4 +115,14 @@ void TScenarioStartBase::EnterExit(TState&) {
   ReportToControl(*this);
 }
 
+void TScenarioStartBase::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioStartBase*>(&target);
+  if (!t) return;
+  t->blackout_start_ = blackout_start_;
+  t->rows_ = rows_;
+  t->cols_ = cols_;
+  t->panels_ = panels_;
+}
+
 }  // namespace zk

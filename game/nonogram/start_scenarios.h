@@ -22,6 +22,7 @@ class TScenarioStartBase : public TControlStateScenario {
   void Init() override;
   // Releases the widgets it holds, then detaches.
   void ClearOwner() override;
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Whether the blackout fades in and the panels slide in during the title.

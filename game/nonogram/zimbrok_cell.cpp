@@ -63,4 +63,11 @@ void TZimbrokCell::RefreshState() {
   if (Ref<IWidget> empty = Child(kEmpty)) empty->SetVisible(state_ == kEmpty);
 }
 
+void TZimbrokCell::CopyTo(TNamedObject& target) const {
+  TAppearanceEffectWdiget::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokCell*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+}
+
 }  // namespace zk

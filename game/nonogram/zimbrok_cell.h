@@ -34,6 +34,7 @@ class TZimbrokCell : public TAppearanceEffectWdiget {
   void SetOwner(IWidgetOwner* owner) override;
 
   const std::string& GetState() const { return state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   // Shows the look of the current state and hides the others.

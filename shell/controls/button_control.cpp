@@ -131,4 +131,18 @@ void TButtonControl::RunAction() {
   }
 }
 
+void TButtonControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TButtonControl*>(&target);
+  if (!t) return;
+  t->hovered_ = hovered_;
+  t->button_state_ = button_state_;
+  t->action_type_ = action_type_;
+  t->gs_params_ = gs_params_;
+  t->game_screen_name_ = game_screen_name_;
+  t->url_ = url_;
+  t->file_to_run_ = file_to_run_;
+  t->props_to_change_ = props_to_change_;
+}
+
 }  // namespace zk

@@ -38,6 +38,7 @@ class TButtonControl : public TControlWidget {
   uint8_t GetButtonState() const { return button_state_; }
   bool GetHovered() const { return hovered_; }
   const std::string& GetActionType() const { return action_type_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void RunAction();

@@ -174,4 +174,20 @@ IGameScreenOwner* TRadioGroupControl::GetGameScreenOwner() {
   return handler ? handler->GetGameScreenOwner() : nullptr;
 }
 
+void TCheckBoxControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TCheckBoxControl*>(&target);
+  if (!t) return;
+  t->checked_ = checked_;
+  t->hovered_ = hovered_;
+  t->image_state_ = image_state_;
+}
+
+void TRadioGroupControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TRadioGroupControl*>(&target);
+  if (!t) return;
+  t->item_index_ = item_index_;
+}
+
 }  // namespace zk

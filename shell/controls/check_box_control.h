@@ -33,6 +33,7 @@ class TCheckBoxControl : public TControlWidget {
   bool GetChecked() const { return checked_; }
   bool GetHovered() const { return hovered_; }
   uint8_t GetCheckBoxImageState() const { return image_state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   bool checked_ = false;
@@ -63,6 +64,7 @@ class TRadioGroupControl : public TControlWidget, public virtual IEventHandler {
   // Unchecks every item, then checks the one at Index when there is one. No event.
   void SetItemIndex(int32_t index);
   int32_t GetItemIndex() const { return item_index_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t item_index_ = -1;

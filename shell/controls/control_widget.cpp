@@ -175,4 +175,17 @@ bool TControlWidget::ShowImageChild(const std::string& name, bool show) {
   return true;
 }
 
+void TControlWidget::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TControlWidget*>(&target);
+  if (!t) return;
+  t->width_ = width_;
+  t->height_ = height_;
+  t->enabled_ = enabled_;
+  t->tab_stop_ = tab_stop_;
+  t->pressed_ = pressed_;
+  t->focused_ = focused_;
+  t->mask_path_ = mask_path_;
+}
+
 }  // namespace zk

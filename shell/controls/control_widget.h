@@ -94,6 +94,7 @@ class TControlWidget : public TVisualGroupWidget {
   bool GetFocused() const { return focused_; }
   Ref<IWidget> GetFocusedChild() const { return focused_child_; }
   const std::string& GetMaskPath() const { return mask_path_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // The handler of the owner chain, or null.

@@ -159,4 +159,19 @@ void TDigitTimerControl::UpdateTimerDisplay() {
   }
 }
 
+void TDigitTimerControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TDigitTimerControl*>(&target);
+  if (!t) return;
+  t->countdown_ = countdown_;
+  t->effect_cooldown_ = effect_cooldown_;
+  t->value_ = value_;
+  t->current_value_ = current_value_;
+  t->catch_up_min_rate_ = catch_up_min_rate_;
+  t->catch_up_duration_ = catch_up_duration_;
+  t->time_string_ = time_string_;
+  t->catching_up_ = catching_up_;
+  t->catch_up_elapsed_ = catch_up_elapsed_;
+}
+
 }  // namespace zk

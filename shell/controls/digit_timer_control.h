@@ -40,6 +40,7 @@ class TDigitTimerControl : public TControlWidget {
   int32_t GetCurrentValue() const { return current_value_; }
   bool GetCatchingUp() const { return catching_up_; }
   const std::string& GetTimeString() const { return time_string_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void SetTimerValue(int32_t value);

@@ -186,4 +186,15 @@ void TEditControl::UpdateCursor() {
   }
 }
 
+void TEditControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TEditControl*>(&target);
+  if (!t) return;
+  t->value_ = value_;
+  t->max_length_ = max_length_;
+  t->cursor_pos_ = cursor_pos_;
+  t->capitalize_ = capitalize_;
+  t->cursor_offset_ = cursor_offset_;
+}
+
 }  // namespace zk

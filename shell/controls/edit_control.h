@@ -43,6 +43,7 @@ class TEditControl : public TControlWidget {
   const std::u16string& GetValue() const { return value_; }
   int32_t GetCursorPos() const { return cursor_pos_; }
   int32_t GetMaxLength() const { return max_length_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   bool TypeCharacter(int32_t key);

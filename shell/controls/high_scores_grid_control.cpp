@@ -99,4 +99,17 @@ void THighScoresGridControl::Draw(ISurface* target, int32_t x, int32_t y) {
   }
 }
 
+void THighScoresGridControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<THighScoresGridControl*>(&target);
+  if (!t) return;
+  t->record_table_ = record_table_;
+  t->columns_ = columns_;
+  t->row_height_ = row_height_;
+  t->font_height_ = font_height_;
+  t->color_ = color_;
+  t->selected_color_ = selected_color_;
+  t->format_number_column_ = format_number_column_;
+}
+
 }  // namespace zk

@@ -44,6 +44,7 @@ class THighScoresGridControl : public TControlWidget {
   uint32_t GetColor() const { return color_; }
   uint32_t GetSelectedColor() const { return selected_color_; }
   const std::string& GetFormatNumberColumn() const { return format_number_column_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IRecordTable> record_table_;

@@ -160,4 +160,24 @@ std::u16string SecondsToTimeText(int32_t seconds, const std::u16string& separato
   return text;
 }
 
+void TLabelControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TLabelControl*>(&target);
+  if (!t) return;
+  t->hovered_ = hovered_;
+  t->label_state_ = label_state_;
+}
+
+void TNumLabelControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TNumLabelControl*>(&target);
+  if (!t) return;
+  t->value_ = value_;
+  t->current_value_ = current_value_;
+  t->animation_ = animation_;
+  t->min_rate_ = min_rate_;
+  t->count_time_ = count_time_;
+  t->elapsed_count_time_ = elapsed_count_time_;
+}
+
 }  // namespace zk

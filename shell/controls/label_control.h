@@ -22,6 +22,7 @@ class TLabelControl : public TControlWidget {
 
   bool GetHovered() const { return hovered_; }
   uint8_t GetLabelState() const { return label_state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   bool hovered_ = false;
@@ -56,6 +57,7 @@ class TNumLabelControl : public TControlWidget {
 
   int32_t GetValue() const { return value_; }
   int32_t GetCurrentValue() const { return current_value_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void CountStep(int32_t dt);

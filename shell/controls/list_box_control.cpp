@@ -211,4 +211,21 @@ void TListBoxControl::UpdateScrollButtons() {
   }
 }
 
+void TListBoxControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TListBoxControl*>(&target);
+  if (!t) return;
+  t->items_.Clear();
+  for (int i = 0; i < items_.GetCount(); ++i)
+    t->items_.AddByHash(items_.ItemByIndex(i), items_.HashAt(i));
+  t->top_index_ = top_index_;
+  t->selected_index_ = selected_index_;
+  t->visible_rows_ = visible_rows_;
+  t->content_left_ = content_left_;
+  t->content_top_ = content_top_;
+  t->row_height_ = row_height_;
+  t->color_ = color_;
+  t->selected_color_ = selected_color_;
+}
+
 }  // namespace zk

@@ -77,6 +77,7 @@ class TListBoxControl : public TControlWidget,
   int32_t GetVisibleRows() const { return visible_rows_; }
   int32_t GetItemCount() const { return items_.GetCount(); }
   int32_t GetRowHeight() const { return row_height_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void SetTopIndex(int32_t index);

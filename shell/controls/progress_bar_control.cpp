@@ -77,4 +77,16 @@ void TProgressBarControl::SetPosition(double p) {
   }
 }
 
+void TProgressBarControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TProgressBarControl*>(&target);
+  if (!t) return;
+  t->bar_full_width_ = bar_full_width_;
+  t->bar_full_height_ = bar_full_height_;
+  t->bar_source_top_ = bar_source_top_;
+  t->bar_bottom_ = bar_bottom_;
+  t->position_ = position_;
+  t->vertical_ = vertical_;
+}
+
 }  // namespace zk

@@ -28,6 +28,7 @@ class TProgressBarControl : public TControlWidget {
 
   double GetPosition() const { return position_; }
   bool GetVertical() const { return vertical_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t bar_full_width_ = 0;

@@ -70,4 +70,12 @@ bool TSequenceControl::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t bu
   return result;
 }
 
+void TSequenceControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TSequenceControl*>(&target);
+  if (!t) return;
+  t->step_duration_ = step_duration_;
+  t->current_step_ = current_step_;
+}
+
 }  // namespace zk

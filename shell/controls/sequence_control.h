@@ -29,6 +29,7 @@ class TSequenceControl : public TControlWidget {
   int32_t GetCurrentStep() const { return current_step_; }
   int32_t GetStepCount() const { return children_ ? children_->GetCount() : 0; }
   int32_t GetStepDuration() const { return step_duration_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t step_duration_ = 0;

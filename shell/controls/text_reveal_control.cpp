@@ -145,4 +145,14 @@ bool TControlTextVizualization::MouseUp(int32_t, int32_t, int32_t, uint8_t) {
   return false;
 }
 
+void TControlTextVizualization::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TControlTextVizualization*>(&target);
+  if (!t) return;
+  t->start_delay_ = start_delay_;
+  t->letter_delay_ = letter_delay_;
+  t->state_ = state_;
+  t->visualization_time_ = visualization_time_;
+}
+
 }  // namespace zk

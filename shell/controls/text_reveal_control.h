@@ -38,6 +38,7 @@ class TControlTextVizualization : public TControlWidget {
 
   int32_t GetState() const { return state_; }
   int32_t GetVisualizationTime() const { return visualization_time_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   // Marks every letter dead and removes them at once.

@@ -192,4 +192,16 @@ void TTrackBarControl::UpdateSliderImages() {
   }
 }
 
+void TTrackBarControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TTrackBarControl*>(&target);
+  if (!t) return;
+  t->min_ = min_;
+  t->max_ = max_;
+  t->frequency_ = frequency_;
+  t->position_ = position_;
+  t->vertical_ = vertical_;
+  t->drag_offset_ = drag_offset_;
+}
+
 }  // namespace zk

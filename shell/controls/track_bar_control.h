@@ -44,6 +44,7 @@ class TTrackBarControl : public TControlWidget {
   int32_t GetFrequency() const { return frequency_; }
   bool GetVertical() const { return vertical_; }
   bool GetDragging() const { return pressed_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   // The bar's and the slider's extent along the track, the slider's offset and the bar's origin.

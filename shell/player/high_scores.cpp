@@ -401,4 +401,30 @@ bool THighScores::SaveHighScores(IEngine* engine) {
                         Ref<IInterface>(static_cast<IHighScores*>(this)), file_state_);
 }
 
+void TRecord::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TRecord*>(&target);
+  if (!t) return;
+  CopyCollection(params_, t->params_);
+}
+
+void TRecordTable::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TRecordTable*>(&target);
+  if (!t) return;
+  CopyCollection(rows_, t->rows_);
+  t->record_structure_ = record_structure_;
+  t->max_records_ = max_records_;
+  t->last_inserted_ = last_inserted_;
+}
+
+void THighScores::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<THighScores*>(&target);
+  if (!t) return;
+  CopyCollection(tables_, t->tables_);
+  t->load_status_ = load_status_;
+  t->file_state_ = file_state_;
+}
+
 }  // namespace zk

@@ -40,6 +40,7 @@ class TRecord : public TPersistObject, public virtual IRecord {
 
   Ref<IParamCollection> GetParams() override;
   int32_t GetScore() override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<TParamCollection> params_;
@@ -80,6 +81,7 @@ class TRecordTable : public TPersistObject, public virtual IRecordTable {
 
   int32_t MaxRecords() const { return max_records_; }
   const std::string& RecordStructure() const { return record_structure_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<TRecord> NewRow() const;
@@ -129,6 +131,7 @@ class THighScores : public TPersistObject, public virtual IHighScores {
 
   TPlayerFileStatus LastLoadStatus() const { return load_status_; }
   const TPlayerFileState& FileState() const { return file_state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IRecordTable> Table(const std::string& name);

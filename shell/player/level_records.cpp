@@ -238,4 +238,27 @@ bool TLevelRecords::SaveLevelRecords(IEngine* engine) {
                         Ref<IInterface>(static_cast<ILevelRecords*>(this)), file_state_);
 }
 
+void TLevelRecord::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TLevelRecord*>(&target);
+  if (!t) return;
+  CopyCollection(params_, t->params_);
+}
+
+void TLevelRecordTable::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TLevelRecordTable*>(&target);
+  if (!t) return;
+  CopyCollection(records_, t->records_);
+}
+
+void TLevelRecords::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TLevelRecords*>(&target);
+  if (!t) return;
+  CopyCollection(tables_, t->tables_);
+  t->load_status_ = load_status_;
+  t->file_state_ = file_state_;
+}
+
 }  // namespace zk

@@ -38,6 +38,7 @@ class TLevelRecord : public TPersistObject, public virtual ILevelRecord {
                              bool create) override;
   int32_t GetLevelNumber() override;
   Ref<IParamCollection> GetParams() override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<TParamCollection> params_;
@@ -70,6 +71,7 @@ class TLevelRecordTable : public TPersistObject, public virtual ILevelRecordTabl
                                            const Ref<IParamCollection>& values) override;
 
   TLevelRecordCollection& Records() { return *records_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<TLevelRecordCollection> records_;
@@ -107,6 +109,7 @@ class TLevelRecords : public TPersistObject, public virtual ILevelRecords {
 
   TPlayerFileStatus LastLoadStatus() const { return load_status_; }
   const TPlayerFileState& FileState() const { return file_state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<TLevelRecordTableCollection> tables_;

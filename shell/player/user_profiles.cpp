@@ -98,4 +98,12 @@ bool TUserProfileCollection::SaveUserProfiles(IEngine* engine) {
                         Ref<IInterface>(static_cast<IUserProfileCollection*>(this)), file_state_);
 }
 
+void TUserProfile::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TUserProfile*>(&target);
+  if (!t) return;
+  CopyCollection(params_, t->params_);
+  t->data_storage_ = data_storage_;
+}
+
 }  // namespace zk

@@ -30,6 +30,7 @@ class TUserProfile : public TPersistObject, public virtual IUserProfile {
   Ref<IParamCollection> GetParams() override;
   std::string GetDataStorage() const override { return data_storage_; }
   void SetDataStorage(const std::string& text) override { data_storage_ = text; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<TParamCollection> params_;

@@ -264,4 +264,48 @@ void TCustomSettingsCollection::AddItem(const Ref<IInterface>& item) {
   AddCustomSettings(Query<ICustomSettings>(item));
 }
 
+void TParamSettingsCommand::CopyTo(TNamedObject& target) const {
+  TAbstractSettingsCommand::CopyTo(target);
+  auto* t = dynamic_cast<TParamSettingsCommand*>(&target);
+  if (!t) return;
+  t->param_name_ = param_name_;
+  t->value_ = value_;
+}
+
+void TLoadResourcesSettingsCommand::CopyTo(TNamedObject& target) const {
+  TAbstractSettingsCommand::CopyTo(target);
+  auto* t = dynamic_cast<TLoadResourcesSettingsCommand*>(&target);
+  if (!t) return;
+  t->group_name_ = group_name_;
+  t->storage_string_ = storage_string_;
+}
+
+void TAddWidgetSettingsCommand::CopyTo(TNamedObject& target) const {
+  TAbstractSettingsCommand::CopyTo(target);
+  auto* t = dynamic_cast<TAddWidgetSettingsCommand*>(&target);
+  if (!t) return;
+  t->screen_name_ = screen_name_;
+  t->parent_widget_name_ = parent_widget_name_;
+  t->storage_string_ = storage_string_;
+}
+
+void TWidgetChangePropertyValueSettingsCommand::CopyTo(TNamedObject& target) const {
+  TAbstractSettingsCommand::CopyTo(target);
+  auto* t = dynamic_cast<TWidgetChangePropertyValueSettingsCommand*>(&target);
+  if (!t) return;
+  t->screen_name_ = screen_name_;
+  t->widget_name_ = widget_name_;
+  t->param_name_ = param_name_;
+  t->value_ = value_;
+}
+
+void TCustomSettings::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TCustomSettings*>(&target);
+  if (!t) return;
+  t->file_name_ = file_name_;
+  t->key_ = key_;
+  CopyCollection(commands_, t->commands_);
+}
+
 }  // namespace zk

@@ -62,6 +62,7 @@ class TParamSettingsCommand : public TAbstractSettingsCommand {
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
   void Execute(IGameScreenOwner* game) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string param_name_;
@@ -76,6 +77,7 @@ class TLoadResourcesSettingsCommand : public TAbstractSettingsCommand {
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
   void Execute(IGameScreenOwner* game) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string group_name_;
@@ -91,6 +93,7 @@ class TAddWidgetSettingsCommand : public TAbstractSettingsCommand {
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
   void Execute(IGameScreenOwner* game) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string screen_name_;
@@ -105,6 +108,7 @@ class TWidgetChangePropertyValueSettingsCommand : public TAbstractSettingsComman
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
   void Execute(IGameScreenOwner* game) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string screen_name_;
@@ -142,6 +146,7 @@ class TCustomSettings : public TPersistObject, public virtual ICustomSettings {
   const std::string& GetFileName() const { return file_name_; }
   const std::string& GetKey() const { return key_; }
   Ref<ISettingsCommandCollection> GetCommands() const { return commands_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string file_name_;

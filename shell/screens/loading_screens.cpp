@@ -202,4 +202,41 @@ void TGameScreenSplashResourceDefsLoad::ReleaseLoadData() {
   defs_.reset();
 }
 
+void TGameScreenSplashSelfRefresh::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSplashSelfRefresh*>(&target);
+  if (!t) return;
+  t->shown_before_ = shown_before_;
+  t->own_data_ = own_data_;
+}
+
+void TGameScreenSplashAbstractLoad::CopyTo(TNamedObject& target) const {
+  TGameScreenSplashSelfRefresh::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSplashAbstractLoad*>(&target);
+  if (!t) return;
+  t->item_total_ = item_total_;
+  t->step_index_ = step_index_;
+  t->total_updates_ = total_updates_;
+  t->step_time_ = step_time_;
+  t->loaded_ = loaded_;
+  t->close_after_load_ = close_after_load_;
+  t->prepare_pending_ = prepare_pending_;
+}
+
+void TGameScreenSplashResourceLoad::CopyTo(TNamedObject& target) const {
+  TGameScreenSplashAbstractLoad::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSplashResourceLoad*>(&target);
+  if (!t) return;
+  t->load_list_ = load_list_;
+  t->unload_list_ = unload_list_;
+  t->unload_count_ = unload_count_;
+}
+
+void TGameScreenSplashResourceDefsLoad::CopyTo(TNamedObject& target) const {
+  TGameScreenSplashAbstractLoad::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSplashResourceDefsLoad*>(&target);
+  if (!t) return;
+  t->defs_ = defs_;
+}
+
 }  // namespace zk

@@ -19,6 +19,7 @@ class TGameScreenSplashSelfRefresh : public TGameScreen {
   void ShowScreen(IParamCollection* params) override;
 
   bool GetShownBefore() const { return shown_before_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   bool shown_before_ = false;
@@ -52,6 +53,7 @@ class TGameScreenSplashAbstractLoad : public TGameScreenSplashSelfRefresh {
   int32_t GetTotalUpdates() const { return total_updates_; }
   bool GetCloseAfterLoad() const { return close_after_load_; }
   bool IsLoaded() const { return loaded_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   int32_t item_total_ = 0;
@@ -78,6 +80,7 @@ class TGameScreenSplashResourceLoad : public TGameScreenSplashAbstractLoad {
 
   const TOneArrayOfString& GetLoadList() const { return load_list_; }
   const TOneArrayOfString& GetUnloadList() const { return unload_list_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IResource> FindResource(const std::string& name);
@@ -94,6 +97,7 @@ class TGameScreenSplashResourceDefsLoad : public TGameScreenSplashAbstractLoad {
   void ShowScreen(IParamCollection* params) override;
   void LoadStep(int32_t& index) override;
   void ReleaseLoadData() override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IResourceDefCollection> defs_;

@@ -72,4 +72,11 @@ void TGameScreenNewUser::Act(TNameEntry::TAction action) {
   if (action == TNameEntry::TAction::kCancel) FinishNewUser(false);
 }
 
+void TGameScreenNewUser::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenNewUser*>(&target);
+  if (!t) return;
+  t->entry_ = entry_;
+}
+
 }  // namespace zk

@@ -36,6 +36,7 @@ class TGameScreenNewUser : public TGameScreen {
   void FinishNewUser(bool accept);
 
   const TNameEntry& GetNameEntry() const { return entry_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void Act(TNameEntry::TAction action);

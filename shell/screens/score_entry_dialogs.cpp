@@ -60,4 +60,11 @@ void TGameScreenSubmitError::FinishSubmitError(bool accept) {
   owner_->CloseGameScreen(this, results.get());
 }
 
+void TGameScreenSubmitScore::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSubmitScore*>(&target);
+  if (!t) return;
+  t->entry_ = entry_;
+}
+
 }  // namespace zk

@@ -21,6 +21,7 @@ class TGameScreenSubmitScore : public TGameScreen {
   void FinishSubmitScore(bool accept);
 
   const TNameEntry& GetNameEntry() const { return entry_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void Act(TNameEntry::TAction action);

@@ -116,4 +116,27 @@ bool TGameScreenSplashProgress::SetWidgetShown(const std::string& path, bool sho
   return true;
 }
 
+void TGameScreenSplash::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSplash*>(&target);
+  if (!t) return;
+  t->wait_button_name_ = wait_button_name_;
+}
+
+void TGameScreenSplashLogos::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSplashLogos*>(&target);
+  if (!t) return;
+  t->close_requested_ = close_requested_;
+}
+
+void TGameScreenSplashProgress::CopyTo(TNamedObject& target) const {
+  TGameScreenSplash::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenSplashProgress*>(&target);
+  if (!t) return;
+  t->loaded_ = loaded_;
+  t->update_count_ = update_count_;
+  t->total_updates_ = total_updates_;
+}
+
 }  // namespace zk

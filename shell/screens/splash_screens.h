@@ -28,6 +28,7 @@ class TGameScreenSplash : public TGameScreen {
   virtual void ShowMainScreen();
 
   const std::string& GetWaitButtonName() const { return wait_button_name_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   std::string wait_button_name_;
@@ -41,6 +42,7 @@ class TGameScreenSplashLogos : public TGameScreen {
  public:
   void InitScreen(IParamCollection* params) override;
   void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   bool close_requested_ = false;
@@ -65,6 +67,7 @@ class TGameScreenSplashProgress : public TGameScreenSplash {
   bool IsLoaded() const { return loaded_; }
   int32_t GetUpdateCount() const { return update_count_; }
   int32_t GetTotalUpdates() const { return total_updates_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   bool loaded_ = false;

@@ -144,4 +144,11 @@ void TGameScreenUserProfiles::DeleteSelectedProfile() {
   SaveProfiles();
 }
 
+void TGameScreenUserProfiles::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TGameScreenUserProfiles*>(&target);
+  if (!t) return;
+  t->selected_name_ = selected_name_;
+}
+
 }  // namespace zk

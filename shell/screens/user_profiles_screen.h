@@ -27,6 +27,7 @@ class TGameScreenUserProfiles : public TGameScreen {
   void FinishProfiles(bool accept);
 
   const std::string& GetSelectedName() const { return selected_name_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   IUserProfileCollection* Profiles();

@@ -59,6 +59,7 @@ TEST_F(WidgetTest, MacrosReplaceNamedValuesInParameterOrder) {
             R"(<w a="%v%"/>)",
             R"(<w a="1&quot; type=&quot;group_widget"/>)"},
            {{{"v", Variant("<b>&</b>")}}, "<w>%v%</w>", "<w>&lt;b&gt;&amp;&lt;/b&gt;</w>"},
+           {{{"v", Variant("a' b='c")}}, "<w a='%v%'/>", "<w a='a&apos; b=&apos;c'/>"},
        }) {
     f->SetWidgetString(c.text);
     EXPECT_EQ(f->ExpandMacros(Params(c.params).get()), c.expanded) << c.text;
@@ -75,6 +76,13 @@ TEST_F(WidgetTest, EscapedMacroValuesStayValues) {
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GetName(), "lvl");
   EXPECT_EQ(w->GetProperty("caption").ToString(), R"(a"/><widget type="x" b="<&>)");
+
+  // A template written as text may quote its attributes with apostrophes.
+  f->SetWidgetString("<widget type='test_box' name='%x%' width='4' height='4'/>");
+  Ref<IWidget> quoted = f->CreateWidget(Params({{"x", Variant("a' visible='yes")}}).get());
+  ASSERT_TRUE(quoted);
+  EXPECT_EQ(quoted->GetName(), "a' visible='yes");
+  EXPECT_FALSE(quoted->GetVisible());
 }
 
 TEST_F(WidgetTest, WithoutMacrosTheTemplateIsParsedOnceAndOnlyRightHandNamesAreSet) {

@@ -265,4 +265,28 @@ void TCurveWidget::SetPlotCount(int32_t count) {
   SetChanged(true);
 }
 
+void TCurveWidget::CopyTo(TNamedObject& target) const {
+  TGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TCurveWidget*>(&target);
+  if (!t) return;
+  t->path_ = CloneOwned(path_);
+  t->brush_image_ = brush_image_;
+  t->curve_rect_ = curve_rect_;
+  t->used_width_ = used_width_;
+  t->used_height_ = used_height_;
+  t->recalculate_ = recalculate_;
+  t->point_count_ = point_count_;
+  t->plot_count_ = plot_count_;
+  t->progress_ = progress_;
+  t->direction_ = direction_;
+  t->state_ = state_;
+  t->draw_shift_ = draw_shift_;
+  t->smooth_ = smooth_;
+  t->stepping_ = stepping_;
+  t->draw_time_ = draw_time_;
+  t->draw_mode_ = draw_mode_;
+  t->blend_mode_ = blend_mode_;
+  t->fill_color_ = fill_color_;
+}
+
 }  // namespace zk

@@ -76,6 +76,7 @@ class TCurveWidget : public TGroupWidget, public virtual ICurveWidget {
   int32_t GetPlotCount() const { return plot_count_; }
   double GetProgress() const { return progress_; }
   Ref<ISurface> GetCurveSurface() const { return curve_surface_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void RebuildCurve();

@@ -350,4 +350,48 @@ void TAppearanceEffectWdiget::EffectFinished(const std::string& name) {
   if (IsShowOrHide(name)) TAbstractEffectWdiget::SetVisible(pending_visible_);
 }
 
+void TAppearanceEffect::CopyTo(TNamedObject& target) const {
+  TBehaviourWidget::CopyTo(target);
+  auto* t = dynamic_cast<TAppearanceEffect*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+  t->duration_time_ = duration_time_;
+  t->start_params_ = CloneParamCollection(start_params_);
+}
+
+void TFunctionAppearanceEffect::CopyTo(TNamedObject& target) const {
+  TAppearanceEffect::CopyTo(target);
+  auto* t = dynamic_cast<TFunctionAppearanceEffect*>(&target);
+  if (!t) return;
+  t->surface_param_name_ = surface_param_name_;
+}
+
+void TAppearanceEffectCollection::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TAppearanceEffectCollection*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+}
+
+void TAbstractEffectWdiget::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TAbstractEffectWdiget*>(&target);
+  if (!t) return;
+  t->effects_ = CloneOwned(effects_);
+  t->current_effect_name_ = current_effect_name_;
+  t->applying_ = applying_;
+  t->effect_offset_x_ = effect_offset_x_;
+  t->effect_offset_y_ = effect_offset_y_;
+  t->enable_effects_ = enable_effects_;
+  t->skip_process_mouse_ = skip_process_mouse_;
+  t->effect_layer_changed_ = effect_layer_changed_;
+}
+
+void TAppearanceEffectWdiget::CopyTo(TNamedObject& target) const {
+  TAbstractEffectWdiget::CopyTo(target);
+  auto* t = dynamic_cast<TAppearanceEffectWdiget*>(&target);
+  if (!t) return;
+  t->pending_visible_ = pending_visible_;
+}
+
 }  // namespace zk

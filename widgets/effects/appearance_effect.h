@@ -64,6 +64,7 @@ class TAppearanceEffect : public TBehaviourWidget, public virtual IAppearanceEff
 
   int32_t GetDurationTime() const { return duration_time_; }
   Ref<IParamCollection> GetStartParams() const { return start_params_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   int32_t state_ = -1;
@@ -80,6 +81,7 @@ class TFunctionAppearanceEffect : public TAppearanceEffect {
   void SetEffectSurface(const Ref<ISurface>& surface) override;
 
   const std::string& GetSurfaceParamName() const { return surface_param_name_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string surface_param_name_;
@@ -108,6 +110,7 @@ class TAppearanceEffectCollection : public TVisualGroupWidget, public virtual IA
   void SetState(int32_t state) override;
 
   Ref<IAppearanceEffect> GetCurrentEffect() const { return current_effect_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t state_ = -1;
@@ -161,6 +164,7 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
   void SetSkipProcessMouse(bool value) { skip_process_mouse_ = value; }
   double GetEffectOffsetX() const { return effect_offset_x_; }
   double GetEffectOffsetY() const { return effect_offset_y_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   Ref<IAppearanceEffects> effects_;
@@ -183,6 +187,7 @@ class TAppearanceEffectWdiget : public TAbstractEffectWdiget {
   void EffectFinished(const std::string& name) override;
 
   bool GetPendingVisible() const { return pending_visible_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   bool pending_visible_ = false;

@@ -87,4 +87,18 @@ void TSequienceTransitionEffectWdiget::ShowChild(int32_t index) {
   }
 }
 
+void TTransitionEffectWdiget::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TTransitionEffectWdiget*>(&target);
+  if (!t) return;
+  t->duration_time_ = duration_time_;
+}
+
+void TSequienceTransitionEffectWdiget::CopyTo(TNamedObject& target) const {
+  TTransitionEffectWdiget::CopyTo(target);
+  auto* t = dynamic_cast<TSequienceTransitionEffectWdiget*>(&target);
+  if (!t) return;
+  t->current_index_ = current_index_;
+}
+
 }  // namespace zk

@@ -26,6 +26,7 @@ class TTransitionEffectWdiget : public TVisualGroupWidget {
   Ref<ISurface> GetSurface1() const { return surface1_; }
   Ref<ISurface> GetSurface2() const { return surface2_; }
   int32_t GetDurationTime() const { return duration_time_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   Ref<ISurface> surface1_;
@@ -43,6 +44,7 @@ class TSequienceTransitionEffectWdiget : public TTransitionEffectWdiget {
   void DoUpdate(int32_t dt) override;
 
   int32_t GetCurrentIndex() const { return current_index_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void ShowChild(int32_t index);

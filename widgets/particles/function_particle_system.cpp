@@ -361,4 +361,25 @@ void TFunctionParticleSystem::OnCommand(int32_t code, IParamCollection* params) 
   }
 }
 
+void TFunctionParticleSystem::CopyTo(TNamedObject& target) const {
+  TGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TFunctionParticleSystem*>(&target);
+  if (!t) return;
+  t->width_ = width_;
+  t->height_ = height_;
+  t->init_creation_count_ = init_creation_count_;
+  t->static_images_ = static_images_;
+  t->images_ = images_;
+  t->delta_step_ = delta_step_;
+  t->step_accumulator_ = step_accumulator_;
+  t->emission_accumulator_ = emission_accumulator_;
+  CopyInto(layout_.get(), t->layout_.get());
+  t->function_ = CloneOwned(function_);
+  t->create_function_ = CloneOwned(create_function_);
+  t->update_function_ = CloneOwned(update_function_);
+  t->draw_mode_ = draw_mode_;
+  t->blend_mode_ = blend_mode_;
+  t->bounds_ = bounds_;
+}
+
 }  // namespace zk

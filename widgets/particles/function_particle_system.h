@@ -84,6 +84,7 @@ class TFunctionParticleSystem : public TGroupWidget {
   Ref<IFunction> GetFunction() const { return function_; }
   int32_t GetInitCreationCount() const { return init_creation_count_; }
   bool GetStaticImages() const { return static_images_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // One image per child, in child order (built afresh).

@@ -83,4 +83,12 @@ std::unique_ptr<TParticle> TMonteCarloParticleSystem::CreateParticle() {
   return p;
 }
 
+void TMonteCarloParticleSystem::CopyTo(TNamedObject& target) const {
+  TStochasticParticleSystem::CopyTo(target);
+  auto* t = dynamic_cast<TMonteCarloParticleSystem*>(&target);
+  if (!t) return;
+  t->mask_ = mask_;
+  t->mask_rect_ = mask_rect_;
+}
+
 }  // namespace zk

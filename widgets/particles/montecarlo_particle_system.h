@@ -27,6 +27,7 @@ class TMonteCarloParticleSystem : public TStochasticParticleSystem {
 
   Ref<ISurface> GetMask() const { return mask_; }
   const TRect& GetMaskRect() const { return mask_rect_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<ISurface> mask_;

@@ -146,4 +146,16 @@ void TMultiParticleSystem::OnCommand(int32_t code, IParamCollection* params) {
   }
 }
 
+void TMultiParticleSystem::CopyTo(TNamedObject& target) const {
+  TVisualWidget::CopyTo(target);
+  auto* t = dynamic_cast<TMultiParticleSystem*>(&target);
+  if (!t) return;
+  CopyInto(root_type_.get(), t->root_type_.get());
+  t->width_ = width_;
+  t->height_ = height_;
+  t->bounds_ = bounds_;
+  t->delta_step_ = delta_step_;
+  t->step_accumulator_ = step_accumulator_;
+}
+
 }  // namespace zk

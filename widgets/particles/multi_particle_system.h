@@ -64,6 +64,7 @@ class TMultiParticleSystem : public TVisualWidget,
 
   Ref<TParticleType> GetRootType() const { return root_type_; }
   TMultiParticle* GetRootParticle() const { return root_particle_.get(); }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void FreeRootParticle();

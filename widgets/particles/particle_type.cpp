@@ -410,4 +410,23 @@ void TParticleTypeCollection::AddItem(const Ref<IInterface>& item) {
   AddParticleType(Query<IParticleType>(item));
 }
 
+void TParticleType::CopyTo(TNamedObject& target) const {
+  TPropertyObject::CopyTo(target);
+  auto* t = dynamic_cast<TParticleType*>(&target);
+  if (!t) return;
+  t->attached_ = attached_;
+  t->nested_ = CloneCollection<TParticleTypeCollection>(nested_);
+  t->use_local_images_ = use_local_images_;
+  t->static_images_ = static_images_;
+  t->image_widgets_ = CloneCollection<TWidgetCollection>(image_widgets_);
+  t->local_images_ = local_images_;
+  t->draw_mode_ = draw_mode_;
+  t->blend_mode_ = blend_mode_;
+  t->transparent_level_ = transparent_level_;
+  CopyInto(layout_.get(), t->layout_.get());
+  t->function_ = CloneOwned(function_);
+  t->create_function_ = CloneOwned(create_function_);
+  t->update_function_ = CloneOwned(update_function_);
+}
+
 }  // namespace zk

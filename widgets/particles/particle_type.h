@@ -139,6 +139,7 @@ class TParticleType : public TPropertyObject,
   IFunctionOwner* GetFunctionOwner() override;
 
   Ref<IParticleTypeCollection> GetParticleTypes() const;
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void BuildLocalImages();

@@ -40,6 +40,13 @@ bool IsRealProperty(const std::string& name) {
          name == "zoomx" || name == "zoomy";
 }
 
+// V truncated toward zero, held within the 64-bit range (a value from data may be huge).
+int64_t TruncToInt64(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double kLimit = 9.2e18;
+  return static_cast<int64_t>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
+
 // How many chains are running inside one another.
 int chain_depth = 0;
 
@@ -255,18 +262,21 @@ void TFlashScenario::DoUpdate(int32_t dt) {
     return;
   }
   if (action_type_ != atLinear || !linked_widget_ || tween_count_ < 1) return;
+  // A duration of 0 ends the tween above; this only keeps a direct call from dividing by it.
+  if (duration_ == 0) return;
   Ref<IWidget> linked = linked_widget_;  // a property write may end the tween
-  // Without a duration there is no fraction of the way: the properties stay at their start.
-  const double fraction =
-      has_duration_ ? static_cast<double>(current_time_) / static_cast<double>(duration_) : 0.0;
+  const double t = static_cast<double>(current_time_);
+  const double duration = static_cast<double>(duration_);
   for (int i = 0; i < UsedTweens(); ++i) {
     const TTween& tween = tweens_[static_cast<size_t>(i)];
     try {
       const double start = tween.StartValue.ToDouble();
-      const double step = tween.Delta.ToDouble() * fraction;
+      // Delta x t first, then the division: a whole-number delta over a whole-number time
+      // then truncates exactly (49 x 1 / 49 is 1, where 49 x (1 / 49) falls just short).
+      // Without a duration (a negative one) the same formula runs with that divisor.
+      const double step = tween.Delta.ToDouble() * t / duration;
       if (tween.WholeNumbers) {
-        linked->SetProperty(tween.Name,
-                            Variant(RoundHalfEven(start) + static_cast<int64_t>(std::trunc(step))));
+        linked->SetProperty(tween.Name, Variant(RoundHalfEven(start) + TruncToInt64(step)));
       } else {
         linked->SetProperty(tween.Name, Variant(start + step));
       }
@@ -368,6 +378,28 @@ bool TFlashScenario::MouseEvent(int32_t kind, int32_t x, int32_t y, int32_t shif
     Stop();
   }
   return handled;
+}
+
+void TFlashScenario::CopyTo(TNamedObject& target) const {
+  TAbstractWidget::CopyTo(target);
+  auto* t = dynamic_cast<TFlashScenario*>(&target);
+  if (!t) return;
+  t->linked_widget_name_ = linked_widget_name_;
+  t->action_type_ = action_type_;
+  t->tweens_ = tweens_;
+  t->tween_count_ = tween_count_;
+  t->show_on_start_ = show_on_start_;
+  t->hide_on_end_ = hide_on_end_;
+  t->duration_ = duration_;
+  t->duration_base_ = duration_base_;
+  t->duration_random_ = duration_random_;
+  t->has_duration_ = has_duration_;
+  t->catch_mouse_ = catch_mouse_;
+  t->pressed_ = pressed_;
+  t->started_ = started_;
+  t->z_ = z_;
+  t->prev_names_ = prev_names_;
+  t->next_names_ = next_names_;
 }
 
 }  // namespace zk

@@ -93,6 +93,7 @@ class TFlashScenario : public TAbstractWidget {
   uint8_t GetActionType() const { return action_type_; }
   int GetTweenCount() const { return tween_count_; }
   const TTween& GetTween(int index) const { return tweens_[static_cast<size_t>(index)]; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int UsedTweens() const;

@@ -155,4 +155,31 @@ void TMoveScenario::ApplyFinalState() {
   TTransparentScenario::ApplyFinalState();
 }
 
+void TTestScenario::CopyTo(TNamedObject& target) const {
+  TScenario::CopyTo(target);
+  auto* t = dynamic_cast<TTestScenario*>(&target);
+  if (!t) return;
+  t->counter_ = counter_;
+}
+
+void TTransparentScenario::CopyTo(TNamedObject& target) const {
+  TScenario::CopyTo(target);
+  auto* t = dynamic_cast<TTransparentScenario*>(&target);
+  if (!t) return;
+  t->start_trans_level_ = start_trans_level_;
+  t->end_trans_level_ = end_trans_level_;
+  t->saved_trans_level_ = saved_trans_level_;
+  t->make_invisible_ = make_invisible_;
+}
+
+void TMoveScenario::CopyTo(TNamedObject& target) const {
+  TTransparentScenario::CopyTo(target);
+  auto* t = dynamic_cast<TMoveScenario*>(&target);
+  if (!t) return;
+  t->start_pos_x_ = start_pos_x_;
+  t->start_pos_y_ = start_pos_y_;
+  t->end_pos_x_ = end_pos_x_;
+  t->end_pos_y_ = end_pos_y_;
+}
+
 }  // namespace zk

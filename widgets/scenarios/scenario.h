@@ -21,6 +21,7 @@ class TTestScenario : public TScenario {
   void DoUpdate(int32_t dt) override;
 
   int32_t GetCounter() const { return counter_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t counter_ = 0;
@@ -55,6 +56,7 @@ class TTransparentScenario : public TScenario {
   virtual void ApplyFinalState();
 
   Ref<IWidget> GetTarget() const { return target_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Start + t * (End - Start) div T for the clock t, in whole numbers; T must not be 0.
@@ -80,6 +82,7 @@ class TMoveScenario : public TTransparentScenario {
 
   // Places the linked widget for the current clock.
   virtual void UpdatePosition();
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t start_pos_x_ = 0;

@@ -149,4 +149,24 @@ void TStateMachineWidget::NextAction() {
   }
 }
 
+void TActionDef::CopyTo(TNamedObject& target) const {
+  TPersistObject::CopyTo(target);
+  auto* t = dynamic_cast<TActionDef*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+  t->probability_ = probability_;
+  t->duration_ = duration_;
+  t->next_state_ = next_state_;
+  t->widget_name_ = widget_name_;
+}
+
+void TStateMachineWidget::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TStateMachineWidget*>(&target);
+  if (!t) return;
+  CopyCollection(actions_, t->actions_);
+  t->current_state_ = current_state_;
+  t->action_duration_ = action_duration_;
+}
+
 }  // namespace zk

@@ -48,6 +48,7 @@ class TActionDef : public TPersistObject, public virtual IActionDef {
   int32_t GetProbability() override { return probability_; }
   int32_t GetDuration() override { return duration_; }
   int32_t GetNextState() override { return next_state_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t state_ = 0;
@@ -95,6 +96,7 @@ class TStateMachineWidget : public TVisualGroupWidget {
   int32_t GetCurrentState() const { return current_state_; }
   Ref<IActionDef> GetCurrentAction() const { return current_action_; }
   int32_t GetActionDuration() const { return action_duration_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void NextAction();

@@ -194,4 +194,17 @@ bool AnyNamedChildRunning(IWidget* widget, const std::string& names) {
   return false;
 }
 
+void TStateScenario::CopyTo(TNamedObject& target) const {
+  TScenario::CopyTo(target);
+  auto* t = dynamic_cast<TStateScenario*>(&target);
+  if (!t) return;
+  t->first_update_ = first_update_;
+  t->force_complete_ = force_complete_;
+  t->wait_list_ = wait_list_;
+  t->time_in_state_ = time_in_state_;
+  t->wait_time_ = wait_time_;
+  // The states are the class's own (made by Init); the copy stands in the state of that name.
+  t->current_state_ = current_state_ ? t->FindState(current_state_->Name) : nullptr;
+}
+
 }  // namespace zk

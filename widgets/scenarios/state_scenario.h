@@ -132,6 +132,7 @@ class TStateScenario : public TScenario {
   const std::string& GetWaitList() const { return wait_list_; }
   bool GetFirstUpdate() const { return first_update_; }
   bool GetForceComplete() const { return force_complete_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Makes the named state current and runs its OnEnter; a name that names no state ends the

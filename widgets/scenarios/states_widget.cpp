@@ -40,4 +40,11 @@ void TStatesWdiget::SetState(int32_t state) {
   }
 }
 
+void TStatesWdiget::CopyTo(TNamedObject& target) const {
+  TVisualGroupWidget::CopyTo(target);
+  auto* t = dynamic_cast<TStatesWdiget*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+}
+
 }  // namespace zk

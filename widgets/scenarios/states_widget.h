@@ -23,6 +23,7 @@ class TStatesWdiget : public TVisualGroupWidget {
 
   int32_t GetState() const { return state_; }
   void SetState(int32_t state);
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   int32_t state_ = -1;

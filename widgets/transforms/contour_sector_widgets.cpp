@@ -351,4 +351,24 @@ void TCutSectorWidget::RenderToSurface() {
         surface_->SetPixel(x, y, 0);
 }
 
+void TContourWidget::CopyTo(TNamedObject& target) const {
+  TTransformWidget::CopyTo(target);
+  auto* t = dynamic_cast<TContourWidget*>(&target);
+  if (!t) return;
+  t->show_contour_ = show_contour_;
+  t->contour_color_ = contour_color_;
+  t->thickness_ = thickness_;
+  t->alpha_limit_ = alpha_limit_;
+}
+
+void TCutSectorWidget::CopyTo(TNamedObject& target) const {
+  TTransformWidget::CopyTo(target);
+  auto* t = dynamic_cast<TCutSectorWidget*>(&target);
+  if (!t) return;
+  t->center_x_ = center_x_;
+  t->center_y_ = center_y_;
+  t->start_angle_ = start_angle_;
+  t->end_angle_ = end_angle_;
+}
+
 }  // namespace zk

@@ -42,6 +42,7 @@ class TContourWidget : public TTransformWidget {
   uint32_t GetContourColor() const { return contour_color_; }
   int32_t GetThickness() const { return thickness_; }
   int32_t GetAlphaLimit() const { return alpha_limit_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   // The thickness in use: a negative one counts as 0, so the widget never gets smaller than
@@ -90,6 +91,7 @@ class TCutSectorWidget : public TTransformWidget {
   void SetCenterY(float value) { Change(center_y_, value); }
   void SetStartAngle(float value) { Change(start_angle_, value); }
   void SetEndAngle(float value) { Change(end_angle_, value); }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void Change(float& field, float value);

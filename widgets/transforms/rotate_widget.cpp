@@ -232,4 +232,23 @@ void TTimedRotateWidget::DoUpdate(int32_t dt) {
   }
 }
 
+void TRotateWidget::CopyTo(TNamedObject& target) const {
+  TZoomWidget::CopyTo(target);
+  auto* t = dynamic_cast<TRotateWidget*>(&target);
+  if (!t) return;
+  t->angle_ = angle_;
+  t->radius_ = radius_;
+  t->pivot_x_ = pivot_x_;
+  t->pivot_y_ = pivot_y_;
+}
+
+void TTimedRotateWidget::CopyTo(TNamedObject& target) const {
+  TRotateWidget::CopyTo(target);
+  auto* t = dynamic_cast<TTimedRotateWidget*>(&target);
+  if (!t) return;
+  t->start_angle_ = start_angle_;
+  t->rotation_time_ = rotation_time_;
+  t->rotate_ = rotate_;
+}
+
 }  // namespace zk

@@ -50,6 +50,7 @@ class TRotateWidget : public TZoomWidget {
   double GetRadius() const { return radius_; }
   double GetPivotOffsetX() const { return pivot_x_; }
   double GetPivotOffsetY() const { return pivot_y_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   double angle_ = 0.0;
@@ -83,6 +84,7 @@ class TTimedRotateWidget : public TRotateWidget {
   double GetStartAngle() const { return start_angle_; }
   int32_t GetRotationTime() const { return rotation_time_; }
   bool GetRotate() const { return rotate_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   double start_angle_ = 0.0;

@@ -73,4 +73,14 @@ void TScrollAreaWidget::InverseTransformPoint(int32_t& x, int32_t& y) {
   y = ClampCoord(int64_t{y} + shift_top_);
 }
 
+void TScrollAreaWidget::CopyTo(TNamedObject& target) const {
+  TTransformWidget::CopyTo(target);
+  auto* t = dynamic_cast<TScrollAreaWidget*>(&target);
+  if (!t) return;
+  t->width_ = width_;
+  t->height_ = height_;
+  t->shift_top_ = shift_top_;
+  t->shift_left_ = shift_left_;
+}
+
 }  // namespace zk

@@ -36,6 +36,7 @@ class TScrollAreaWidget : public TTransformWidget {
 
   int32_t GetShiftLeft() const { return shift_left_; }
   int32_t GetShiftTop() const { return shift_top_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   void Change(int32_t& field, int32_t value);

@@ -147,4 +147,15 @@ void TSmoothMoveWidget::RenderToSurface() {
   }
 }
 
+void TSmoothMoveWidget::CopyTo(TNamedObject& target) const {
+  TTransformWidget::CopyTo(target);
+  auto* t = dynamic_cast<TSmoothMoveWidget*>(&target);
+  if (!t) return;
+  t->frac_x_ = frac_x_;
+  t->frac_y_ = frac_y_;
+  t->sampling_step_ = sampling_step_;
+  t->caching_ = caching_;
+  t->cache_size_ = cache_size_;
+}
+
 }  // namespace zk

@@ -51,6 +51,7 @@ class TSmoothMoveWidget : public TTransformWidget {
   int32_t GetCacheSize() const { return cache_size_; }
   // Images the cache holds now.
   int32_t GetCachedImageCount() const { return static_cast<int32_t>(cache_.size()); }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // F rounded down to a multiple of the step; F itself when the step is 0.

@@ -188,4 +188,19 @@ void TMaskedSurfaceWidget::RenderToSurface() {
                        TRect{0, 0, r.Width(), r.Height()});
 }
 
+void TTransformWidget::CopyTo(TNamedObject& target) const {
+  TDecorateWidget::CopyTo(target);
+  auto* t = dynamic_cast<TTransformWidget*>(&target);
+  if (!t) return;
+  t->need_repaint_ = need_repaint_;
+  t->blend_mode_ = blend_mode_;
+}
+
+void TMaskedSurfaceWidget::CopyTo(TNamedObject& target) const {
+  TTransformWidget::CopyTo(target);
+  auto* t = dynamic_cast<TMaskedSurfaceWidget*>(&target);
+  if (!t) return;
+  t->mask_name_ = mask_name_;
+}
+
 }  // namespace zk

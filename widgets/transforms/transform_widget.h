@@ -67,6 +67,7 @@ class TTransformWidget : public TDecorateWidget {
   void SetNeedToRepaint(bool value) { need_repaint_ = value; }
   // The private surface as last rendered; null before the first drawing or hit test.
   Ref<ISurface> GetSurface() const { return surface_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Creates, sizes and renders the private surface as needed. False when there is no surface
@@ -92,6 +93,7 @@ class TMaskedSurfaceWidget : public TTransformWidget {
   void RenderToSurface() override;
 
   const std::string& GetMaskName() const { return mask_name_; }
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   std::string mask_name_;

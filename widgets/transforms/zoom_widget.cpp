@@ -163,4 +163,15 @@ void TZoomWidget::SetSmooth(bool value) {
   need_repaint_ = true;
 }
 
+void TZoomWidget::CopyTo(TNamedObject& target) const {
+  TSmoothMoveWidget::CopyTo(target);
+  auto* t = dynamic_cast<TZoomWidget*>(&target);
+  if (!t) return;
+  t->zoom_x_ = zoom_x_;
+  t->zoom_y_ = zoom_y_;
+  t->center_x_ = center_x_;
+  t->center_y_ = center_y_;
+  t->smooth_ = smooth_;
+}
+
 }  // namespace zk

@@ -61,6 +61,7 @@ class TZoomWidget : public TSmoothMoveWidget {
   float GetCenterX() const { return center_x_; }
   float GetCenterY() const { return center_y_; }
   bool GetSmooth() const { return smooth_; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   static float LimitZoom(float value);

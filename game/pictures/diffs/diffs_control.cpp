@@ -118,12 +118,6 @@ void TZimbrokControlGameDiffs::BuildDiffs() {
   }
 }
 
-void TZimbrokControlGameDiffs::StartPlay() {
-  TMiniGameControl::StartPlay();
-  // A level that gives nothing to find could never end by play.
-  if (state_ == TMiniGameState::gs_Playing && DiffsFound >= DiffsTotal) FinishLevel();
-}
-
 void TZimbrokControlGameDiffs::BeginFinishing() {
   EnableHintButton();
   RunEndScenario();
@@ -256,6 +250,17 @@ Ref<IWidget> TZimbrokControlGameDiffs::Counter() {
 
 void TZimbrokControlGameDiffs::PlaySound(const std::string& name) {
   if (IWindow* window = OwnerWindow()) window->PlayScreenSound(name);
+}
+
+void TZimbrokControlGameDiffs::CopyTo(TNamedObject& target) const {
+  TMiniGameControl::CopyTo(target);
+  auto* t = dynamic_cast<TZimbrokControlGameDiffs*>(&target);
+  if (!t) return;
+  t->DiffsTotal = DiffsTotal;
+  t->DiffsFound = DiffsFound;
+  t->HintsUsed = HintsUsed;
+  t->HotSpotX = HotSpotX;
+  t->HotSpotY = HotSpotY;
 }
 
 }  // namespace zk

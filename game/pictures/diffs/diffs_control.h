@@ -39,7 +39,8 @@ class TZimbrokControlGameDiffs : public TMiniGameControl {
   // remains to be found.
   void UseHint() override;
   // Command 11: the frame's start and end; "scenario_find_diff" counts one difference and ends
-  // play when the count is reached.
+  // play when the count is reached or passed (a count of 0 or less is passed by the first
+  // difference found; with nothing to find at all the player ends the level by skipping).
   void OnScenarioFinished(IParamCollection* params) override;
 
   // The topmost patch at a point of the screen frame: the first copy's diffs group asked
@@ -58,6 +59,7 @@ class TZimbrokControlGameDiffs : public TMiniGameControl {
   int32_t GetDiffsFound() const { return DiffsFound; }
   int32_t GetHintsUsed() const { return HintsUsed; }
   TPoint GetHotSpot() const { return {HotSpotX, HotSpotY}; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Hot spot of the current cursor, scenarios and patches of the last level removed, hints
@@ -65,8 +67,6 @@ class TZimbrokControlGameDiffs : public TMiniGameControl {
   void ResetLevelCounters() override;
   // The patches and the counter of the level (BuildDiffs).
   void BuildBoard() override;
-  // Play starts; a level with nothing to find ends at once.
-  void StartPlay() override;
   // "button_hint" enabled again, then the end scenario.
   void BeginFinishing() override;
   // The frame's time and cup time, then "level_hints_used" and "level_tips".

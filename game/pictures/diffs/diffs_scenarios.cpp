@@ -294,4 +294,40 @@ void TScenarioDiffsFindDiff::EnterExit(TState&) {
   SetDead(true);
 }
 
+void TScenarioDiffsStartLevel::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioDiffsStartLevel*>(&target);
+  if (!t) return;
+  t->MenuFromX = MenuFromX;
+  t->MenuToX = MenuToX;
+  t->HintFromX = HintFromX;
+  t->HintToX = HintToX;
+  t->Picture1FromY = Picture1FromY;
+  t->Picture1ToY = Picture1ToY;
+  t->Picture2FromY = Picture2FromY;
+  t->Picture2ToY = Picture2ToY;
+  t->GameTipFromY = GameTipFromY;
+  t->SkipFromY = SkipFromY;
+}
+
+void TScenarioDiffsEndLevel::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* t = dynamic_cast<TScenarioDiffsEndLevel*>(&target);
+  if (!t) return;
+  t->GameTipToY = GameTipToY;
+  t->SkipToY = SkipToY;
+  t->MenuFromX = MenuFromX;
+  t->MenuToX = MenuToX;
+  t->HintFromX = HintFromX;
+  t->HintToX = HintToX;
+  t->Picture1FromX = Picture1FromX;
+  t->Picture1ToX = Picture1ToX;
+  t->Picture2FromX = Picture2FromX;
+  t->Picture2ToX = Picture2ToX;
+  t->Picture1FromY = Picture1FromY;
+  t->Picture1ToY = Picture1ToY;
+  t->Picture2FromY = Picture2FromY;
+  t->Picture2ToY = Picture2ToY;
+}
+
 }  // namespace zk

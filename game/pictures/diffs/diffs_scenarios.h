@@ -32,6 +32,7 @@ class TScenarioDiffsStartLevel : public TControlStateScenario {
   void UpdateStartLevel(TState& state, int32_t dt);
   void EnterShowLevel(TState& state);
   void EnterExit(TState& state);
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IWidget> MenuButton, HintButton;
@@ -62,6 +63,7 @@ class TScenarioDiffsEndLevel : public TControlStateScenario {
   void EnterFinal(TState& state);
   void UpdateFinal(TState& state, int32_t dt);
   void EnterExit(TState& state);
+  void CopyTo(TNamedObject& target) const override;
 
  private:
   Ref<IWidget> Picture1, Picture2;

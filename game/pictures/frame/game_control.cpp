@@ -278,4 +278,18 @@ IGameScreenOwner* TMiniGameControl::GetGameScreenOwner() {
   return handler ? handler->GetGameScreenOwner() : nullptr;
 }
 
+void TMiniGameControl::CopyTo(TNamedObject& target) const {
+  TControlWidget::CopyTo(target);
+  auto* t = dynamic_cast<TMiniGameControl*>(&target);
+  if (!t) return;
+  t->state_ = state_;
+  t->skipped_ = skipped_;
+  t->reported_ = reported_;
+  t->level_def_ = level_def_;
+  t->title_ = title_;
+  t->replay_ = replay_;
+  t->level_number_ = level_number_;
+  t->scenarios_to_finish_ = scenarios_to_finish_;
+}
+
 }  // namespace zk

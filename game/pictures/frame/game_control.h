@@ -88,6 +88,7 @@ class TMiniGameControl : public TControlWidget {
   Ref<IWidget> FindWindowWidget(const std::string& path);
   // The game the control's screen belongs to, or null.
   IGameScreenOwner* GetGameScreenOwner();
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Clears the game's own counters of a level (hints, found items...). Nothing here.

@@ -167,4 +167,11 @@ void TZimbrokGameScreenBigMosaicStat::ShowStatistics(IParamCollection* params) {
   StartStatScenario(nullptr);
 }
 
+void TMiniGameStatScreen::CopyTo(TNamedObject& target) const {
+  TGameScreen::CopyTo(target);
+  auto* t = dynamic_cast<TMiniGameStatScreen*>(&target);
+  if (!t) return;
+  t->ResultParams = CloneParamCollection(ResultParams);
+}
+
 }  // namespace zk

@@ -42,6 +42,7 @@ class TMiniGameStatScreen : public TGameScreen {
 
   const Ref<IParamCollection>& GetResultParams() const { return ResultParams; }
   const Ref<IWidget>& GetScenarioGroup() const { return ScenarioGroup; }
+  void CopyTo(TNamedObject& target) const override;
 
  protected:
   // Which lines the screen fills, in this order.

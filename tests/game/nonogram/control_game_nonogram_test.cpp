@@ -277,6 +277,20 @@ TEST_F(ControlGameNonogramTest, TheErrorAfterTheLimitFailsTheLevel) {
   EXPECT_EQ(screen->game->shown, (Texts{"GS_HintError"}));
 }
 
+TEST_F(ControlGameNonogramTest, RowCharactersOutsideTheCellValuesReadAsEmptyCells) {
+  // 4 to 9 and other characters are no cell value: each is an empty cell the hammer opens, so
+  // the board can still be completed.
+  UseRow("14a9", 9);
+  Play(50);
+  const int32_t expected[] = {1, 0, 0, 0};
+  for (int32_t c = 0; c < 4; ++c) EXPECT_EQ(Control()->GetSolution(0, c), expected[c]) << c;
+  for (int32_t c = 1; c < 4; ++c) Click(0, c, true);
+  EXPECT_EQ(Control()->GetErrorCount(), 0);
+  Click(0, 0);
+  EXPECT_EQ(Control()->GetState(), TZimbrokControlGameNonogram::kStateIdle);
+  ASSERT_EQ(Codes().back(), evLevelCompleted);
+}
+
 TEST_F(ControlGameNonogramTest, DragLineAndClaimsOnOpenedCells) {
   UseLevels(R"(<level_defs><level_def name="60" LevelName="Sq" extraparams="rows=3\cols=3\errors=9">
     <rows><row name="0" cells="111"/><row name="1" cells="111"/><row name="2" cells="111"/></rows>

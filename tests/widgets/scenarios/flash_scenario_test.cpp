@@ -208,15 +208,51 @@ TEST_F(WidgetTest, FlashScenarioShortAndMissingDurations) {
   EXPECT_EQ(one.Num("x"), 7);
   EXPECT_FALSE(one.flash->GetStarted());
 
-  // None: the properties stay at their start until the scenario is stopped from outside.
-  FlashScreen none(Flash(R"(properties="x;anchor_left" value="7;inc:5")"));
-  for (int i = 0; i < 20; ++i) none.Frame(1000);
-  EXPECT_TRUE(none.flash->GetStarted());
-  EXPECT_EQ(none.Num("x"), 0);
-  EXPECT_EQ(none.Num("anchor_left"), 10);
-  none.flash->Stop();
-  EXPECT_EQ(none.Num("x"), 7);
-  EXPECT_EQ(none.Num("anchor_left"), 15);
+  // Without a duration (none, or a negative one) the tween never ends by time and the
+  // formula runs with the negative divisor: the properties move away from their targets
+  // until the scenario is stopped from outside.
+  struct NoDuration {
+    const char* duration;  // attribute, or nullptr for none
+    double x;              // whole numbers: 0 + trunc(7 x 2000 / d)
+    double anchor;         // reals: 10 + 5 x 2000 / d
+  };
+  for (const NoDuration& c : {NoDuration{nullptr, -14000, -9990}, NoDuration{"-1", -14000, -9990},
+                              NoDuration{"-3000", -4, 10 - 10.0 / 3}}) {
+    const std::string attr = c.duration ? std::string("duration=\"") + c.duration + "\" " : "";
+    FlashScreen none(Flash(attr + R"(properties="x;anchor_left" value="7;inc:5")"));
+    none.Frame(1000);  // starts at t = 0
+    EXPECT_EQ(none.Num("x"), 0);
+    EXPECT_EQ(none.Num("anchor_left"), 10);
+    none.Frame(1000);
+    none.Frame(1000);
+    EXPECT_TRUE(none.flash->GetStarted());
+    EXPECT_EQ(none.Num("x"), c.x) << attr;
+    EXPECT_DOUBLE_EQ(none.Num("anchor_left"), c.anchor) << attr;
+    none.flash->Stop();
+    EXPECT_EQ(none.Num("x"), 7);
+    EXPECT_EQ(none.Num("anchor_left"), 15);
+  }
+}
+
+TEST_F(WidgetTest, FlashScenarioWholeNumbersTruncateTheExactQuotient) {
+  // Delta x t / Duration, truncated: a tween of 49 over 49 ms moves one step every
+  // millisecond, and 100 over 7 ms lands on trunc(100 t / 7).
+  struct Case {
+    int32_t delta;
+    int32_t duration;
+  };
+  for (const Case& c : {Case{49, 49}, Case{100, 7}, Case{-49, 49}, Case{255, 1000}}) {
+    FlashScreen s(Flash("duration=\"" + std::to_string(c.duration) + R"(" properties="x" value=")" +
+                        std::to_string(c.delta) + "\""));
+    s.Frame(5);  // starts at t = 0
+    for (int32_t t = 1; t < c.duration; ++t) {
+      s.Frame(1);
+      ASSERT_EQ(s.Num("x"), (int64_t{c.delta} * t) / c.duration)
+          << c.delta << " over " << c.duration << " at t = " << t;
+    }
+    s.Frame(1);
+    EXPECT_EQ(s.Num("x"), c.delta);
+  }
 }
 
 TEST_F(WidgetTest, FlashScenarioIdleCases) {

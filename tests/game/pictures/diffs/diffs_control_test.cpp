@@ -216,16 +216,32 @@ TEST_F(DiffsControlTest, ANewStartClearsTheLastLevel) {
   EXPECT_EQ(control->GetDiffsFound(), 0);
 }
 
-TEST_F(DiffsControlTest, ALevelWithNothingToFindEndsWhenPlayStarts) {
+TEST_F(DiffsControlTest, ALevelWithNothingToFindIsPlayedUntilSkipped) {
+  // "diffs_cnt" missing and nothing to find: play goes on until the player skips.
   StartLevel(3);
   EXPECT_EQ(control->GetDiffsTotal(), 0);
-  for (int i = 0; i < 100 && StatShows() == 0; ++i) {
-    Frames(1);
-    if (game->Top()->GetName() == "GS_HelpDiffs") game->CloseTop(nullptr);
-  }
-  EXPECT_EQ(StatShows(), 1);
-  control->OnCommand(cmdUseHint, nullptr);
+  PlayFromStart();
+  Frames(100);
+  EXPECT_EQ(control->GetState(), TMiniGameState::gs_Playing);
+  EXPECT_EQ(StatShows(), 0);
+  control->OnCommand(cmdUseHint, nullptr);  // nothing remains to point at
   EXPECT_EQ(control->GetHintsUsed(), 0);
+  SendEvent(screen.get(), Window("button_skip").get());
+  Frames(60);
+  ASSERT_EQ(StatShows(), 1);
+  EXPECT_EQ(Results()->GetValue("skipped", Variant()).ToString(), "yes");
+}
+
+TEST_F(DiffsControlTest, ACountOfZeroIsReachedByTheFirstDifferenceFound) {
+  StartLevel(4);
+  PlayFromStart();
+  Frames(20);
+  EXPECT_EQ(control->GetState(), TMiniGameState::gs_Playing);
+  Click(kPatchA.X, kPatchA.Y);
+  Frames(60);
+  EXPECT_EQ(control->GetDiffsFound(), 1);
+  ASSERT_EQ(StatShows(), 1);
+  EXPECT_EQ(Results()->GetValue("skipped", Variant("no")).ToString(), "no");
 }
 
 }  // namespace

@@ -19,7 +19,12 @@ const char* const kDiffsLevels = R"(
       <diff name="c" groupname="group1" x="100" y="20" width="30" height="30"/>
     </diffs>
   </level_def>
-  <level_def name="3" LevelName="Empty" extraparams="cup_time=60"/>)";
+  <level_def name="3" LevelName="Empty" extraparams="cup_time=60"/>
+  <level_def name="4" LevelName="Uncounted" extraparams="diffs_cnt=0\cup_time=60">
+    <diffs>
+      <diff name="a" groupname="group1" x="50" y="100" width="30" height="30"/>
+    </diffs>
+  </level_def>)";
 
 std::string TDiffsScreenMarkup::Xml() const {
   auto picture = [](const char* name, int32_t left, const char* extra) {
