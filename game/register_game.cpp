@@ -19,6 +19,9 @@
 #include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
 #include "game/pictures/frame/stat_screens.h"
+#include "game/pictures/quiz/quiz_control.h"
+#include "game/pictures/quiz/quiz_objects.h"
+#include "game/pictures/quiz/quiz_scenarios.h"
 
 namespace zk {
 
@@ -82,6 +85,14 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioNonogramEndRound>(TScenarioNonogramEndRound::kTypeName);
   RegisterObjectClass<TScenarioFailedLevel>(TScenarioFailedLevel::kTypeName);
   RegisterObjectClass<TScenarioNonogramError>(TScenarioNonogramError::kTypeName);
+
+  // Quiz.
+  RegisterObjectClass<TZimbrokControlGameQuiz>("ZimbrokControlGameQuiz");
+  RegisterObjectClass<TZimbrokQuizPlace>("ZimbrokQuizPlace");
+  RegisterObjectClass<TZimbrokQuizIcon>("ZimbrokQuizIcon");
+  RegisterObjectClass<TQuizIconMoveScenario>("scenario_quiz_icon_move");
+  RegisterObjectClass<TScenarioQuizStartLevel>("scenario_quiz_start_level");
+  RegisterObjectClass<TScenarioQuizEndLevel>("scenario_quiz_end_level");
 
   // Find the differences.
   RegisterObjectClass<TZimbrokControlGameDiffs>("ZimbrokControlGameDiffs");
