@@ -22,6 +22,9 @@
 #include "game/pictures/quiz/quiz_control.h"
 #include "game/pictures/quiz/quiz_objects.h"
 #include "game/pictures/quiz/quiz_scenarios.h"
+#include "game/pictures/restore/restore_control.h"
+#include "game/pictures/restore/restore_objects.h"
+#include "game/pictures/restore/restore_scenarios.h"
 
 namespace zk {
 
@@ -93,6 +96,15 @@ void RegisterGameClasses() {
   RegisterObjectClass<TQuizIconMoveScenario>("scenario_quiz_icon_move");
   RegisterObjectClass<TScenarioQuizStartLevel>("scenario_quiz_start_level");
   RegisterObjectClass<TScenarioQuizEndLevel>("scenario_quiz_end_level");
+
+  // Picture restoration.
+  RegisterObjectClass<TZimbrokControlGameRestore>("ZimbrokControlGameRestore");
+  RegisterObjectClass<TZimbrokRestoreItem>("ZimbrokRestoreItem");
+  RegisterObjectClass<TRestoreItemMoveScenario>("scenario_restore_item_move");
+  RegisterObjectClass<TRestoreHint>("scenario_restore_hint");
+  RegisterObjectClass<TScenarioRestoreShowFinal>("scenario_restore_show_final");
+  RegisterObjectClass<TScenarioRestoreStartLevel>("scenario_restore_start_level");
+  RegisterObjectClass<TScenarioRestoreEndLevel>("scenario_restore_end_level");
 
   // Find the differences.
   RegisterObjectClass<TZimbrokControlGameDiffs>("ZimbrokControlGameDiffs");
