@@ -57,6 +57,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_StatBigMosaic", {{"level_tips", "Seven regions, seven pieces of the medallion."}}},
       {"GS_QueryDeleteProfile", {{"user_name", "Ada"}}},
       {"GS_LocationLocked", {{"location_name", "australia"}, {"required", "3"}}},
+      {"GS_MapPart", {{"active_map_part", "north_america"}}},
+      {"GS_LocationCompleted",
+       {{"location_name", "north_america"}, {"location_expert", "no"},
+        {"location_completed", "yes"}}},
+      {"GS_ShortStory", {{"location_expert", "north_america"}}},
   };
   return params;
 }
@@ -233,11 +238,19 @@ const char* const kOpenedByName[] = {"GS_Main",
                                      "GS_HelpPath",
                                      "GS_HelpPath2",
                                      "GS_HelpSatchel",
-                                     "GS_HelpPuzzle"};
+                                     "GS_HelpPuzzle",
+                                     "GS_Map",
+                                     "GS_MapFirstTime",
+                                     "GS_MapPart",
+                                     "GS_SelectLevel",
+                                     "GS_LocationCompleted",
+                                     "GS_ShortStory",
+                                     "GS_Final",
+                                     "GS_Diary"};
 
 // The screens that the built screens and controls open by name are all in the main data file,
-// so none of their buttons or hints silently does nothing. (Screens of the world map, the
-// nonogram game, the tutorial and the high scores join this list with their code.)
+// so none of their buttons or hints silently does nothing. (Screens of the nonogram game, the
+// tutorial and the high scores join this list with their code.)
 TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
   IGSCollection* screens = Game().GetGameScreens();
