@@ -1,9 +1,12 @@
-// The quiz, the restoration and the find-the-differences levels of the sample game, played to
-// their end through the mouse at the places where their pieces are drawn.
+// The quiz, the restoration and the find-the-differences levels of the sample game, opened from
+// their region screen and played to their end through the mouse at the places where their
+// pieces are drawn; the region records each level's awards.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/platform/headless_platform.h"
@@ -20,7 +23,9 @@ namespace {
 
 class PictureGamesPlayTest : public test::PlayTest {
  protected:
-  void StartGame() {
+  // Starts the game for a player who has seen the story and the map, with the profile values
+  // Progress (the journey so far).
+  void StartGame(const std::vector<std::pair<std::string, std::string>>& progress) {
     ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
     engine_->SetRunning(true);
     ASSERT_TRUE(engine_->ApplyDisplayOptions());
@@ -28,18 +33,31 @@ class PictureGamesPlayTest : public test::PlayTest {
     ASSERT_TRUE(profiles);
     profiles->GetOrCreateProfile("Ada");
     profiles->SetCurrentProfile("Ada");
+    Ref<IParamCollection> values = profiles->GetCurrentProfile()->GetParams();
+    values->SetValue("show_history", Variant(std::string("yes")));
+    values->SetValue("show_map", Variant(std::string("yes")));
+    for (const auto& [name, value] : progress) values->SetValue(name, Variant(value));
     for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
     ASSERT_EQ(Top(), "GS_Main");
     Run(1000);
   }
-  // Shows the game screen with the parameters the region screen gives a level.
-  void OpenLevel(const std::string& screen, int level) {
-    Ref<IParamCollection> params = CreateParamCollection();
-    params->SetValue("level", Variant(level));
-    params->SetValue("title", Variant("north_america"));
-    params->SetValue("replay", Variant("no"));
-    params->SetValue("bg_image", Variant("backdrop"));
-    ASSERT_TRUE(Game().ShowGameScreen(screen, params.get()));
+  // From the main screen to the location's region screen, whose "play" opens the current
+  // level's game screen.
+  void PlayFromRegion(const std::string& location, const std::string& game_screen) {
+    ClickWidget("button_start");
+    Run(300);
+    ASSERT_EQ(Top(), "GS_Map");
+    ClickWidget("map_locations/" + location);
+    Run(1000);
+    ASSERT_EQ(Top(), "GS_MapPart");
+    Run(600);
+    ClickWidget("button_play");
+    Run(100);
+    ASSERT_EQ(Top(), game_screen);
+  }
+  std::string ProfileValue(const std::string& name) {
+    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
+    return profile->GetParams()->GetValue(name, Variant(std::string())).ToString();
   }
   Ref<IWidget> Control(const std::string& screen, const std::string& name) {
     Ref<IGameScreenSlave> slave = Game().GetGameScreens()->GetGameScreen(Variant(screen));
@@ -98,7 +116,7 @@ class PictureGamesPlayTest : public test::PlayTest {
     return {(r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y};
   }
   // Runs until the statistics screen shows and returns what it was shown with and what it
-  // judged; closes it with its button and expects the game screen gone.
+  // judged; closes it with its button and expects the game screen closed with it.
   void FinishWithStatistics(const std::string& stat, const std::string& game,
                             Ref<IParamCollection>& results, Ref<IParamCollection>& awards) {
     for (int t = 0; t < 15000 && Top() != stat; t += 10) Run(10);
@@ -114,14 +132,15 @@ class PictureGamesPlayTest : public test::PlayTest {
       awards->SetValue(name, Variant(Param(judged.get(), name)));
     }
     ClickWidget("button_ok");
-    for (int t = 0; t < 3000 && Top() != "GS_Main"; t += 10) Run(10);
-    EXPECT_EQ(Top(), "GS_Main") << game << " stays open";
+    Run(300);
+    EXPECT_NE(Top(), stat);
+    EXPECT_NE(Top(), game) << game << " stays open";
   }
 };
 
 TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
-  StartGame();
-  OpenLevel("GS_GameQuiz", 3);
+  StartGame({{"current_level", "3"}, {"location_state_north_america", "available"}});
+  PlayFromRegion("north_america", "GS_GameQuiz");
   Ref<IWidget> control = Control("GS_GameQuiz", "control_game_quiz");
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpQuiz");
@@ -153,11 +172,18 @@ TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
   EXPECT_EQ(Param(results.get(), "level_cup_time"), "60");
   EXPECT_EQ(Param(results.get(), "skipped", "no"), "no");
   EXPECT_EQ(Param(awards.get(), "award_speed"), "yes");
+  // The region recorded the level and moved on.
+  EXPECT_EQ(ProfileValue("award_speed3"), "yes");
+  EXPECT_EQ(ProfileValue("award_hint3"), "no");
+  EXPECT_EQ(ProfileValue("current_level"), "4");
 }
 
 TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
-  StartGame();
-  OpenLevel("GS_GameRestore", 6);
+  StartGame({{"current_level", "6"},
+             {"location_state_north_america", "completed"},
+             {"location_state_australia", "available"},
+             {"big_mosaic_completed_australia", "yes"}});
+  PlayFromRegion("australia", "GS_GameRestore");
   Ref<IWidget> control = Control("GS_GameRestore", "control_game_restore");
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpRestore");
@@ -193,11 +219,17 @@ TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
   EXPECT_EQ(Param(results.get(), "level_hints_used"), "1");
   EXPECT_EQ(Param(awards.get(), "award_speed"), "yes");
   EXPECT_EQ(Param(awards.get(), "award_hint"), "no");
+  EXPECT_EQ(ProfileValue("award_speed6"), "yes");
+  EXPECT_EQ(ProfileValue("award_hint6"), "no");
+  EXPECT_EQ(ProfileValue("current_level"), "7");
 }
 
 TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint) {
-  StartGame();
-  OpenLevel("GS_GameDiffs", 5);
+  StartGame({{"current_level", "5"},
+             {"location_state_north_america", "completed"},
+             {"location_state_australia", "available"},
+             {"big_mosaic_completed_australia", "yes"}});
+  PlayFromRegion("australia", "GS_GameDiffs");
   Ref<IWidget> control = Control("GS_GameDiffs", "control_game_diffs");
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpDiffs");
@@ -233,6 +265,11 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   EXPECT_EQ(Param(results.get(), "level_hints_used"), "1");
   EXPECT_EQ(Param(awards.get(), "award_hint"), "no");
   EXPECT_EQ(Param(awards.get(), "award_speed"), "yes");
+  EXPECT_EQ(ProfileValue("award_speed5"), "yes");
+  EXPECT_EQ(ProfileValue("award_hint5"), "no");
+  EXPECT_EQ(ProfileValue("current_level"), "6");
+  // The region opens the next level, the restoration, at once.
+  EXPECT_EQ(Top(), "GS_GameRestore");
 }
 
 }  // namespace
