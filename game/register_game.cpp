@@ -15,6 +15,9 @@
 #include "game/nonogram/control_game_nonogram.h"
 #include "game/nonogram/end_scenarios.h"
 #include "game/nonogram/failed_scenarios.h"
+#include "game/nonogram/nonogram_game_screen.h"
+#include "game/nonogram/nonogram_level_screens.h"
+#include "game/nonogram/nonogram_stat_screens.h"
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
 #include "game/pictures/diffs/diffs_control.h"
@@ -95,6 +98,13 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioNonogramEndRound>(TScenarioNonogramEndRound::kTypeName);
   RegisterObjectClass<TScenarioFailedLevel>(TScenarioFailedLevel::kTypeName);
   RegisterObjectClass<TScenarioNonogramError>(TScenarioNonogramError::kTypeName);
+  RegisterObjectClass<TZimbrokGameScreenGameNonogram>("ZimbrokGameScreenGameNonogram");
+  RegisterObjectClass<TZimbrokGameScreenNonogramStat>("ZimbrokGameScreenNonogramStat");
+  RegisterObjectClass<TZimbrokGameScreenNonogramStatWithTips>(
+      "ZimbrokGameScreenNonogramStatWithTips");
+  RegisterObjectClass<TZimbrokGameScreenNonogramBonusStat>("ZimbrokGameScreenNonogramBonusStat");
+  RegisterObjectClass<TZimbrokGameScreenNonogramFailed>("ZimbrokGameScreenNonogramFailed");
+  RegisterObjectClass<TZimbrokGameScreenLevelInfo>("ZimbrokGameScreenLevelInfo");
 
   // Quiz.
   RegisterObjectClass<TZimbrokControlGameQuiz>("ZimbrokControlGameQuiz");

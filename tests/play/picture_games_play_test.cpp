@@ -139,8 +139,11 @@ class PictureGamesPlayTest : public test::PlayTest {
 };
 
 TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
-  StartGame({{"current_level", "3"}, {"location_state_north_america", "available"}});
-  PlayFromRegion("north_america", "GS_GameQuiz");
+  StartGame({{"current_level", "5"},
+             {"location_state_north_america", "completed"},
+             {"location_state_australia", "available"},
+             {"big_mosaic_completed_australia", "yes"}});
+  PlayFromRegion("australia", "GS_GameQuiz");
   Ref<IWidget> control = Control("GS_GameQuiz", "control_game_quiz");
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpQuiz");
@@ -173,9 +176,11 @@ TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
   EXPECT_EQ(Param(results.get(), "skipped", "no"), "no");
   EXPECT_EQ(Param(awards.get(), "award_speed"), "yes");
   // The region recorded the level and moved on.
-  EXPECT_EQ(ProfileValue("award_speed3"), "yes");
-  EXPECT_EQ(ProfileValue("award_hint3"), "no");
-  EXPECT_EQ(ProfileValue("current_level"), "4");
+  EXPECT_EQ(ProfileValue("award_speed5"), "yes");
+  EXPECT_EQ(ProfileValue("award_hint5"), "no");
+  EXPECT_EQ(ProfileValue("current_level"), "6");
+  // The region opens the next level, the restoration, at once.
+  EXPECT_EQ(Top(), "GS_GameRestore");
 }
 
 TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
@@ -225,11 +230,8 @@ TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
 }
 
 TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint) {
-  StartGame({{"current_level", "5"},
-             {"location_state_north_america", "completed"},
-             {"location_state_australia", "available"},
-             {"big_mosaic_completed_australia", "yes"}});
-  PlayFromRegion("australia", "GS_GameDiffs");
+  StartGame({{"current_level", "3"}, {"location_state_north_america", "available"}});
+  PlayFromRegion("north_america", "GS_GameDiffs");
   Ref<IWidget> control = Control("GS_GameDiffs", "control_game_diffs");
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpDiffs");
@@ -265,11 +267,9 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   EXPECT_EQ(Param(results.get(), "level_hints_used"), "1");
   EXPECT_EQ(Param(awards.get(), "award_hint"), "no");
   EXPECT_EQ(Param(awards.get(), "award_speed"), "yes");
-  EXPECT_EQ(ProfileValue("award_speed5"), "yes");
-  EXPECT_EQ(ProfileValue("award_hint5"), "no");
-  EXPECT_EQ(ProfileValue("current_level"), "6");
-  // The region opens the next level, the restoration, at once.
-  EXPECT_EQ(Top(), "GS_GameRestore");
+  EXPECT_EQ(ProfileValue("award_speed3"), "yes");
+  EXPECT_EQ(ProfileValue("award_hint3"), "no");
+  EXPECT_EQ(ProfileValue("current_level"), "4");
 }
 
 }  // namespace
