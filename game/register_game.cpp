@@ -27,6 +27,12 @@
 #include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
 #include "game/pictures/frame/stat_screens.h"
+#include "game/pictures/quiz/quiz_control.h"
+#include "game/pictures/quiz/quiz_objects.h"
+#include "game/pictures/quiz/quiz_scenarios.h"
+#include "game/pictures/restore/restore_control.h"
+#include "game/pictures/restore/restore_objects.h"
+#include "game/pictures/restore/restore_scenarios.h"
 
 namespace zk {
 
@@ -102,6 +108,23 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokGameScreenNonogramBonusStat>("ZimbrokGameScreenNonogramBonusStat");
   RegisterObjectClass<TZimbrokGameScreenNonogramFailed>("ZimbrokGameScreenNonogramFailed");
   RegisterObjectClass<TZimbrokGameScreenLevelInfo>("ZimbrokGameScreenLevelInfo");
+
+  // Quiz.
+  RegisterObjectClass<TZimbrokControlGameQuiz>("ZimbrokControlGameQuiz");
+  RegisterObjectClass<TZimbrokQuizPlace>("ZimbrokQuizPlace");
+  RegisterObjectClass<TZimbrokQuizIcon>("ZimbrokQuizIcon");
+  RegisterObjectClass<TQuizIconMoveScenario>("scenario_quiz_icon_move");
+  RegisterObjectClass<TScenarioQuizStartLevel>("scenario_quiz_start_level");
+  RegisterObjectClass<TScenarioQuizEndLevel>("scenario_quiz_end_level");
+
+  // Picture restoration.
+  RegisterObjectClass<TZimbrokControlGameRestore>("ZimbrokControlGameRestore");
+  RegisterObjectClass<TZimbrokRestoreItem>("ZimbrokRestoreItem");
+  RegisterObjectClass<TRestoreItemMoveScenario>("scenario_restore_item_move");
+  RegisterObjectClass<TRestoreHint>("scenario_restore_hint");
+  RegisterObjectClass<TScenarioRestoreShowFinal>("scenario_restore_show_final");
+  RegisterObjectClass<TScenarioRestoreStartLevel>("scenario_restore_start_level");
+  RegisterObjectClass<TScenarioRestoreEndLevel>("scenario_restore_end_level");
 
   // Find the differences.
   RegisterObjectClass<TZimbrokControlGameDiffs>("ZimbrokControlGameDiffs");

@@ -143,6 +143,119 @@ convert -size 24x24 xc:none -fill "$leaf" -stroke "$navy" -strokewidth 1.5 \
   -draw "circle 12,12 12,1" -fill none -stroke "$cream" -strokewidth 3 \
   -draw "polyline 6,12 10,17 18,7" \
   "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/tree_tick.png"
+
+# Second find-the-differences level ("lvl_20", data/res/diffs.xml): 360x400 ice floes on a cold
+# sea under a pale sky. Changed copy: a gull in the sky, a fish leaping between the floes, a
+# seal resting on the lower floe; 40x40 patches cut where the level lists them.
+floes() {  # the picture, with the changes when $1 is "changed"
+  local extra=()
+  if [ "$1" = changed ]; then
+    extra=(-stroke "$navy" -strokewidth 3 -fill none -draw "path 'M 124,160 Q 132,150 140,160 Q 148,150 156,160'"
+      -stroke none -fill "$coral" -draw "ellipse 270,240 12,6 0,360" -draw "polygon 280,240 290,232 290,248"
+      -fill '#5A5A66' -draw "ellipse 80,318 16,8 0,360" -draw "circle 66,312 66,306")
+  fi
+  convert -size 360x400 "gradient:$pale-white" \
+    -fill "$sky" -draw "rectangle 0,190 360,400" \
+    -fill "$navy" -draw "polygon 0,190 60,120 110,170 170,100 240,160 300,110 360,170 360,190" \
+    -fill white -draw "ellipse 90,250 70,22 0,360" -draw "ellipse 260,300 80,24 0,360" \
+    -draw "ellipse 90,330 80,26 0,360" -draw "ellipse 270,370 60,18 0,360" \
+    -fill "$pale" -draw "ellipse 90,256 70,10 0,180" -draw "ellipse 90,338 80,12 0,180" \
+    -fill "$gold" -draw "circle 300,60 300,80" \
+    "${extra[@]}" "$2"
+}
+floes plain "$tmp/plain20.png"
+floes changed "$tmp/changed20.png"
+convert "$tmp/plain20.png" "${jpg_opts[@]}" "$out/diffs_floes.jpg"
+# 1 and 3 lie on the first copy, 2 on the second (data/defs/level_defs.xml).
+for patch in "1 120 140" "2 250 220" "3 50 290"; do
+  set -- $patch
+  convert "$tmp/changed20.png" -crop "40x40+$2+$3" +repage "${png_opts[@]}" \
+    -define png:color-type=2 -define png:bit-depth=8 "$out/diffs_floes_$1.png"
+done
+
+# Quiz icons ("img_QuizIcon_" + item, data/res/quiz.xml): 80x80 cream tiles, one clear shape
+# each, so that the player tells them apart at a glance.
+tile() {  # name, then the drawing arguments
+  local name="$1"
+  shift
+  convert -size 80x80 xc:none -fill "$cream" -stroke "$navy" -strokewidth 3 \
+    -draw "roundrectangle 2,2 77,77 12,12" -stroke none "$@" \
+    "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/quiz_$name.png"
+}
+tile cactus -fill "$moss" -draw "roundrectangle 34,14 46,70 6,6" \
+  -draw "roundrectangle 18,30 28,52 5,5" -draw "rectangle 22,46 36,52" \
+  -draw "roundrectangle 52,22 62,44 5,5" -draw "rectangle 44,38 58,44" \
+  -fill '#B5793A' -draw "rectangle 26,68 54,74"
+tile sun -fill "$gold" -stroke "$coral" -strokewidth 4 \
+  -draw "line 40,8 40,72" -draw "line 8,40 72,40" -draw "line 17,17 63,63" -draw "line 63,17 17,63" \
+  -stroke none -draw "circle 40,40 40,22"
+tile snake -fill none -stroke "$leaf" -strokewidth 9 \
+  -draw "path 'M 12,56 Q 24,30 36,50 T 60,44'" \
+  -stroke none -fill "$leaf" -draw "circle 64,40 64,32" -fill "$navy" -draw "circle 66,37 66,35" \
+  -fill "$coral" -draw "polygon 71,41 78,38 78,45"
+tile kite -fill "$coral" -draw "polygon 40,8 62,34 40,58 18,34" \
+  -fill "$gold" -draw "polygon 40,8 62,34 40,34" -draw "polygon 40,58 18,34 40,34" \
+  -fill none -stroke "$navy" -strokewidth 2 -draw "path 'M 40,58 Q 30,66 40,70 T 44,76'"
+tile lantern -fill "$navy" -draw "rectangle 34,8 46,16" \
+  -fill "$coral" -draw "ellipse 40,42 22,26 0,360" \
+  -fill "$gold" -draw "rectangle 28,14 52,20" -draw "rectangle 28,64 52,70" \
+  -fill none -stroke "$gold" -strokewidth 2 -draw "line 40,20 40,64" -draw "ellipse 40,42 11,24 0,360"
+
+# Restoration levels (data/res/restore.xml): a 560x360 picture R + "Final", the same with a gap
+# where each 64x64 piece was cut (R + "Base"), the pieces themselves cut from the picture, each
+# piece's outline for its gap (+ "Contur") and the mask over which the finished picture
+# sparkles (R + "Mask"). The pieces' places are the "restore" items of data/defs/level_defs.xml.
+restoration() {  # resource name, picture file; the pieces' places follow
+  local name="$1" picture="$2"
+  shift 2
+  convert "$picture" "${jpg_opts[@]}" "$out/${name}_final.jpg"
+  local gaps=() i=1
+  for place in "$@"; do
+    set -- $place
+    gaps+=(-draw "rectangle $1,$2 $(($1 + 63)),$(($2 + 63))")
+    convert "$picture" -crop "64x64+$1+$2" +repage -bordercolor "$navy" -border 0 \
+      "${png_opts[@]}" -define png:color-type=2 -define png:bit-depth=8 "$out/${name}_piece$i.png"
+    i=$((i + 1))
+  done
+  convert "$picture" -fill '#2A1C14' "${gaps[@]}" "${jpg_opts[@]}" "$out/${name}_base.jpg"
+  convert -size 560x360 xc:white -colorspace gray "${png_opts[@]}" \
+    -define png:color-type=0 -define png:bit-depth=8 "$out/${name}_mask.png"
+}
+# The outline every gap shows: a gold dashed square on a transparent card.
+convert -size 64x64 xc:none -fill none -stroke "$gold" -strokewidth 3 \
+  -draw "stroke-dasharray 8 5 rectangle 1.5,1.5 62.5,62.5" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/restore_contur.png"
+
+# "lvl_6", a rock painting: ochre hunters, a deer and hand prints on a sandstone wall.
+convert -size 560x360 "gradient:#E0B07A-#B07840" \
+  -fill '#C89060' -draw "ellipse 120,300 200,40 0,360" -draw "ellipse 460,60 140,30 0,360" \
+  -fill '#8A2E1A' -draw "circle 90,80 90,50" \
+  -stroke '#8A2E1A' -strokewidth 6 -draw "line 232,150 232,200" -draw "line 232,200 216,236" \
+  -draw "line 232,200 248,236" -draw "line 232,168 206,184" -draw "line 232,168 262,158" \
+  -draw "line 262,158 300,150" -stroke none -fill '#8A2E1A' -draw "circle 232,140 232,130" \
+  -fill '#5A2010' -draw "ellipse 380,290 44,20 0,360" -draw "polygon 418,282 446,262 452,272 424,294" \
+  -stroke '#5A2010' -strokewidth 5 -draw "line 352,300 348,334" -draw "line 370,304 368,336" \
+  -draw "line 396,304 398,336" -draw "line 412,300 418,334" -draw "line 446,262 440,244" \
+  -draw "line 446,262 460,246" -stroke none \
+  -fill '#F4E4C8' -draw "circle 492,212 492,196" -draw "roundrectangle 468,178 476,204 4,4" \
+  -draw "roundrectangle 480,170 488,200 4,4" -draw "roundrectangle 494,170 502,200 4,4" \
+  -draw "roundrectangle 507,176 515,204 4,4" -draw "roundrectangle 516,204 530,212 4,4" \
+  "$tmp/rock.png"
+restoration restore_rock "$tmp/rock.png" "200 150" "340 260" "460 180"
+
+# "lvl_21", an aurora: green and violet veils over snowy mountains and a lit cabin.
+convert -size 560x360 "gradient:#0A1030-#1B2A49" \
+  -fill none -stroke '#5BE08F' -strokewidth 18 -draw "path 'M 0,120 Q 140,40 280,110 Q 420,180 560,90'" \
+  -stroke '#B48CF0' -strokewidth 10 -draw "path 'M 0,160 Q 160,90 300,150 Q 440,210 560,130'" \
+  -stroke none -fill white -draw "circle 60,30 61,30" -draw "circle 400,40 401,40" \
+  -draw "circle 500,20 501,20" -draw "circle 220,24 221,24" \
+  -fill '#DDE6F0' -draw "polygon 0,300 120,180 220,280 320,170 460,290 560,200 560,360 0,360" \
+  -fill '#8A5A3A' -draw "rectangle 220,270 300,320" -fill "$coral" -draw "polygon 210,272 260,236 310,272" \
+  -fill "$gold" -draw "rectangle 236,286 256,304" -draw "rectangle 268,286 288,304" \
+  -fill '#F8FBFF' -draw "ellipse 380,330 120,20 0,360" \
+  "$tmp/aurora.png"
+restoration restore_aurora "$tmp/aurora.png" "100 50" "228 250" "420 100"
+
 # Nonogram tools, 64x64 on a cream tile (resource file data/res/nonogram.xml): the arrow that
 # fills a cell and the hammer that breaks it.
 convert -size 64x64 xc:none \
