@@ -55,6 +55,8 @@ const std::map<std::string, std::string>& ExtraSamples() {
        R"(<widget type="scenario" name="sample" visible="yes" anchor_left="3" anchor_top="4" width="20" height="10" z="2" transparentlevel="128" extraparams="a=1\b=two"><widgets><widget type="rect_widget" name="r" visible="yes" width="2" height="2" color="$FF00FF00"/></widgets></widget>)"},
       {"move_scenario",
        R"(<widget type="move_scenario" name="fade" timetolive="1000" start_trans_level="0" end_trans_level="255" endposx="100" endposy="50" makeinvisible="yes"/>)"},
+      {"scenario_tree_leaf_move",
+       R"(<widget type="scenario_tree_leaf_move" name="move" visible="yes" extraparams="tree_leaf=leaf_1\tree_place=place_1\duration=300"/>)"},
       {"state_scenario",
        R"(<widget type="state_scenario" name="sample" visible="yes" anchor_left="3" anchor_top="4" width="20" height="10" z="2" transparentlevel="128" extraparams="a=1\b=two"><widgets><widget type="rect_widget" name="r" visible="yes" width="2" height="2" color="$FF00FF00"/></widgets></widget>)"},
       {"Control",
