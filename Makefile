@@ -15,7 +15,7 @@ export CMAKE_C_COMPILER_LAUNCHER := $(CCACHE)
 export CMAKE_CXX_COMPILER_LAUNCHER := $(CCACHE)
 endif
 
-.PHONY: deps test build-test bench fuzz run clean
+.PHONY: deps test build-test bench fuzz run gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,14 @@ test: deps
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TEST_SECONDS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
 
+# The screen gallery: every screen of the sample game drawn on the headless platform into
+# $(BUILD_TEST)/gallery/<screen>.png, and checked (the gallery test of the play tests).
+gallery: deps
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS) --target play_tests zimbrok_data
+	GTEST_FILTER='GalleryTest.*' ctest --test-dir $(BUILD_TEST) -R '^play_tests$$' --output-on-failure
+	@echo "pictures in $(BUILD_TEST)/gallery/"
+
 # Optimised build without sanitizers; runs the game on the built data root in a window.
 run: deps
 	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=OFF
@@ -38,11 +46,17 @@ run: deps
 fuzz: deps
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# Optimised build of the benchmark programs; runs each one.
+# Optimised build of the benchmark programs; runs each one from the file system's root (they
+# find their data from the build, not the working folder). Fails when any of them fails, after
+# running the rest. BENCH_ARGS go to every program (such as --benchmark_filter=...).
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=OFF -DZK_BUILD_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
-	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@failed=""; for b in $(abspath $(BUILD_BENCH))/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; \
+	  (cd / && "$$b" $(BENCH_ARGS)) || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build

@@ -171,6 +171,12 @@ void TGameScreen::CheckAfterShow() {
 
 // ---- Frame ----
 
+void TGameScreen::Deactivate() {
+  active_ = false;
+  auto* window = dynamic_cast<TAppearanceEffectWdiget*>(window_.get());
+  if (window && window->GetApplying() && window->GetPendingVisible()) window->FinishEffect();
+}
+
 void TGameScreen::UpdateScreen(int32_t dt) {
   if (!active_) return;
   if (Ref<IWidget> window = window_) window->Update(dt);

@@ -63,7 +63,10 @@ class TGameScreen : public TPropertyObject,
   void ShowScreen(IParamCollection* params) override;
   void HideScreen() override;
   void Activate() override { active_ = true; }
-  void Deactivate() override { active_ = false; }
+  // A window still playing its show effect finishes it first: a covered screen is not updated,
+  // so the effect would stand still part way and leave the screen half drawn under the one
+  // above. A hide effect stands still until the screen is active again.
+  void Deactivate() override;
   void UpdateScreen(int32_t dt) override;
   void DrawScreen(ISurface* target) override;
   TRect GetScreenRect() override;

@@ -2,6 +2,11 @@
 // the pictures committed in tests/engine/ref/. They come from the engine's own integer
 // arithmetic, so they compare exactly.
 //
+// The pictures are the engine's own output, written by the plain reference loops: what they
+// guard is the agreement of every drawing path with those loops (each vector table, each
+// transform kernel) and the output against unintended change. The arithmetic itself is pinned
+// by hand-worked words in blend_test.cpp and transform_draw_test.cpp.
+//
 // After an intended change of the output, ZK_UPDATE_REFERENCE_IMAGES=1 rewrites them; look at
 // the new pictures before committing them.
 
@@ -118,6 +123,36 @@ TEST(ReferenceImages, BlendModes) {
       CompareWithReference(std::string("blend_") + kNames[mode], *out,
                            k == &blend::ReferenceKernels());
     }
+  }
+  blend::SelectKernels(nullptr);
+}
+
+// Each blend mode with a source without alpha: drawn at 255 (a copy in the normal mode) and at
+// 160 (the constant-alpha path), and a colour filled through a mask without alpha at 255 (the
+// solid fill) and 200; on an opaque background (upper half) and on one with alpha (lower half).
+TEST(ReferenceImages, BlendModesOfOpaqueSources) {
+  for (const blend::TBlendKernels* k : blend::AvailableKernels()) {
+    blend::SelectKernels(k);
+    SCOPED_TRACE(k->name);
+    // The test image's words, alpha bytes and all, read as a surface without alpha.
+    auto img = TestImage();
+    img->SetHasAlpha(false);
+    auto out = MakeSurface(7 * kW, 8 * kH, true);
+    for (int half = 0; half < 2; ++half) {
+      auto bg = Background(7 * kW, 4 * kH, half == 1);
+      for (uint8_t mode = 0; mode < 7; ++mode) {
+        const int x = mode * kW;
+        bg->Draw(img.get(), {0, 0, kW, kH}, {x, 0, x + kW, kH}, 255, mode);
+        bg->Draw(img.get(), {0, 0, kW, kH}, {x, kH, x + kW, 2 * kH}, 160, mode);
+        bg->FillColor(0xE0FF8020, img.get(), {0, 0, kW, kH}, {x, 2 * kH, x + kW, 3 * kH}, 255,
+                      mode);
+        bg->FillColor(0xE0FF8020, img.get(), {0, 0, kW, kH}, {x, 3 * kH, x + kW, 4 * kH}, 200,
+                      mode);
+      }
+      out->Draw(bg.get(), {0, 0, 7 * kW, 4 * kH}, {0, half * 4 * kH, 7 * kW, (half + 1) * 4 * kH},
+                255, bmBltFast);
+    }
+    CompareWithReference("blend_opaque_sources", *out, k == &blend::ReferenceKernels());
   }
   blend::SelectKernels(nullptr);
 }

@@ -1,12 +1,13 @@
-// The sample game's main screen played on the headless platform: the greeting and the story
-// before the first look at the world, through mouse clicks on the buttons where they are
-// drawn.
+// The sample game's main screen played on the headless platform: the greeting, the story
+// before the first look at the world and the world map after it, through mouse clicks on the
+// buttons where they are drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/global_options.h"
@@ -21,6 +22,7 @@
 #include "shell/shell_settings.h"
 #include "support/registered_classes.h"
 #include "support/scoped_env.h"
+#include "support/screen_check.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -53,20 +55,52 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   Run(1500);
   EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("button_start")->GetAnchorTop(), 260.0);
   EXPECT_EQ(Welcome(), "Welcome, Ada!");
+  ExpectDrawn("GS_Main");
 
   ClickWidget("button_start");
   ASSERT_EQ(Top(), "GS_History");
   Run(500);
+  ExpectDrawn("GS_History");
   ClickWidget("button_close");
   Run(500);
-  // The world map is not part of the sample yet: the main screen is back, and the story is
-  // not told again.
+  // The world map follows the story, with its explanation over it the first time.
+  EXPECT_EQ(Top(), "GS_MapFirstTime");
+  ClickWidget("button_ok");
+  Run(300);
+  EXPECT_EQ(Top(), "GS_Map");
+  ClickWidget("button_exit");
+  Run(300);
   EXPECT_EQ(Top(), "GS_Main");
   EXPECT_EQ(
       profiles->GetCurrentProfile()->GetParams()->GetValue("show_history", Variant()).ToString(),
       "yes");
+  // The story is not told again: the map opens at once.
   ClickWidget("button_start");
-  EXPECT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(Top(), "GS_Map");
+}
+
+TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  IUserProfileCollection* profiles = Game().GetUserProfiles();
+  profiles->GetOrCreateProfile("Ada");
+  profiles->SetCurrentProfile("Ada");
+  for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+  ASSERT_EQ(Top(), "GS_Main");
+  Run(1500);
+
+  ClickWidget("button_exit");
+  ASSERT_EQ(Top(), "GS_Quit");
+  Run(500);
+  // The question and its buttons are drawn where the player sees them.
+  ExpectDrawn("GS_Quit");
+  EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("question")->GetProperty("text_utf8").ToString(),
+            "Do you really want to quit?");
+  EXPECT_FALSE(engine_->IsQuitting());
+
+  ClickWidget("button_exit");
+  EXPECT_TRUE(engine_->IsQuitting());
 }
 
 }  // namespace

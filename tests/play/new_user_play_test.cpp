@@ -30,21 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NewUserPlayTest : public test::PlayTest {
- protected:
-  // Presses and releases the key of each character, as the platform reports them.
-  void TypeText(const std::string& text) {
-    for (char c : text) {
-      PlatformEvent e;
-      e.kind = PlatformEventKind::KeyDown;
-      e.character = static_cast<uint8_t>(c);
-      platform_->PushEvent(e);
-      e.kind = PlatformEventKind::KeyUp;
-      platform_->PushEvent(e);
-      Run(20);
-    }
-  }
-};
+class NewUserPlayTest : public test::PlayTest {};
 
 TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
@@ -55,6 +41,7 @@ TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   for (int t = 0; t < 10000 && Top() != "GS_NewUser"; t += 10) Run(10);
   ASSERT_EQ(Top(), "GS_NewUser");
   Run(500);
+  ExpectDrawn("GS_NewUser");
 
   // The first player cannot cancel.
   ClickWidget("button_cancel");
@@ -85,5 +72,49 @@ TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   EXPECT_EQ(saved->GetCurrentProfile()->GetName(), "Ada");
 }
 
+// Pixels of the frame outside the prompt's rectangle that differ between two frames.
+int DifferencesAround(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+                      const TRect& prompt) {
+  int differences = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const int x = int(i % size_t(width));
+    const int y = int(i / size_t(width));
+    const bool inside = x >= prompt.Left && x < prompt.Right && y >= prompt.Top && y < prompt.Bottom;
+    if (!inside && a[i] != b[i]) ++differences;
+  }
+  return differences;
+}
+
+// At a first start the prompt for a name lies over the main screen, not over what the splash
+// screen left on the display: round the prompt the player sees the same main screen as after
+// the name has been given (the buttons, which come on stage afterwards, aside).
+TEST_F(NewUserPlayTest, ThePromptOfAFirstStartLiesOverTheMainScreen) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  for (int t = 0; t < 10000 && Top() != "GS_NewUser"; t += 10) Run(10);
+  ASSERT_EQ(Top(), "GS_NewUser");
+  // The pointer waits below the band compared.
+  platform_->SetMouse(700, 560);
+  Run(1000);
+  const TRect prompt = TopScreen()->GetScreenRect();
+  const std::vector<uint32_t> under_prompt = platform_->Frame();
+  const int width = platform_->FrameWidth();
+
+  ClickWidget("edit_name");
+  TypeText("Ada");
+  ClickWidget("button_ok");
+  platform_->SetMouse(700, 560);
+  Run(1500);
+  ASSERT_EQ(Top(), "GS_Main");
+  // Only the upper band: the buttons slide in below it once the main screen is on top.
+  std::vector<uint32_t> after = platform_->Frame();
+  std::vector<uint32_t> band_before(under_prompt.begin(), under_prompt.begin() + 180 * width);
+  std::vector<uint32_t> band_after(after.begin(), after.begin() + 180 * width);
+  EXPECT_EQ(DifferencesAround(band_before, band_after, width, prompt), 0);
+  ExpectDrawn("GS_Main");
+}
+
 }  // namespace
 }  // namespace zk
+

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/global_options.h"
@@ -21,6 +22,7 @@
 #include "support/lent_platform.h"
 #include "support/registered_classes.h"
 #include "support/scoped_env.h"
+#include "support/screen_check.h"
 #include "support/temp_dir.h"
 
 namespace zk::test {
@@ -72,6 +74,29 @@ class PlayTest : public ::testing::Test {
     for (int t = 0; t < ms; t += 10) {
       platform_->AdvanceMilliseconds(10);
       engine_->EngineTick();
+    }
+  }
+  // Checks the last presented frame as a player would look at the top screen: every visible
+  // text and picture of it drawn where it belongs (the gallery's check). Name is the screen
+  // expected on top.
+  void ExpectDrawn(const std::string& name) {
+    ASSERT_EQ(Top(), name);
+    ASSERT_EQ(platform_->FrameWidth(), 800);
+    ASSERT_EQ(platform_->FrameHeight(), 600);
+    const std::vector<std::string> faults =
+        ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
+    EXPECT_TRUE(faults.empty()) << name << ":\n" << JoinFaults(faults);
+  }
+  // Presses and releases the key of each character, as the platform reports them.
+  void TypeText(const std::string& text) {
+    for (char c : text) {
+      PlatformEvent e;
+      e.kind = PlatformEventKind::KeyDown;
+      e.character = static_cast<uint8_t>(c);
+      platform_->PushEvent(e);
+      e.kind = PlatformEventKind::KeyUp;
+      platform_->PushEvent(e);
+      Run(20);
     }
   }
   // A left click at the centre of a widget of the top screen, as the platform reports it (the

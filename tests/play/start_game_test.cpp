@@ -78,18 +78,17 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   // The sounds loaded during the loading phase, the pictures at start.
   EXPECT_TRUE(engine_->FindResource("snd_click"));
   EXPECT_TRUE(engine_->FindResource("backdrop"));
-  // The main screen is drawn: the frame holds the backdrop's pixels.
-  Run(500);
-  ASSERT_FALSE(platform_->Frame().empty());
-  int lit = 0;
-  for (uint32_t pixel : platform_->Frame()) lit += (pixel & 0x00FFFFFF) != 0;
-  EXPECT_GT(lit, 800 * 600 / 2);
+  // The main screen is drawn: its greeting, buttons and pictures.
+  Run(1500);
+  ExpectDrawn("GS_Main");
 
   // The question's cancel button goes back to the main screen.
   PushClose();
   Run(10);
   EXPECT_FALSE(engine_->IsQuitting());
-  ASSERT_EQ(Top(), "GS_CloseQuery");
+  ASSERT_EQ(Top(), "GS_Quit");
+  Run(500);
+  ExpectDrawn("GS_Quit");
   ClickWidget("button_cancel");
   Run(500);
   EXPECT_FALSE(engine_->IsQuitting());
@@ -99,7 +98,7 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   PushClose();
   Run(10);
   EXPECT_FALSE(engine_->IsQuitting());
-  EXPECT_EQ(Top(), "GS_CloseQuery");
+  EXPECT_EQ(Top(), "GS_Quit");
   PushClose();
   Run(10);
   EXPECT_TRUE(engine_->IsQuitting());
@@ -121,8 +120,9 @@ TEST_F(StartGameTest, AnEngineReleasedWhileTheGameRunsEndsCleanly) {
   profiles->SetCurrentProfile("Ada");
   for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
   ASSERT_EQ(Top(), "GS_Main");
+  // What this checks is the release itself: it must end without a crash and without a report
+  // from the address or undefined-behaviour sanitizer, under which the tests are built.
   engine_.reset();
-  EXPECT_FALSE(engine_);
 }
 
 }  // namespace

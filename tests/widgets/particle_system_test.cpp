@@ -75,7 +75,11 @@ TEST_F(WidgetTest, ParticleBirthDrawsInItsOrder) {
   ASSERT_EQ(Count(s), 1);
   const TStochasticParticle& p = ParticleAt(s, 0);
 
-  // The same draws, in the documented order.
+  // The same draws, in the documented order. The expected values replay the generator with the
+  // same seed, so what this guards is the order and the ranges of the draws (swapping two draws
+  // or changing a range changes the particle); the formulas themselves are checked with
+  // hand-worked values where the draws cannot matter (ParticleBirthRanges and the tests of
+  // motion and colour below).
   SeedRandom(77);
   const double a = RandomInt(360) * 3.14159265358979323846 / 180;
   const int32_t r = RandomInt(30);

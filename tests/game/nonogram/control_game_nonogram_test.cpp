@@ -53,6 +53,17 @@ class ControlGameNonogramTest : public NonogramTest {
               R"(\cup_time=60"><rows><row name="0" cells=")" + cells +
               R"("/></rows></level_def></level_defs>)");
   }
+  // A one-column level 50 with the given cells from top to bottom.
+  void UseColumn(const std::string& cells, int errors = 3) {
+    const std::string rows = std::to_string(cells.size());
+    AddSizeFactories(rows + "_1");
+    std::string xml = R"(<level_defs><level_def name="50" LevelName="Column" extraparams="rows=)" +
+                      rows + R"(\cols=1\errors=)" + std::to_string(errors) +
+                      R"(\cup_time=60"><rows>)";
+    for (size_t r = 0; r < cells.size(); ++r)
+      xml += R"(<row name=")" + std::to_string(r) + R"(" cells=")" + cells[r] + R"("/>)";
+    UseLevels(xml + "</rows></level_def></level_defs>");
+  }
   void Play(int32_t level) {
     StartLevel(level);
     Finish("scenario_start_level");
@@ -86,7 +97,7 @@ TEST_F(ControlGameNonogramTest, StartBuildsTheBoardOfTheSampleLevelAndWaitsForTh
   StartLevel(1);
   ASSERT_EQ(Codes(), Ints{evLevelLoaded});
   EXPECT_EQ(LastEvent()->GetValue("size", Variant()).ToString(), "5 x 5");
-  EXPECT_EQ(LastEvent()->GetValue("LevelName", Variant()).ToString(), "Heart");
+  EXPECT_EQ(LastEvent()->GetValue("LevelName", Variant()).ToString(), "%lvl_1%");
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameNonogram::kStateStarting);
   EXPECT_EQ(Control()->GetTitle(), "north_america");
 
@@ -327,18 +338,49 @@ TEST_F(ControlGameNonogramTest, HintRevealsOneCellWithoutAnError) {
   EXPECT_EQ(Control()->GetHintsUsed(), 2);
 }
 
+// A run's clue is crossed out once opened cells close it off from either end of its line, and
+// not while the line is open in the middle only; every case for a row and for a column.
 TEST_F(ControlGameNonogramTest, CluesAreCrossedOnlyWhenClosedOffFromAnEnd) {
+  struct Case {
+    const char* line;       // the cells of the line
+    std::vector<int> open;  // the positions opened, in this order
+    const char* clue;       // the run's clue, as "<position>_<line>" after the "l" or "t"
+  };
+  const Case cases[] = {
+      {"00100", {1, 2, 3, 0}, "1"},  // closed off from the start of the line
+      {"00100", {1, 2, 3, 4}, "1"},  // from its end
+      {"11000", {2, 1, 0}, "0"},     // a run at the start, from the start
+      {"00011", {2, 3, 4}, "2"},     // a run at the end, from the end
+  };
+  for (const bool column : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(column ? "column " : "row ") + c.line);
+      if (column) {
+        UseColumn(c.line);
+      } else {
+        UseRow(c.line);
+      }
+      Play(50);
+      const std::string digit =
+          column ? std::string("t") + c.clue + "_0" : std::string("l0_") + c.clue;
+      for (size_t k = 0; k < c.open.size(); ++k) {
+        EXPECT_EQ(Digit(digit, "crossed"), "no") << "before position " << c.open[k];
+        const int p = c.open[k];
+        const bool empty = c.line[p] == '0';
+        if (column) {
+          Click(p, 0, empty);
+        } else {
+          Click(0, p, empty);
+        }
+      }
+      EXPECT_EQ(Digit(digit, "crossed"), "True");
+      EXPECT_EQ(Digit(digit, "visible"), "True");
+    }
+  }
+  // Opening the whole line hides its clues, and the one-line level is done.
   UseRow("00100");
   Play(50);
-  // Hammer (right button) on the empty cells, the arrow on the filled one.
-  Click(0, 1, true);
-  Click(0, 2);
-  Click(0, 3, true);
-  EXPECT_EQ(Digit("l0_1", "crossed"), "no");
-  Click(0, 0, true);
-  EXPECT_EQ(Digit("l0_1", "crossed"), "True");
-  EXPECT_EQ(Digit("l0_1", "visible"), "True");
-  Click(0, 4, true);
+  for (int p : {1, 2, 3, 0, 4}) Click(0, p, p != 2);
   EXPECT_EQ(Digit("l0_1", "visible"), "False");
   EXPECT_EQ(Codes().back(), evLevelCompleted);
 }

@@ -1,0 +1,277 @@
+// The screen gallery: every screen of the sample game's main data file shown in turn on the
+// headless platform, with the parameters a player's path gives it, drawn, saved as a picture
+// under the build folder (gallery/<screen>.png) and checked as a player would look at it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/params.h"
+#include "play/play_fixture.h"
+#include "shell/game.h"
+#include "shell/player/player_intf.h"
+#include "support/png_file.h"
+#include "support/screen_check.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Params = std::map<std::string, std::string>;
+
+// How a player reaches the screens that are shown with parameters: a level of the world for
+// each mini-game, the region it belongs to and the region's picture, and a finished level's
+// results for the statistics screens.
+Params PlayLevel(int level, const std::string& region) {
+  return {{"replay", "no"},
+          {"level", std::to_string(level)},
+          {"title", region},
+          {"bg_image", "backdrop"}};
+}
+Params Finished(Params more) {
+  more.insert({{"level_time", "1 : 05"}, {"level_time_in_sec", "65"}, {"level_cup_time", "120"}});
+  return more;
+}
+const std::map<std::string, Params>& ShowParams() {
+  static const std::map<std::string, Params> params = {
+      {"GS_GameNonogram", PlayLevel(7, "south_america")},
+      {"GS_GameQuiz", PlayLevel(5, "australia")},
+      {"GS_GameDiffs", PlayLevel(3, "north_america")},
+      {"GS_GameRestore", PlayLevel(6, "australia")},
+      {"GS_GameTree", PlayLevel(8, "south_america")},
+      {"GS_GamePath", PlayLevel(9, "south_america")},
+      {"GS_GamePath2", PlayLevel(17, "africa")},
+      {"GS_GameSatchel", PlayLevel(11, "europe")},
+      {"GS_GameSatchel2", PlayLevel(18, "africa")},
+      {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_StatNonogram",
+       Finished({{"level", "7"}, {"level_hints_used", "1"}, {"level_errors", "0"}})},
+      {"GS_StatNonogramWithTips",
+       Finished({{"level", "10"}, {"level_hints_used", "0"}, {"level_errors", "2"}})},
+      {"GS_LevelInfo", {{"title", "europe"}, {"LevelName", "%lvl_10%"}, {"size", "10 x 10"}}},
+      {"GS_StatQuiz", Finished({})},
+      {"GS_StatDiffs",
+       Finished({{"level_hints_used", "0"}, {"level_tips", "Birds and lamps come and go."}})},
+      {"GS_StatReaction", Finished({{"level_accuracy", "92"}, {"level_cup_accuracy", "90"}})},
+      {"GS_StatMosaic", Finished({{"level_tips", "The old town's walls are older than its map."}})},
+      {"GS_StatBigMosaic", {{"level_tips", "Seven regions, seven pieces of the medallion."}}},
+      {"GS_QueryDeleteProfile", {{"user_name", "Ada"}}},
+      {"GS_LocationLocked", {{"location_name", "australia"}, {"required", "3"}}},
+      {"GS_MapPart", {{"active_map_part", "north_america"}}},
+      {"GS_LocationCompleted",
+       {{"location_name", "north_america"}, {"location_expert", "no"},
+        {"location_completed", "yes"}}},
+      {"GS_ShortStory", {{"location_expert", "north_america"}}},
+  };
+  return params;
+}
+
+// Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
+// off stage, and some make the background transparent, for the start of the level, which no
+// control plays. Only these faults are taken from them, and only while they have them.
+const std::set<std::string> kGameNotBuilt = {"GS_GameQuiz",     "GS_GameRestore", "GS_GameTree",
+                                             "GS_GamePath",     "GS_GamePath2",   "GS_GameSatchel",
+                                             "GS_GameSatchel2", "GS_GamePuzzle"};
+
+bool WaitsForTheStart(const std::string& fault) {
+  return fault.find(": lies outside the screen") != std::string::npos ||
+         fault == "bg: image draws nothing";
+}
+
+// Screens the game shows by itself on its way to the main screen; the gallery takes them as
+// they pass. (The splash screen is not among them: the resources load while the logos show, so
+// the game goes on to the main screen at once. The gallery shows it like the others.)
+const std::set<std::string> kStartScreens = {"GS_SplashLogos", "GS_Main"};
+
+class GalleryTest : public test::PlayTest {
+ protected:
+  void SetUp() override {
+    test::PlayTest::SetUp();
+    const char* build = std::getenv("ZK_BINARY_DIR");
+    ASSERT_TRUE(build);
+    folder_ = fs::path(build) / "gallery";
+    fs::create_directories(folder_);
+  }
+
+  // The pointer rests in the bottom right corner, where it hides the least.
+  void ParkPointer() { platform_->SetMouse(795, 595); }
+
+  // Saves the last frame as <name>.png and checks the top screen in it.
+  void Capture(const std::string& name) {
+    ASSERT_EQ(platform_->FrameWidth(), 800);
+    ASSERT_EQ(platform_->FrameHeight(), 600);
+    const std::vector<uint32_t>& frame = platform_->Frame();
+    EXPECT_TRUE(test::WritePng((folder_ / (name + ".png")).string(), 800, 600, frame.data()));
+    Ref<IGameScreenSlave> top = TopScreen();
+    ASSERT_TRUE(top);
+    std::vector<std::string> faults = test::ScreenFaults(*top, frame.data(), 800, 600);
+    if (kGameNotBuilt.count(name)) {
+      const size_t all = faults.size();
+      std::erase_if(faults, WaitsForTheStart);
+      EXPECT_LT(faults.size(), all) << name << " shows its game now: take it off the list";
+    }
+    EXPECT_TRUE(faults.empty()) << name << ":\n" << test::JoinFaults(faults);
+    shown_.insert(name);
+  }
+
+  void RunUntilTop(const std::string& name, int limit_ms = 10000) {
+    for (int t = 0; t < limit_ms && Top() != name; t += 10) Run(10);
+  }
+
+  fs::path folder_;
+  std::set<std::string> shown_;
+};
+
+TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  IUserProfileCollection* profiles = Game().GetUserProfiles();
+  ASSERT_TRUE(profiles);
+  profiles->GetOrCreateProfile("Ada");
+  profiles->SetCurrentProfile("Ada");
+  ParkPointer();
+
+  // The way in: the logos, the splash screen while it loads, the main screen once its
+  // entrance has ended.
+  RunUntilTop("GS_SplashLogos");
+  ASSERT_EQ(Top(), "GS_SplashLogos");
+  Run(500);
+  Capture("GS_SplashLogos");
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  Run(2000);
+  Capture("GS_Main");
+
+  // The pointer is the arrow picture, its tip at the pointer's place.
+  {
+    test::TPngImage arrow;
+    const char* source = std::getenv("ZK_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(test::ReadPng(std::string(source) + "/data/images/cursor_pointer.png", arrow));
+    platform_->SetMouse(401, 251);
+    Run(50);
+    int opaque = 0;
+    int matching = 0;
+    for (int y = 0; y < arrow.height; ++y) {
+      for (int x = 0; x < arrow.width; ++x) {
+        const uint32_t want = arrow.pixels[size_t(y) * arrow.width + x];
+        if ((want >> 24) != 0xFF) continue;
+        ++opaque;
+        const uint32_t got = platform_->FramePixel(400 + x, 250 + y);
+        bool same = true;
+        for (int shift = 0; shift < 24; shift += 8) {
+          same = same && std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= 3;
+        }
+        matching += same;
+      }
+    }
+    EXPECT_GT(opaque, 50);
+    EXPECT_EQ(matching, opaque) << "the pointer does not show its picture";
+    ParkPointer();
+    Run(50);
+  }
+
+  // Every other screen over the main screen, one at a time.
+  IGSCollection* screens = Game().GetGameScreens();
+  std::vector<std::string> names;
+  for (int i = 0; i < screens->GetCount(); ++i) {
+    names.push_back(screens->GetGameScreen(Variant(i))->GetName());
+  }
+  for (const std::string& name : names) {
+    if (kStartScreens.count(name)) continue;
+    SCOPED_TRACE(name);
+    Ref<IParamCollection> params;
+    auto found = ShowParams().find(name);
+    if (found != ShowParams().end()) {
+      params = CreateParamCollection();
+      for (const auto& [key, value] : found->second) params->SetValue(key, Variant(value));
+    }
+    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_TRUE(Game().ShowGameScreen(name, params.get()));
+    Run(2000);
+    // Screens that open a one-time help over themselves: the help goes, the screen stays.
+    Ref<IGameScreenSlave> screen = screens->GetGameScreen(Variant(name));
+    while (Top() != name && Top() != "GS_Main" && !Top().empty()) {
+      ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
+      Run(1000);
+    }
+    ASSERT_EQ(Top(), name);
+    Run(2000);
+    Capture(name);
+    // Back to the main screen, closing whatever the screen left above it.
+    while (Top() != "GS_Main" && !Top().empty()) {
+      ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
+      Run(1000);
+    }
+  }
+  for (const std::string& name : names) {
+    EXPECT_TRUE(shown_.count(name)) << name << " is missing from the gallery";
+  }
+}
+
+// Screens the built screens and controls open by name.
+const char* const kOpenedByName[] = {"GS_Main",
+                                     "GS_Quit",
+                                     "GS_NewUser",
+                                     "GS_QueryNotUniqueName",
+                                     "GS_UserProfiles",
+                                     "GS_QueryDeleteProfile",
+                                     "GS_TooManyProfiles",
+                                     "GS_History",
+                                     "GS_Options",
+                                     "GS_LocationLocked",
+                                     "GS_HintError",
+                                     "GS_HintButtonHint",
+                                     "GS_RightButtonHint",
+                                     "GS_TipsAndTricks",
+                                     "GS_MiniMenuBrief",
+                                     "GS_StatQuiz",
+                                     "GS_StatDiffs",
+                                     "GS_StatReaction",
+                                     "GS_StatMosaic",
+                                     "GS_HelpQuiz",
+                                     "GS_HelpRestore",
+                                     "GS_HelpReaction",
+                                     "GS_HelpDiffs",
+                                     "GS_HelpTree",
+                                     "GS_HelpPath",
+                                     "GS_HelpPath2",
+                                     "GS_HelpSatchel",
+                                     "GS_HelpPuzzle",
+                                     "GS_Map",
+                                     "GS_MapFirstTime",
+                                     "GS_MapPart",
+                                     "GS_SelectLevel",
+                                     "GS_LocationCompleted",
+                                     "GS_ShortStory",
+                                     "GS_Final",
+                                     "GS_Diary",
+                                     "GS_GameNonogram",
+                                     "GS_MiniMenu",
+                                     "GS_StatNonogram",
+                                     "GS_StatNonogramWithTips",
+                                     "GS_FailedNonogram",
+                                     "GS_QueryRestart",
+                                     "GS_QueryMainMenu"};
+
+// The screens that the built screens and controls open by name are all in the main data file,
+// so none of their buttons or hints silently does nothing. (Screens of the tutorial, the bonus
+// game and the high scores join this list with their code.)
+TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  IGSCollection* screens = Game().GetGameScreens();
+  for (const char* name : kOpenedByName) {
+    EXPECT_TRUE(screens->GetGameScreen(Variant(std::string(name)))) << name;
+  }
+  EXPECT_EQ(Game().GetCloseQueryScreenName(), "GS_Quit");
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,251 @@
+// The sample game's nonogram levels played on the headless platform as the region screen opens
+// them, by a player who reads the level's definition and clicks the cells where they are drawn:
+// solved (the statistics with the tips first, then without), lost by errors and played again
+// from the lost-level screen, and left through the pause menu.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/params.h"
+#include "game/map/level_defs.h"
+#include "game/map/map_progress.h"
+#include "game/map/widget_values.h"
+#include "play/nonogram_probe.h"
+#include "play/nonogram_player.h"
+#include "play/play_fixture.h"
+#include "shell/game_screen.h"
+#include "shell/player/player_intf.h"
+
+namespace zk {
+namespace {
+
+// Stands in for the region screen below the level: remembers how the screens it opened closed.
+class TRoadScreen : public TGameScreen {
+ public:
+  void OnChildScreenClosed(const std::string& name, IParamCollection* results) override {
+    TGameScreen::OnChildScreenClosed(name, results);
+    closed_names.push_back(name);
+    Ref<IParamCollection> copy;
+    if (results) {
+      copy = CreateParamCollection();
+      for (int i = 0; i < results->GetCount(); ++i) {
+        Ref<IParam> p = results->GetParam(Variant(int32_t{i}));
+        copy->SetValue(p->GetName(), p->GetValue());
+      }
+    }
+    closed_results.push_back(copy);
+  }
+  std::vector<std::string> closed_names;
+  std::vector<Ref<IParamCollection>> closed_results;
+};
+
+constexpr uint32_t kNavy = 0xFF1B2A49;   // a filled cell
+constexpr uint32_t kGold = 0xFFF2C14E;   // a filled square of the solved picture
+constexpr uint32_t kCream = 0xFFFFF4E0;  // a closed cell
+
+class NonogramPlayTest : public test::NonogramPlayer {
+ protected:
+  void SetUp() override {
+    test::NonogramPlayer::SetUp();
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    profiles->GetOrCreateProfile("Ada");
+    profiles->SetCurrentProfile("Ada");
+    // The one-time help screens have been seen; the statistics tips not yet.
+    for (const char* seen : {"show_hint_error", "show_hint_button_hint", "show_right_button_hint",
+                             "show_tips_and_tricks"}) {
+      Profile()->SetValue(seen, Variant("yes"));
+    }
+    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_Main");
+    road_ = Create<TRoadScreen>();
+    road_->SetName("GS_Road");
+    Game().GetGameScreens()->AddGameScreen(road_);
+    road_->SetOwner(&Game());
+    ASSERT_TRUE(Game().ShowGameScreen("GS_Road", nullptr));
+  }
+  void TearDown() override {
+    FinishEngine();
+    road_.reset();
+    test::NonogramPlayer::TearDown();
+  }
+
+  IParamCollection* Profile() {
+    return Game().GetUserProfiles()->GetCurrentProfile()->GetParams().get();
+  }
+  std::string ProfileValue(const std::string& name) { return GetTextParam(Profile(), name); }
+
+  // Opens the level as the region screen does and waits until it can be played.
+  void OpenLevel(int level) {
+    Ref<IParamCollection> params = CreateParamCollection();
+    params->SetValue("replay", Variant("no"));
+    params->SetValue("level", Variant(int32_t{level}));
+    params->SetValue("title", Variant("north_america"));
+    params->SetValue("bg_image", Variant("backdrop"));
+    ASSERT_TRUE(Game().ShowGameScreen("GS_GameNonogram", params.get()));
+    WaitUntilPlaying();
+  }
+  std::string ClosedWith(const std::string& name) {
+    const Ref<IParamCollection>& r = road_->closed_results.back();
+    return r ? GetTextParam(r.get(), name, "-") : "(none)";
+  }
+  Ref<TRoadScreen> road_;
+};
+
+TEST_F(NonogramPlayTest, SolvedLevelsShowTheStatisticsWithTipsOnceThenPlain) {
+  OpenLevel(1);
+  const std::vector<std::string> rows = Solution(1);
+  ASSERT_EQ(rows.size(), 5u);
+  // The board, its cells closed, and the clues beside it.
+  EXPECT_EQ(PixelInside(Cell(0, 0)), kCream);
+  Ref<IWidgetCollection> clues =
+      TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/digits")->GetWidgets();
+  ASSERT_EQ(clues->GetCount(), 11);
+  EXPECT_GT(BrightPixelsOf(clues->GetWidgetByIndex(0)), 20);
+  Solve(1);
+  WaitFor("GS_StatNonogramWithTips");
+  EXPECT_EQ(ProfileValue("show_stat_tips"), "yes");
+  Run(4000);
+  // The solved picture: gold where the level's squares are filled, dark where they are not.
+  Ref<IWidget> grid = TopScreen()->GetWindow()->FindWidget("grid");
+  ASSERT_EQ(grid->GetWidgets()->GetCount(), 26);
+  Ref<IWidget> filled = grid->FindWidget("0_1");
+  Ref<IWidget> empty = grid->FindWidget("0_0");
+  ASSERT_EQ(rows[0][1], '1');
+  ASSERT_EQ(rows[0][0], '0');
+  EXPECT_EQ(PixelInside(filled), kGold);
+  EXPECT_EQ(PixelInside(empty), kNavy);
+  // The scenario has revealed the lines, the three medals and the tips.
+  for (const char* shown : {"levelTime", "award_speed", "award_hint", "award_error", "levelTips"}) {
+    EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget(shown)->GetVisible()) << shown;
+  }
+  EXPECT_GT(BrightPixels("levelTips"), 100);
+  EXPECT_EQ(GetTextProperty(TopScreen()->GetWindow()->FindWidget("levelErrors").get(), "text_utf8"),
+            "0");
+
+  ClickWidget("button_ok");
+  ASSERT_EQ(Top(), "GS_Road");
+  ASSERT_EQ(road_->closed_names, std::vector<std::string>{"GS_GameNonogram"});
+  EXPECT_EQ(ClosedWith("level_completed"), "yes");
+  for (const char* award : {"award_speed", "award_hint", "award_error"}) {
+    EXPECT_EQ(ClosedWith(award), "yes") << award;
+  }
+
+  // The second level: the plain statistics, where "Restart" plays the level again.
+  OpenLevel(2);
+  Solve(2);
+  WaitFor("GS_StatNonogram");
+  Run(3000);
+  EXPECT_FALSE(TopScreen()->GetWindow()->FindWidget("levelTips")->GetVisible());
+  EXPECT_GT(BrightPixels("levelTime"), 20);
+  ClickWidget("button_restart");
+  ASSERT_EQ(Top(), "GS_GameNonogram");
+  WaitUntilPlaying();
+  EXPECT_EQ(test::NonogramLevelNumber(Control()), 2);
+  EXPECT_EQ(
+      GetTextProperty(
+          TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/cells/cell0_2").get(),
+          "state"),
+      "closed");
+  ASSERT_EQ(road_->closed_names.size(), 1u);
+  Solve(2);
+  WaitFor("GS_StatNonogram");
+  Run(3000);
+  ClickWidget("button_ok");
+  ASSERT_EQ(Top(), "GS_Road");
+  ASSERT_EQ(road_->closed_names.size(), 2u);
+  EXPECT_EQ(ClosedWith("level_completed"), "yes");
+}
+
+TEST_F(NonogramPlayTest, ALevelLostByErrorsIsPlayedAgainFromTheLostLevelScreen) {
+  OpenLevel(1);
+  const std::vector<std::string> rows = Solution(1);
+  // The arrow on empty squares: one error each; the fourth is one too many.
+  std::vector<TPoint> wrong;
+  ForCells(rows, '0', [&](int r, int c) { wrong.push_back(CellCentre(r, c)); });
+  ASSERT_GE(wrong.size(), 4u);
+  for (int i = 0; i < 3; ++i) Press(wrong[i], kButtonLeft);
+  EXPECT_EQ(test::NonogramErrorCount(Control()), 3);
+  EXPECT_EQ(State(), 2);
+  Press(wrong[3], kButtonLeft);
+  WaitFor("GS_FailedNonogram");
+  Run(500);
+  // The lost-level screen's plate and its title over the emptied board.
+  EXPECT_GT(BrightPixels("title"), 40);
+  EXPECT_TRUE(road_->closed_names.empty());
+
+  ClickWidget("button_restart");
+  ASSERT_EQ(Top(), "GS_GameNonogram");
+  WaitUntilPlaying();
+  EXPECT_EQ(test::NonogramErrorCount(Control()), 0);
+  EXPECT_EQ(
+      GetTextProperty(TopScreen()->GetWindow()->FindWidget("control_game_nonogram/errors").get(),
+                      "value"),
+      "0");
+  Solve(1);
+  WaitFor("GS_StatNonogramWithTips");
+  Run(4000);
+  EXPECT_EQ(PixelInside(TopScreen()->GetWindow()->FindWidget("grid/0_1")), kGold);
+  ClickWidget("button_ok");
+  ASSERT_EQ(road_->closed_names.size(), 1u);
+  EXPECT_EQ(ClosedWith("level_completed"), "yes");
+  EXPECT_EQ(ClosedWith("award_error"), "yes");
+
+  // Lost again, and back to the map this time: the level is not completed.
+  OpenLevel(1);
+  for (int i = 0; i < 4; ++i) Press(wrong[i], kButtonLeft);
+  WaitFor("GS_FailedNonogram");
+  ClickWidget("button_map");
+  ASSERT_EQ(Top(), "GS_Road");
+  ASSERT_EQ(road_->closed_names.size(), 2u);
+  EXPECT_EQ(ClosedWith("level_completed"), "no");
+}
+
+TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {
+  OpenLevel(1);
+  const std::vector<std::string> rows = Solution(1);
+  Press(CellCentre(0, 1), kButtonLeft);
+  // The claimed cell is drawn filled, its neighbour still closed.
+  EXPECT_EQ(PixelInside(Cell(0, 1)), kNavy);
+  EXPECT_EQ(PixelInside(Cell(0, 2)), kCream);
+
+  // The restart question, answered "No": play goes on where it was.
+  ClickWidget("control_game_nonogram/button_menu");
+  ASSERT_EQ(Top(), "GS_MiniMenu");
+  Run(200);
+  EXPECT_GT(BrightPixels("buttons/button_restart/label"), 20);
+  ClickWidget("buttons/button_restart");
+  ASSERT_EQ(Top(), "GS_QueryRestart");
+  Run(200);
+  EXPECT_GT(BrightPixels("question"), 40);
+  ClickWidget("button_no");
+  ASSERT_EQ(Top(), "GS_GameNonogram");
+  EXPECT_EQ(
+      GetTextProperty(
+          TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/cells/cell0_1").get(),
+          "state"),
+      "full");
+
+  // The way back to the map, confirmed.
+  ClickWidget("control_game_nonogram/button_menu");
+  ASSERT_EQ(Top(), "GS_MiniMenu");
+  ClickWidget("buttons/button_main_menu");
+  ASSERT_EQ(Top(), "GS_QueryMainMenu");
+  Run(200);
+  EXPECT_GT(BrightPixels("question"), 40);
+  ClickWidget("button_yes");
+  ASSERT_EQ(Top(), "GS_Road");
+  ASSERT_EQ(road_->closed_names, std::vector<std::string>{"GS_GameNonogram"});
+  EXPECT_EQ(ClosedWith("level_completed"), "no");
+  for (const char* award : {"award_speed", "award_hint", "award_error"}) {
+    EXPECT_EQ(ClosedWith(award), "-") << award;
+  }
+  EXPECT_EQ(ProfileValue("show_stat_tips"), "");
+}
+
+}  // namespace
+}  // namespace zk
