@@ -45,12 +45,25 @@ bool RoundTrip(const std::string& text, const std::string& root_name,
   return true;
 }
 
+// Records saved without a name of their own get one from a counter ("Record<n>") when they
+// are loaded, so each load names them anew: those names are not compared.
+std::string WithoutCountedNames(std::string text) {
+  const std::string mark = " name=\"Record";
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    size_t end = at + mark.size();
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    text.erase(at + mark.size(), end - at - mark.size());
+  }
+  return text;
+}
+
 void Check(const std::string& text, const std::string& root_name,
            const std::function<zk::Ref<zk::IInterface>()>& make,
            const std::function<void(zk::IInterface*, zk::IHierStorage*)>& load) {
   std::string first, second;
   if (!RoundTrip(text, root_name, make, load, first)) return;
-  if (!RoundTrip(first, root_name, make, load, second) || first != second) {
+  if (!RoundTrip(first, root_name, make, load, second) ||
+      WithoutCountedNames(first) != WithoutCountedNames(second)) {
     std::fprintf(stderr, "saved:\n%s\nsaved again:\n%s\n", first.c_str(), second.c_str());
     std::abort();
   }
