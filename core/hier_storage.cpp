@@ -202,7 +202,14 @@ TXMLStorage* AsStorage(const Ref<IHierStorage>& s) {
 struct TCacheEntry {
   std::string file;
   Ref<IHierStorage> storage;
+  std::string problem;  // why the file gave no document; empty when it gave one
 };
+
+TStorageFileWatch* g_watch = nullptr;  // the innermost watch, while one lives
+
+void ReportProblem(const std::string& problem) {
+  if (!problem.empty() && g_watch) g_watch->Report(problem);
+}
 
 std::mutex g_cache_mutex;
 THashList<TCacheEntry> g_cache;
@@ -629,7 +636,10 @@ Ref<IHierStorage> OpenStorageFile(const std::string& storage_text) {
   const uint32_t hash = HashKey(file);
   {
     std::lock_guard<std::mutex> lock(g_cache_mutex);
-    if (const TCacheEntry* e = g_cache.FindKey(hash)) return e->storage;
+    if (const TCacheEntry* e = g_cache.FindKey(hash)) {
+      ReportProblem(e->problem);
+      return e->storage;
+    }
   }
   if (g_opening.size() >= kMaxOutStorageDepth ||
       std::find(g_opening.begin(), g_opening.end(), hash) != g_opening.end())
@@ -638,14 +648,37 @@ Ref<IHierStorage> OpenStorageFile(const std::string& storage_text) {
   struct Pop {
     ~Pop() { g_opening.pop_back(); }
   } pop;
+  const std::string shown = "the data file \"" + ApplyNameRules(file) + "\"";
   std::string text;
-  TryReadResourceFile(file, text);
-  if (!key.empty()) text = DecipherFromHex(text, key);
-  Ref<IHierStorage> storage = LoadHierStorageFromText(text, TDocumentOrigin::Data);
+  std::string problem;
+  Ref<IHierStorage> storage;
+  if (!TryReadResourceFile(file, text)) problem = shown + " is missing or cannot be read";
+  try {
+    if (!key.empty()) text = DecipherFromHex(text, key);
+    storage = LoadHierStorageFromText(text, TDocumentOrigin::Data);
+  } catch (const std::exception& e) {
+    throw FileError(file, shown + " is damaged (" + e.what() + ")");
+  }
+  if (problem.empty() && !AsStorage(storage)->GetNode())
+    problem = shown + " holds no document (it may be damaged or enciphered with another key)";
+  ReportProblem(problem);
   std::lock_guard<std::mutex> lock(g_cache_mutex);
   if (const TCacheEntry* e = g_cache.FindKey(hash)) return e->storage;
-  g_cache.InsertKey(hash, TCacheEntry{file, storage});
+  g_cache.InsertKey(hash, TCacheEntry{file, storage, problem});
   return storage;
+}
+
+TStorageFileWatch::TStorageFileWatch() : outer_(g_watch) {
+  g_watch = this;
+}
+
+TStorageFileWatch::~TStorageFileWatch() {
+  g_watch = outer_;
+}
+
+void TStorageFileWatch::Report(const std::string& problem) {
+  if (first_problem_.empty()) first_problem_ = problem;
+  if (outer_) outer_->Report(problem);
 }
 
 void SaveStorageFile(const Ref<IHierStorage>& storage, const std::string& storage_text) {

@@ -248,10 +248,32 @@ bool FollowsOutStorage(const Ref<IHierStorage>& node);
 //
 // The storage of the file a storage text names, from the process-wide cache when it was opened
 // before under the same "file" text (letter case aside; the key given now is then ignored).
-// A missing file gives a storage that is not attached (and is cached). Null when "file" is
-// empty, or when it names a file outside the data (absolute, a ".." segment, "%apppath%").
-// Throws Exception when the file does not parse (nothing is cached then).
+// A missing file gives a storage that is not attached (and is cached), and so does a file whose
+// text holds no element; either is reported to the TStorageFileWatch that lives. Null when
+// "file" is empty, or when it names a file outside the data (absolute, a ".." segment,
+// "%apppath%"). Throws FileError, naming the file, when the file does not parse or decipher
+// (nothing is cached then).
 Ref<IHierStorage> OpenStorageFile(const std::string& storage_text);
+
+// While it lives, collects the storage files opened (or found in the cache) that gave no
+// document: missing, unreadable, or holding no element. Watches nest; an inner one also
+// reports to the outer one. Main thread only.
+class TStorageFileWatch {
+ public:
+  TStorageFileWatch();
+  ~TStorageFileWatch();
+  TStorageFileWatch(const TStorageFileWatch&) = delete;
+  TStorageFileWatch& operator=(const TStorageFileWatch&) = delete;
+
+  // The first file reported, as a message that names it and says what is wrong; empty when
+  // every file opened gave a document.
+  const std::string& FirstProblem() const noexcept { return first_problem_; }
+  void Report(const std::string& problem);
+
+ private:
+  TStorageFileWatch* outer_;
+  std::string first_problem_;
+};
 // Writes the whole document of Storage to the file the storage text names, enciphered when it
 // has a key, creating missing folders. The old file is replaced only once the new content is
 // completely written; the cache forgets the file, so the next OpenStorageFile reads it anew.

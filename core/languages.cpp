@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "core/exception.h"
+#include "core/file_lookup.h"
+#include "core/log.h"
 #include "core/named_object.h"
 #include "core/param_text.h"
 
@@ -46,14 +48,22 @@ std::string TLanguage::DisplayName() const {
 
 bool TMultiLanguages::SelectLanguage(const std::string& id) {
   strings_.Clear();
+  default_loaded_ = false;
   const TLanguage* language = languages_.ItemByName(id);
   const std::string file_name =
       language ? language->file_name : LanguageRoot() + "Languages/" + id + ".lng";
-  bool loaded = LoadLanguageFile(LanguageRoot() + DefaultLanguageFile());
+  default_loaded_ = LoadLanguageFile(LanguageRoot() + DefaultLanguageFile());
+  bool loaded = default_loaded_;
+  // The language's own file may be skipped: the default texts stay. Either shape of damage
+  // (text that does not parse, or parses into no texts) is said once in the log.
+  const std::string shown = "the language file \"" + ApplyNameRules(file_name) + "\"";
   try {
-    if (LoadLanguageFile(file_name)) loaded = true;
-  } catch (const std::exception&) {
-    // A damaged language file leaves the default texts in place.
+    if (LoadLanguageFile(file_name))
+      loaded = true;
+    else if (!id.empty() && OpenResourceStream(file_name, true))
+      LogFailure(shown + " holds no texts (it may be damaged); the default texts are used");
+  } catch (const std::exception& e) {
+    LogFailure(shown + " is damaged (" + e.what() + "); the default texts are used");
   }
   return loaded;
 }

@@ -43,8 +43,10 @@ class TMultiLanguages {
   // Empties the current strings, loads the default language file, then the file of language
   // Id (its entry's file when Id is known, else <root>Languages/<Id>.lng). True when
   // either file had a "strings" element. A failure while reading the language's own file is
-  // ignored; one while parsing the default file passes on.
+  // logged and skipped; one while parsing the default file passes on.
   bool SelectLanguage(const std::string& id);
+  // Whether the last SelectLanguage found a "strings" element in the default language file.
+  bool DefaultFileLoaded() const { return default_loaded_; }
   // Sets a run-time value: a key equal to Key without regard to ASCII letter case is replaced;
   // the new pair goes to the end. The value is inserted as it is, never expanded.
   void SetLanguageString(const std::string& key, const std::string& value);
@@ -83,6 +85,7 @@ class TMultiLanguages {
   TLanguages languages_;
   std::vector<std::string> runtime_keys_;
   std::vector<std::string> runtime_values_;
+  bool default_loaded_ = false;
 };
 
 // The process-wide manager.

@@ -1,13 +1,17 @@
 #include "core/stream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/exception.h"
@@ -69,10 +73,12 @@ std::string TMemoryStream::TakeData() noexcept {
 // --- TFileStream ---
 
 TFileStream::TFileStream(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking: a named pipe or a device in place of a file would otherwise hold
+  // the program in open() until a writer appears.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ >= 0) {
     struct stat st;
-    // A folder opens with O_RDONLY but is no file to read.
+    // Only a regular file is a file to read: a folder, a pipe or a device is not.
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd_);
       fd_ = -1;
@@ -205,6 +211,52 @@ void WriteFileReplacing(const std::string& path, const std::string& data) {
   TReplacingFileStream out(path);
   out.Write(data.data(), data.size());
   out.Commit();
+}
+
+namespace {
+
+// The process id of a temporary file name ".<name>.<pid>.<n>.tmp"; 0 when the name is not one.
+pid_t TemporaryFileOwner(const std::string& name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - 4, 4, kSuffix) != 0) return 0;
+  const std::string_view rest(name.data() + 1, name.size() - 1 - kSuffix.size());
+  // From the end: the counter, then the process id, each all digits.
+  const size_t dot_n = rest.rfind('.');
+  if (dot_n == std::string_view::npos || dot_n + 1 == rest.size()) return 0;
+  const size_t dot_pid = rest.rfind('.', dot_n - 1);
+  if (dot_pid == std::string_view::npos || dot_pid == 0 || dot_pid + 1 == dot_n) return 0;
+  auto digits = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::string_view n = rest.substr(dot_n + 1);
+  const std::string_view pid_text = rest.substr(dot_pid + 1, dot_n - dot_pid - 1);
+  if (!digits(n) || !digits(pid_text) || pid_text.size() > 9) return 0;
+  pid_t pid = 0;
+  for (char c : pid_text) pid = pid * 10 + (c - '0');
+  return pid;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const pid_t pid = TemporaryFileOwner(name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A process that still runs may be writing its file right now.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = base + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 }  // namespace zk

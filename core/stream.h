@@ -51,7 +51,8 @@ class TMemoryStream : public TStream {
 // A file of the file system, opened for reading only.
 class TFileStream : public TStream {
  public:
-  // Opens an existing file for reading; IsOpen() tells whether it worked.
+  // Opens an existing regular file for reading, without ever blocking; IsOpen() tells whether
+  // it worked (never for a folder, a named pipe or a device).
   explicit TFileStream(const std::string& path);
   ~TFileStream() override;
 
@@ -98,5 +99,10 @@ class TReplacingFileStream : public TStream {
 // Replaces the file at Path with Data through TReplacingFileStream; throws Exception on a
 // failure, keeping the old file.
 void WriteFileReplacing(const std::string& path, const std::string& data);
+
+// Removes from Folder the temporary files TReplacingFileStream leaves when its process dies
+// before Commit (".<name>.<process id>.<n>.tmp", regular files only) whose process no longer
+// runs. Answers how many were removed; a folder that cannot be read removes nothing.
+int RemoveStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace zk

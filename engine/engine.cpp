@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "core/cipher.h"
+#include "core/exception.h"
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
+#include "core/log.h"
 #include "core/named_object.h"
 #include "core/param_text.h"
 #include "core/random.h"
+#include "core/stream.h"
+#include "engine/image_resource.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
 
@@ -67,6 +71,8 @@ bool TEngine::Initialize(const std::string& file_name) {
     // Names then resolve against whatever folder the program was started in.
   }
   SeedRandom(platform_->WallClockSeconds());
+  // Saves cut short by a crash or a kill leave their temporary files behind.
+  RemoveStaleTemporaryFiles(GetUserDataPath());
   SetDefaultOptions();
   SetCaption();
   InitAudio();
@@ -96,7 +102,13 @@ bool TEngine::CreateGame(const std::string& file_name) {
   const std::string shown = Quoted(ApplyNameRules(file_name));
   Ref<IHierStorage> root;
   bool result = false;
+  // Each stage names what failed: the main data file itself, a data file it names, or the
+  // game's own start.
+  enum class Stage { Reading, Loading, Starting } stage = Stage::Reading;
   try {
+    // Data files the game object's load opens (its screens, its definitions) must all give a
+    // document: a missing or empty one ends the start as a damaged one does.
+    TStorageFileWatch watch;
     std::string text = LoadTextFile(file_name, gMainDataCryptKey);
     if (text.empty()) {
       start_failure_ = "the main data file " + shown + " cannot be read";
@@ -119,17 +131,36 @@ bool TEngine::CreateGame(const std::string& file_name) {
           start_failure_ = "the main data file " + shown + " names the type " + Quoted(type) +
                            ", which is not a game";
         } else {
-          game_ = game;
+          stage = Stage::Loading;
           LoadObject(object.get(), root.get());
-          game_->InitGame(this);
-          result = true;
+          if (!watch.FirstProblem().empty()) {
+            start_failure_ = watch.FirstProblem();
+          } else {
+            stage = Stage::Starting;
+            game_ = game;
+            game_->InitGame(this);
+            result = true;
+          }
         }
       }
     }
+  } catch (const FileError& e) {
+    result = false;
+    start_failure_ = e.what();
   } catch (const std::exception& e) {
     result = false;
-    start_failure_ = "the main data file " + shown +
-                     " is damaged or enciphered with another key (" + e.what() + ")";
+    switch (stage) {
+      case Stage::Reading:
+        start_failure_ = "the main data file " + shown +
+                         " is damaged or enciphered with another key (" + e.what() + ")";
+        break;
+      case Stage::Loading:
+        start_failure_ = "the main data file " + shown + " cannot be loaded (" + e.what() + ")";
+        break;
+      case Stage::Starting:
+        start_failure_ = std::string("the game cannot start (") + e.what() + ")";
+        break;
+    }
   }
   if (root) {
     root.reset();
@@ -611,12 +642,38 @@ void TEngine::LoadResources(IHierStorage* storage, const std::string& group, boo
 }
 
 void TEngine::LoadResourceFile(const std::string& file_name, const std::string& group, bool pump) {
+  const std::string shown = "the resource file " + Quoted(ApplyNameRules(file_name));
+  std::string bytes;
+  if (!TryReadResourceFile(file_name, bytes))
+    throw FileError(file_name, shown + " is missing or cannot be read");
+  Ref<IHierStorage> root;
   try {
-    std::string text = LoadTextFile(file_name, gMainDataCryptKey);
-    Ref<IHierStorage> root = LoadHierStorageFromText(text);
-    if (root && !root->GetName().empty()) LoadResources(root.get(), group, pump);
-  } catch (const std::exception&) {
+    std::string text = NormalizeLineEnds(bytes);
+    if (!gMainDataCryptKey.empty()) text = DecipherFromHex(text, gMainDataCryptKey);
+    root = LoadHierStorageFromText(text);
+  } catch (const std::exception& e) {
+    throw FileError(file_name, shown + " is damaged (" + e.what() + ")");
+  }
+  if (!root || root->GetName().empty()) {
+    throw FileError(
+        file_name, shown + " holds no document (it may be damaged or enciphered with another key)");
+  }
+  try {
+    LoadResources(root.get(), group, pump);
+  } catch (const FileError&) {
+    throw;
+  } catch (const std::exception& e) {
     // Resources loaded before the failure stay.
+    LogFailure(shown + " was loaded in part (" + e.what() + ")");
+  }
+  // A picture loaded with its file must be there: a screen drawn without it shows whatever
+  // the screen before it left behind.
+  for (int i = 0; i < resources_->GetCount(); ++i) {
+    Ref<IResource> resource = resources_->GetResource(Variant(int32_t(i)));
+    auto* image = dynamic_cast<TImageResource*>(resource.get());
+    if (image && resource->GetGroup() == group && !image->DecodeFailure().empty())
+      throw FileError(file_name,
+                      shown + " names a picture it cannot load: " + image->DecodeFailure());
   }
 }
 

@@ -102,8 +102,11 @@ class IEngine : public virtual IInterface {
   // under Group; names already present are skipped. With Pump, one engine tick runs before
   // each resource. Failures pass on.
   virtual void LoadResources(IHierStorage* storage, const std::string& group, bool pump) = 0;
-  // LoadResources of the file's document, deciphered with the main data key; every failure is
-  // caught (resources loaded before it stay).
+  // LoadResources of the file's document, deciphered with the main data key. A file that is
+  // missing, unreadable, damaged or holds no document, or a picture of it loaded with the file
+  // that cannot be read or decoded, throws FileError naming it: the game cannot go on without
+  // its resource files. Any other failure while loading is logged (resources loaded before it
+  // stay).
   virtual void LoadResourceFile(const std::string& file_name, const std::string& group,
                                 bool pump) = 0;
   // Detaches and removes every resource of Group; every resource when Group is empty.

@@ -56,8 +56,10 @@ class TSymbol : public TPersistObject, public virtual ISymbol {
   void SetScanCode(int32_t code) override { scan_code_ = code; }
   TRect GetRect() override { return rect_; }
   void SetRect(const TRect& rect) override { rect_ = rect; }
-  int32_t GetWidth() override { return rect_.Right - rect_.Left; }
-  int32_t GetHeight() override { return rect_.Bottom - rect_.Top; }
+  // Right - Left and Bottom - Top in wrapping arithmetic, as the loader builds the rectangle:
+  // the "width" and "height" of the data come back whatever "left" and "top" are.
+  int32_t GetWidth() override { return int32_t(uint32_t(rect_.Right) - uint32_t(rect_.Left)); }
+  int32_t GetHeight() override { return int32_t(uint32_t(rect_.Bottom) - uint32_t(rect_.Top)); }
   int32_t GetWLeft() override { return w_left_; }
   int32_t GetWRight() override { return w_right_; }
   void SetWLeft(int32_t value) override { w_left_ = value; }

@@ -1,8 +1,13 @@
 #include "engine/global_options.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "core/cipher.h"
+#include "core/file_lookup.h"
+#include "core/log.h"
+#include "core/stream.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
 
@@ -10,19 +15,44 @@ namespace zk {
 
 bool TGlobalOptions::Load() {
   if (document_) return true;
-  std::string text = LoadUserTextFile(kFileName);
-  if (!text.empty()) {
-    try {
-      if (!gOptionsCryptKey.empty()) text = DecipherFromHex(text, gOptionsCryptKey);
-      // The file is the user's: its content never makes the program open other files.
-      Ref<IHierStorage> root = LoadHierStorageFromText(text, TDocumentOrigin::User);
-      Ref<IHierStorageRoot> document = Query<IHierStorageRoot>(root);
-      if (root && document && !root->GetName().empty()) {
-        root_ = root;
-        document_ = document;
+  const std::string path = GetUserDataPath() + kFileName;
+  // Why the file gives no options; empty when it gives them or is missing (or empty).
+  std::string problem;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    problem = "is no regular file";
+  } else if (std::filesystem::exists(status)) {
+    TFileStream in(path);
+    if (!in.IsOpen()) {
+      problem = "cannot be read";
+    } else if (std::string text = NormalizeLineEnds(StreamToString(in)); !text.empty()) {
+      try {
+        if (!gOptionsCryptKey.empty()) text = DecipherFromHex(text, gOptionsCryptKey);
+        // The file is the user's: its content never makes the program open other files.
+        Ref<IHierStorage> root = LoadHierStorageFromText(text, TDocumentOrigin::User);
+        Ref<IHierStorageRoot> document = Query<IHierStorageRoot>(root);
+        if (root && document && root->GetName() == "options") {
+          root_ = root;
+          document_ = document;
+        } else {
+          problem = "holds no options (it may be damaged or enciphered with another key)";
+        }
+      } catch (const std::exception& e) {
+        problem = std::string("is damaged (") + e.what() + ")";
       }
-    } catch (const std::exception&) {
+    } else if (in.Size() > 0) {
+      problem = "cannot be read";
     }
+  }
+  if (!problem.empty()) {
+    // The defaults replace it at the next save: what it held is kept aside first.
+    const TAsideResult aside = KeepDamagedFileAside(path);
+    keep_damaged_file_ = !aside.kept;
+    LogFailure("the options file \"" + path + "\" " + problem +
+               (aside.kept ? "; it was set aside as \"" + aside.copy + "\""
+                           : "; it could not be set aside, so it will not be replaced") +
+               ", and the default options are used");
   }
   if (!document_) {
     document_ = CreateHierStorage("options", TDocumentOrigin::User);
@@ -33,7 +63,7 @@ bool TGlobalOptions::Load() {
 }
 
 bool TGlobalOptions::Save() {
-  if (!document_) return false;
+  if (!document_ || keep_damaged_file_) return false;
   try {
     std::string text;
     document_->GetXmlText(text);

@@ -14,12 +14,14 @@ class TGlobalOptions {
  public:
   static constexpr const char* kFileName = "options.dat";
 
-  // Reads the file once; a missing, empty, undecipherable or unparsable file gives an empty
-  // "options" document. Later calls answer at once. True when a document exists.
+  // Reads the file once; a missing or empty file gives an empty "options" document, and so
+  // does a damaged one: no regular file, unreadable, undecipherable, unparsable, or a root
+  // other than "options". A damaged file is kept aside first (KeepDamagedFileAside) and said in
+  // the failure log. Later calls answer at once. True when a document exists.
   bool Load();
   // Writes the whole document to the file, replacing the old file only once the new one is
-  // complete. False without a document or when the file could not be written (the document
-  // stays in memory).
+  // complete. False without a document, when the file could not be written (the document
+  // stays in memory), or when a damaged file could not be kept aside (it is never replaced).
   bool Save();
   // Loads; Value := the text of the option (empty when it is not set). False when there is no
   // document or reading failed.
@@ -30,6 +32,7 @@ class TGlobalOptions {
  private:
   Ref<IHierStorage> root_;          // the "options" element
   Ref<IHierStorageRoot> document_;  // its document
+  bool keep_damaged_file_ = false;  // a damaged file could not be kept aside
 };
 
 // The process-wide store: made by CreateGlobalOptions at start-up, dropped by

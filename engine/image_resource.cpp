@@ -42,6 +42,7 @@ void TImageResource::UnloadData() {
   TResource::UnloadData();
   surface_.reset();
   decoded_ = false;
+  decode_failure_.clear();
 }
 
 bool TImageResource::Exists() {
@@ -68,13 +69,23 @@ bool TImageResource::ReadFile(const std::string& file_name, std::string& bytes) 
 }
 
 bool TImageResource::DecodeFile(const std::string& file_name, bool png, TDecodedImage& image) {
+  const std::string shown = "the picture \"" + ApplyNameRules(file_name) + "\"";
   std::string bytes;
-  if (!ReadFile(file_name, bytes)) return false;
+  if (!ReadFile(file_name, bytes)) {
+    decode_failure_ = shown + " is missing or cannot be read";
+    return false;
+  }
   const DecodeResult result = png ? DecodePng(bytes, image) : DecodeJpeg(bytes, image);
-  return result != DecodeResult::Failed;
+  if (result == DecodeResult::Failed) {
+    decode_failure_ =
+        shown + " is damaged (it cannot be decoded as " + (png ? "a PNG" : "a JPEG") + " picture)";
+    return false;
+  }
+  return true;
 }
 
 void TImageResource::Decode() {
+  decode_failure_.clear();
   TDecodedImage image;
   switch (format_) {
     case ifPng:

@@ -60,6 +60,9 @@ class TImageResource : public TResource, public virtual IImageResource {
   TImageFormat GetFormat() const noexcept { return format_; }
   bool GetDecoded() const noexcept { return decoded_; }
   void CopyTo(TNamedObject& target) const override;
+  // Why the last decoding gave no surface, naming the picture file ("the picture \"...\" is
+  // missing or cannot be read"); empty when it gave one or none was tried since UnloadData.
+  const std::string& DecodeFailure() const noexcept { return decode_failure_; }
 
  protected:
   // Asks for LoadData first when the resource waits for loading on demand.
@@ -78,6 +81,8 @@ class TImageResource : public TResource, public virtual IImageResource {
   // Decodes one file; false when no picture was obtained.
   bool DecodeFile(const std::string& file_name, bool png, TDecodedImage& image);
   void BuildSurface(const TDecodedImage& image, bool has_alpha);
+
+  std::string decode_failure_;
 };
 
 // The path of the colour picture of a "jpng" pair: File without its last four characters,

@@ -1,30 +1,18 @@
 #include "shell/shell_log.h"
 
-#include <cstdio>
 #include <utility>
+
+#include "core/log.h"
 
 namespace zk {
 
-namespace {
-
-std::function<void(const std::string&)>& Sink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
-}
-
-}  // namespace
-
 void LogShellFailure(const std::string& message) {
-  if (Sink()) {
-    Sink()(message);
-    return;
-  }
-  std::fprintf(stderr, "zimbrok: %s\n", message.c_str());
+  LogFailure(message);
 }
 
 std::function<void(const std::string&)> SetShellLogSink(
     std::function<void(const std::string&)> sink) {
-  return std::exchange(Sink(), std::move(sink));
+  return SetLogSink(std::move(sink));
 }
 
 }  // namespace zk

@@ -60,8 +60,30 @@ bool ConvertToMixFormat(SDL_AudioFormat format, int channels, int rate, const st
   return true;
 }
 
+std::uint32_t ReadLe32(const unsigned char* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+// Whether every chunk of the RIFF file lies within its bytes: SDL's reader allocates what a
+// chunk header claims before it reads the chunk. Only the pad byte of the last chunk may be
+// missing.
+bool WavChunksFit(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::size_t at = 12;  // after "RIFF", the RIFF size and "WAVE"
+  bool has_data = false;
+  while (at + 8 <= size) {
+    const std::uint64_t length = ReadLe32(bytes + at + 4);
+    if (std::memcmp(bytes + at, "data", 4) == 0) has_data = true;
+    if (length > size - at - 8) return false;
+    at += 8 + std::size_t(length) + (length & 1);
+  }
+  return has_data;
+}
+
 bool DecodeWav(const void* data, std::size_t size, TPcm& out) {
   if (size > std::size_t(INT_MAX)) return false;
+  if (!WavChunksFit(data, size)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
   if (!rw) return false;
   SDL_AudioSpec spec{};
@@ -130,8 +152,10 @@ bool DecodeOgg(const void* data, std::size_t size, TPcm& out) {
   if (double(total) * channels * sizeof(float) > double(kMaxDecodedSoundBytes)) return false;
 
   std::vector<float> interleaved;
-  interleaved.reserve(std::size_t(total) * channels);
   const std::size_t limit = std::size_t(total) * channels;
+  // The length comes from the last page's header, which may lie: room for what a file of this
+  // size plausibly holds is made at once, the rest as it decodes.
+  interleaved.reserve(std::min(limit, size * 16));
   int bitstream = 0;
   for (;;) {
     float** planes = nullptr;

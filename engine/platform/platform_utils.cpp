@@ -6,10 +6,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "core/exception.h"
 #include "core/file_lookup.h"
 #include "core/languages.h"
 #include "core/stream.h"
@@ -66,7 +65,19 @@ void InitPlatformUtilities() {
   if (chdir(GetApplicationPath().c_str()) != 0) {
     // Data file names then resolve against the folder the program was started in.
   }
-  SelectLanguage("");
+  // The default language file holds every text the player reads: the game cannot start
+  // without it, whatever the shape of the damage.
+  const std::string file = LanguageRoot() + DefaultLanguageFile();
+  const std::string shown = "the language file \"" + ApplyNameRules(file) + "\"";
+  try {
+    SelectLanguage("");
+  } catch (const std::exception& e) {
+    throw FileError(file, shown + " is damaged (" + e.what() + ")");
+  }
+  if (!MultiLanguages().DefaultFileLoaded()) {
+    if (!OpenResourceStream(file, true)) throw FileError(file, shown + " is missing");
+    throw FileError(file, shown + " holds no texts (it may be damaged)");
+  }
 }
 
 std::string GetApplicationPath() {
@@ -123,11 +134,9 @@ std::string NormalizeLineEnds(std::string_view text) {
 }
 
 std::string LoadTextFileLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
-  return NormalizeLineEnds(bytes);
+  TFileStream in(path);
+  if (!in.IsOpen()) return {};
+  return NormalizeLineEnds(StreamToString(in));
 }
 
 bool SaveTextFileLines(const std::string& text, const std::string& path) {
@@ -149,6 +158,53 @@ bool SaveUserTextFile(const std::string& text, const std::string& file_name) {
 
 bool SaveApplicationTextFile(const std::string& text, const std::string& file_name) {
   return SaveTextFileLines(text, GetApplicationPath() + file_name);
+}
+
+namespace {
+
+// The whole regular file; false when it cannot be opened or read.
+bool ReadRegularFile(const std::string& path, std::string& bytes) {
+  TFileStream in(path);
+  if (!in.IsOpen()) return false;
+  const int64_t size = in.Size();
+  bytes = StreamToString(in);
+  return int64_t(bytes.size()) == size;
+}
+
+}  // namespace
+
+TAsideResult KeepDamagedFileAside(const std::string& path) {
+  constexpr int kMaxCopies = 100;
+  TAsideResult result;
+  std::string bytes;
+  const bool readable = ReadRegularFile(path, bytes);
+  for (int n = 1; n <= kMaxCopies; ++n) {
+    const std::string copy = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(copy, ec);
+    if (fs::exists(status)) {
+      std::string old;
+      if (readable && fs::is_regular_file(status) && ReadRegularFile(copy, old) && old == bytes) {
+        result.kept = true;
+        result.copy = copy;
+        return result;
+      }
+      continue;
+    }
+    if (readable) {
+      try {
+        WriteFileReplacing(copy, bytes);
+        result.kept = true;
+      } catch (const std::exception&) {
+      }
+    } else {
+      fs::rename(path, copy, ec);
+      result.kept = !ec;
+    }
+    if (result.kept) result.copy = copy;
+    return result;
+  }
+  return result;
 }
 
 std::string FormatThousands(int32_t value, std::string_view separator) {

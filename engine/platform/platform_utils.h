@@ -11,7 +11,7 @@ namespace zk {
 // The platform's part of the program's start, in order: ZIP archives standing in for a folder
 // are named with ".sgd"; the default language file is "lang\default.lng"; the application
 // folder becomes the current folder; the default language is selected. A default language file
-// that cannot be parsed throws Exception.
+// that is missing, cannot be parsed or holds no texts throws FileError naming it.
 void InitPlatformUtilities();
 
 // Folders. Paths are UTF-8 texts with "/" separators; both folders end in "/".
@@ -46,6 +46,19 @@ bool SaveTextFileLines(const std::string& text, const std::string& path);
 std::string LoadUserTextFile(const std::string& file_name);
 bool SaveUserTextFile(const std::string& text, const std::string& file_name);
 bool SaveApplicationTextFile(const std::string& text, const std::string& file_name);
+
+// What became of a damaged file of the user's.
+struct TAsideResult {
+  bool kept = false;  // a copy of the file (or the thing itself) now lies at Copy
+  std::string copy;   // the path of that copy
+};
+
+// Keeps a damaged user file from being lost when the next save replaces it: a regular file
+// that can be read is copied to the first free name of "<path>.bad", "<path>.bad2",
+// "<path>.bad3"... (no new copy when one of those already holds the same bytes); anything
+// else in its place (a folder, a named pipe, a device, a file that cannot be read) is moved to
+// that name, which also frees the path for the next save. Never blocks on a pipe.
+TAsideResult KeepDamagedFileAside(const std::string& path);
 
 // The decimal digits of Value with Separator between groups of three counted from the right,
 // "-" in front of a negative value: 1234567 and "," give "1,234,567".

@@ -389,6 +389,7 @@ void THighScores::LoadHighScores(IEngine* engine, bool from_application_folder) 
   TPlayerFileSource source;
   source.file_name = gHighScoresFileName;
   source.key = gHighScoresCryptKey;
+  source.root_name = "highscores";
   source.application_fallback = true;
   source.from_application_folder = from_application_folder;
   source.require_existing = false;

@@ -228,6 +228,7 @@ void TLevelRecords::LoadLevelRecords(IEngine* engine) {
   TPlayerFileSource source;
   source.file_name = gLevelRecordsFileName;
   source.key = gLevelRecordsCryptKey;
+  source.root_name = "highscores";
   source.application_fallback = true;
   load_status_ = LoadPlayerFile(engine, source, file_state_,
                                 [this](IHierStorage* root) { LoadProperties(root); });

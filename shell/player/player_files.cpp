@@ -2,13 +2,13 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/cipher.h"
+#include "core/log.h"
 #include "core/stream.h"
 #include "engine/engine_intf.h"
+#include "engine/platform/platform_utils.h"
 
 namespace zk {
 
@@ -16,53 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
+// What lies at a path, found without opening it (so without blocking on a pipe).
+enum class TFileKind { None, Empty, Regular, Other };
 
-// A regular file holding at least one byte.
-bool HoldsBytes(const std::string& path) {
+TFileKind KindOf(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return TFileKind::None;
+  if (!fs::is_regular_file(status)) return TFileKind::Other;
   const auto size = fs::file_size(path, ec);
-  return !ec && size > 0;
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// Copies the damaged file at Path to the first free "<path>.bad<N>" name, unless one of the
-// copies before it already holds the same bytes.
-void KeepDamagedFile(const std::string& path, TPlayerFileState& state) {
-  constexpr int kMaxCopies = 100;
-  std::string bytes;
-  if (!ReadBytes(path, bytes)) {
-    state.keep_damaged_file = true;
-    return;
-  }
-  for (int n = 1; n <= kMaxCopies; ++n) {
-    const std::string copy = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
-    if (!FileExists(copy)) {
-      try {
-        WriteFileReplacing(copy, bytes);
-        state.damaged_copy = copy;
-      } catch (const std::exception&) {
-        state.keep_damaged_file = true;
-      }
-      return;
-    }
-    std::string old;
-    if (ReadBytes(copy, old) && old == bytes) {
-      state.damaged_copy = copy;
-      return;
-    }
-  }
-  state.keep_damaged_file = true;
+  return !ec && size == 0 ? TFileKind::Empty : TFileKind::Regular;
 }
 
 }  // namespace
@@ -73,28 +36,50 @@ TPlayerFileStatus LoadPlayerFile(IEngine* engine, const TPlayerFileSource& sourc
   if (!engine) return TPlayerFileStatus::Missing;
   const std::string user_path = engine->GetUserDataPath() + source.file_name;
   std::string path = user_path;
-  if (source.from_application_folder || (source.application_fallback && !FileExists(path)))
+  if (source.from_application_folder ||
+      (source.application_fallback && KindOf(path) == TFileKind::None))
     path = engine->GetApplicationPath() + source.file_name;
-  if (source.require_existing && !FileExists(path)) return TPlayerFileStatus::Missing;
+  const TFileKind kind = KindOf(path);
+  if (source.require_existing && kind == TFileKind::None) return TPlayerFileStatus::Missing;
 
-  bool failed = false;
-  try {
-    const std::string text = engine->LoadTextFile(path, source.key);
-    if (text.empty()) {
-      // A file that holds bytes but gives no text could not be read or deciphered.
-      failed = HoldsBytes(path);
-    } else {
-      Ref<IHierStorage> root = LoadHierStorageFromText(text, TDocumentOrigin::User);
-      if (!root || root->GetName().empty())
-        failed = true;
-      else
-        load(root.get());
+  // Why the file loads nothing whole; empty while it does.
+  std::string problem;
+  if (kind == TFileKind::Other) {
+    problem = "is no regular file";
+  } else if (kind != TFileKind::None) {
+    try {
+      const std::string text = engine->LoadTextFile(path, source.key);
+      if (text.empty()) {
+        // An empty file holds nothing to lose; one with bytes could not be read or deciphered.
+        if (kind == TFileKind::Regular) problem = "cannot be read or deciphered";
+      } else {
+        Ref<IHierStorage> root = LoadHierStorageFromText(text, TDocumentOrigin::User);
+        const std::string root_name = root ? root->GetName() : std::string();
+        if (root_name.empty())
+          problem = "holds no document (it may be damaged or enciphered with another key)";
+        else if (!source.root_name.empty() && root_name != source.root_name)
+          problem = "holds a \"" + root_name + "\" document, not \"" + source.root_name + "\"";
+        else
+          load(root.get());
+      }
+    } catch (const std::exception& e) {
+      problem = std::string("is damaged (") + e.what() + ")";
     }
-  } catch (const std::exception&) {
-    failed = true;
   }
-  if (!failed) return HoldsBytes(path) ? TPlayerFileStatus::Loaded : TPlayerFileStatus::Missing;
-  if (path == user_path && HoldsBytes(path)) KeepDamagedFile(path, state);
+  if (problem.empty())
+    return kind == TFileKind::Regular ? TPlayerFileStatus::Loaded : TPlayerFileStatus::Missing;
+
+  std::string message = "the player file \"" + path + "\" " + problem;
+  if (path == user_path) {
+    const TAsideResult aside = KeepDamagedFileAside(path);
+    state.damaged_copy = aside.copy;
+    state.keep_damaged_file = !aside.kept;
+    message += aside.kept ? "; it was set aside as \"" + aside.copy + "\""
+                          : "; it could not be set aside, so it will not be replaced";
+  } else {
+    message += "; it was not read";
+  }
+  LogFailure(message);
   return TPlayerFileStatus::Damaged;
 }
 

@@ -16,12 +16,13 @@ class IEngine;  // engine/engine_intf.h
 // XTEA variant as upper-case hexadecimal text. Documents of player files are user documents:
 // their content never makes the program read or write another file ("_outstorage").
 //
-// A damaged file is one that exists, holds bytes and still loads nothing whole: it cannot be
-// read or deciphered, is no document, or the store's load fails part way. When the damaged file
-// is the user's own (the one the next save replaces), a copy of it is kept beside it under the
-// first free name of "<file>.bad", "<file>.bad2", "<file>.bad3"... (none when a copy with the
-// same bytes is already there), so the next save cannot lose what it held. When that copy
-// cannot be made, the store's saves are refused for the rest of the run.
+// A damaged file is one that exists and still loads nothing whole: it is no regular file (a
+// folder, a named pipe), cannot be read or deciphered, is no document, its root element is not
+// the store's, or the store's load fails part way. When the damaged file is the user's own
+// (the one the next save replaces), it is kept aside (KeepDamagedFileAside: a copy
+// "<file>.bad", "<file>.bad2"..., or the thing itself moved there when it is no readable file),
+// so the next save cannot lose what it held; when that fails, the store's saves are refused for
+// the rest of the run. Every damaged file is said in the failure log with what became of it.
 
 // Where a store looks for its file.
 struct TPlayerFileSource {
@@ -33,6 +34,8 @@ struct TPlayerFileSource {
   bool from_application_folder = false;
   // Nothing is read when no file exists at the path chosen.
   bool require_existing = true;
+  // The root element the file must have; empty accepts any.
+  std::string root_name;
 };
 
 enum class TPlayerFileStatus {

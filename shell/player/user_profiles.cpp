@@ -20,8 +20,9 @@ void TUserProfile::LoadProperties(IHierStorage* node) {
   TPersistObject::LoadProperties(node);
   if (!node) return;
   if (Ref<IHierStorage> params = node->GetChild("params", 0)) params_->LoadItems(params.get());
+  // The whole content: a value holding markup keeps it (as text from the next save on).
   if (node->GetChildCount("datastorage") > 0)
-    data_storage_ = node->ReadChildText("datastorage").ToString();
+    data_storage_ = node->ReadChildContent("datastorage").ToString();
 }
 
 void TUserProfile::SaveProperties(IHierStorage* node) {
@@ -89,6 +90,7 @@ void TUserProfileCollection::LoadUserProfiles(IEngine* engine) {
   TPlayerFileSource source;
   source.file_name = gUsersFileName;
   source.key = gUsersCryptKey;
+  source.root_name = "userprofiles";
   load_status_ =
       LoadPlayerFile(engine, source, file_state_, [this](IHierStorage* root) { LoadItems(root); });
 }

@@ -22,8 +22,9 @@ class TUserProfile : public TPersistObject, public virtual IUserProfile {
   // Player files never follow "_outstorage" or "template": only the properties are read.
   void Load(IHierStorage* node) override;
   // Name; the values of the first "params" child (a value present is replaced, others are
-  // added; every value is read as text); the first "datastorage" child's text, when there is
-  // one.
+  // added; every value is read as text); the first "datastorage" child's content, when there
+  // is one: its text, or its inner markup as text when it holds elements (nothing of what was
+  // stored is lost; saving writes it back as text).
   void LoadProperties(IHierStorage* node) override;
   void SaveProperties(IHierStorage* node) override;
 

@@ -372,6 +372,47 @@ TEST_F(StorageFiles, MissingFileIsCachedAndAParseErrorIsNot) {
   EXPECT_EQ(OpenStorageFile("file=bad.xml")->GetName(), "good");
 }
 
+// Every storage file that gives no document says so, naming itself: a missing one and one of
+// noise to the watch that lives (also when found again in the cache), one that does not parse
+// in the failure it throws.
+TEST_F(StorageFiles, FilesThatGiveNoDocumentAreNamedToTheWatch) {
+  WriteTestFile("screens/noise.xml", std::string("\x01\x02\xfe not markup \x7f", 17));
+  WriteTestFile("screens/cut.xml", "<screen><window><widgets>");
+  WriteTestFile("screens/good.xml", "<screen/>");
+  struct Case {
+    const char* text;
+    const char* problem;  // "" when the file gives a document
+  } cases[] = {
+      {"file=screens/good.xml", ""},
+      {"file=screens/missing.xml",
+       "the data file \"screens/missing.xml\" is missing or cannot be read"},
+      {"file={screens\\noise.xml}",
+       "the data file \"screens/noise.xml\" holds no document (it may be damaged or enciphered "
+       "with another key)"},
+      {"file=screens/good.xml\\cryptkey=s0m3k3y", ""},  // from the cache: the key is ignored
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (pass ? " (cached)" : ""));
+      TStorageFileWatch outer;
+      {
+        TStorageFileWatch inner;
+        OpenStorageFile(c.text);
+        EXPECT_EQ(inner.FirstProblem(), c.problem);
+      }
+      EXPECT_EQ(outer.FirstProblem(), c.problem);
+    }
+  }
+  try {
+    OpenStorageFile("file=screens/cut.xml");
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.File(), "screens/cut.xml");
+    EXPECT_EQ(std::string(e.what()).rfind("the data file \"screens/cut.xml\" is damaged (", 0), 0u)
+        << e.what();
+  }
+}
+
 TEST_F(StorageFiles, StorageTextNamesWithBackslashesAndBraces) {
   WriteTestFile("dir/f.xml", "<f/>");
   EXPECT_EQ(OpenStorageFile("file={dir\\f.xml}")->GetName(), "f");

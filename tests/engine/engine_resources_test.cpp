@@ -147,32 +147,58 @@ TEST_F(EngineResourcesTest, SampleResourceFilesLoadThroughTheEngine) {
   EXPECT_EQ(engine->Resources()->GetCount(), 0);
 }
 
-// A resource file naming files that do not exist, or that are no pictures, gives resources
-// without pictures and a program that runs on.
-TEST_F(EngineResourcesTest, ResourcesOfMissingOrBadFilesAreEmpty) {
+// A resource file naming pictures that do not exist, or that are no pictures, loads all its
+// resources (the fonts keep their glyphs), then says which picture it could not load: the first
+// one, with what is wrong with it. Resources loaded on demand are not decoded at load.
+TEST_F(EngineResourcesTest, PicturesThatCannotLoadAreNamedAfterTheFileHasLoaded) {
   test::WriteTestFile("data/images/bad.png", "no picture here");
   test::WriteTestFile("data/images/photo.jpg",
                       test::EncodePngArgb(2, 2, std::vector<uint32_t>(4, 0xFF000000u)));
-  WriteResourceFile("data/res/broken.xml", R"(<resources><content>
-      <resource name="missing" type="ImageResource" file="data\images\missing.png" format="png"/>
-      <resource name="pair" type="ImageResource" file="data\images\nothing.png" format="jpng"/>
-      <resource name="bad" type="ImageResource" file="data\images\bad.png" format="png"/>
-      <resource name="wrong" type="ImageResource" file="data\images\photo.jpg" format="jpeg"/>
-      <resource name="font" type="FontResource" file="data\fonts\none.png" format="png">
-        <symbols><symbol scancode="65" width="5" height="9"/></symbols></resource>
-    </content></resources>)");
-  engine->LoadResourceFile("data\\res\\broken.xml", "broken", false);
-  EXPECT_EQ(engine->Resources()->GetCount(), 5);
-  for (const char* name : {"missing", "pair", "bad", "wrong", "font"}) {
-    SCOPED_TRACE(name);
-    auto image = Query<TImageResource>(engine->FindResource(name));
-    ASSERT_TRUE(image);
-    EXPECT_TRUE(image->GetDecoded());
-    EXPECT_FALSE(image->GetSurface());
-    EXPECT_EQ(image->GetWidth(), 0);
+  const std::string resources[] = {
+      R"(<resource name="missing" type="ImageResource" file="data\images\missing.png" format="png"/>)",
+      R"(<resource name="pair" type="ImageResource" file="data\images\nothing.png" format="jpng"/>)",
+      R"(<resource name="bad" type="ImageResource" file="data\images\bad.png" format="png"/>)",
+      R"(<resource name="wrong" type="ImageResource" file="data\images\photo.jpg" format="jpeg"/>)",
+      R"(<resource name="font" type="FontResource" file="data\fonts\none.png" format="png">
+           <symbols><symbol scancode="65" width="5" height="9"/></symbols></resource>)",
+  };
+  const char* names[] = {"missing", "pair", "bad", "wrong", "font"};
+  const char* problems[] = {
+      "the picture \"data/images/missing.png\" is missing or cannot be read",
+      "the picture \"data/images/nothing.png\" is missing or cannot be read",
+      "the picture \"data/images/bad.png\" is damaged (it cannot be decoded as a PNG picture)",
+      "the picture \"data/images/photo.jpg\" is damaged (it cannot be decoded as a JPEG picture)",
+      "the picture \"data/fonts/none.png\" is missing or cannot be read",
+  };
+  for (int first = 0; first < 5; ++first) {
+    SCOPED_TRACE(names[first]);
+    engine->UnloadResources("");
+    std::string content;
+    for (int i = first; i < 5; ++i) content += resources[i];
+    WriteResourceFile("data/res/broken.xml", "<resources><content>" + content +
+                                                 R"(<resource name="later" type="ImageResource" )"
+                                                 R"(file="data\images\none.png" format="png" )"
+                                                 R"(loadbydemand="yes"/></content></resources>)");
+    try {
+      engine->LoadResourceFile("data\\res\\broken.xml", "broken", false);
+      ADD_FAILURE() << "no failure";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.File(), "data\\res\\broken.xml");
+      EXPECT_EQ(std::string(e.what()),
+                std::string("the resource file \"data/res/broken.xml\" names a picture it cannot "
+                            "load: ") +
+                    problems[first]);
+    }
+    EXPECT_EQ(engine->Resources()->GetCount(), 6 - first);
+    for (int i = first; i < 5; ++i) {
+      auto image = Query<TImageResource>(engine->FindResource(names[i]));
+      ASSERT_TRUE(image);
+      EXPECT_TRUE(image->GetDecoded());
+      EXPECT_FALSE(image->GetSurface());
+      EXPECT_EQ(image->GetWidth(), 0);
+    }
   }
-  EXPECT_FALSE(Query<IImageResource>(engine->FindResource("missing"))->Exists());
-  EXPECT_TRUE(Query<IImageResource>(engine->FindResource("bad"))->Exists());
+  EXPECT_FALSE(Query<IImageResource>(engine->FindResource("font"))->Exists());
   // The font still has its glyphs.
   EXPECT_TRUE(Query<IFontResource>(engine->FindResource("font"))->GetCharSymbol(u"A"));
   // The engine goes on.
@@ -180,21 +206,42 @@ TEST_F(EngineResourcesTest, ResourcesOfMissingOrBadFilesAreEmpty) {
   EXPECT_EQ(TRecordingGame::Log().size(), 2u);  // one frame: update and after-update
 }
 
-TEST_F(EngineResourcesTest, FilesThatCannotBeReadLoadNothingAndRaiseNothing) {
+// A resource file that gives no document loads nothing and throws a failure that names it and
+// says what is wrong, for every shape of the damage.
+TEST_F(EngineResourcesTest, FilesThatGiveNoDocumentLoadNothingAndAreNamed) {
   const std::string xml =
       R"(<resources><content><resource name="a" type="TraceResource"/></content></resources>)";
   test::WriteTestFile("data/res/plain.xml", xml);
   test::WriteTestFile("data/res/other_key.xml", EncipherToHex(xml, "s0m30th3rk3y00000000"));
   test::WriteTestFile("data/res/garbage.xml", "#### not hexadecimal, not markup ####");
-  WriteResourceFile("data/res/no_content.xml",
-                    R"(<resources><resource name="a" type="TraceResource"/></resources>)");
-  for (const char* file :
-       {"data\\res\\missing.xml", "data\\res\\plain.xml", "data\\res\\other_key.xml",
-        "data\\res\\garbage.xml", "data\\res\\no_content.xml"}) {
-    SCOPED_TRACE(file);
-    EXPECT_NO_THROW(engine->LoadResourceFile(file, "g", false));
+  WriteResourceFile("data/res/cut.xml", xml.substr(0, xml.size() / 2));
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"data\\res\\missing.xml",
+       "the resource file \"data/res/missing.xml\" is missing or cannot be read"},
+      {"data\\res\\plain.xml", "the resource file \"data/res/plain.xml\""},
+      {"data\\res\\other_key.xml", "the resource file \"data/res/other_key.xml\""},
+      {"data\\res\\garbage.xml", "the resource file \"data/res/garbage.xml\""},
+      {"data\\res\\cut.xml", "the resource file \"data/res/cut.xml\" is damaged ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      engine->LoadResourceFile(c.file, "g", false);
+      ADD_FAILURE() << "no failure";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.File(), c.file);
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
     EXPECT_EQ(engine->Resources()->GetCount(), 0);
   }
+  // A resource file without a "content" element is a document that holds no resources.
+  WriteResourceFile("data/res/no_content.xml",
+                    R"(<resources><resource name="a" type="TraceResource"/></resources>)");
+  EXPECT_NO_THROW(engine->LoadResourceFile("data\\res\\no_content.xml", "g", false));
+  EXPECT_EQ(engine->Resources()->GetCount(), 0);
   EXPECT_NO_THROW(engine->LoadResources(nullptr, "g", false));
 }
 

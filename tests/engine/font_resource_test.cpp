@@ -72,6 +72,28 @@ TEST_F(FontResourceTest, CharacterKeyIsTheFirstUtf16CodeUnit) {
   EXPECT_EQ(font->GetCharSymbol(u"\U0001F600")->GetScanCode(), 0xD83D);
 }
 
+// Glyph sizes stay those of the data whatever its "left" and "top": the rectangle's sums wrap
+// and its differences give the width and height back, never overflowing.
+TEST_F(FontResourceTest, GlyphSizesSurviveEdgesAtTheEndOfTheRange) {
+  Load(R"(<resource name="f" type="FontResource" file="f.png" format="png" loadbydemand="yes">
+            <symbols>
+              <symbol scancode="65" left="2147483640" top="2147483600" width="100" height="60"/>
+              <symbol scancode="66" left="-2147483648" top="-2147483648" width="-5" height="7"/>
+            </symbols>
+          </resource>)");
+  auto font = Get<TFontResource>("f");
+  ASSERT_TRUE(font);
+  Ref<ISymbol> a = font->GetCharSymbol(u"A");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->GetWidth(), 100);
+  EXPECT_EQ(a->GetHeight(), 60);
+  Ref<ISymbol> b = font->GetCharSymbol(u"B");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->GetWidth(), -5);
+  EXPECT_EQ(b->GetHeight(), 7);
+  EXPECT_EQ(font->GetLineHeight(), 60);
+}
+
 TEST_F(FontResourceTest, LineHeightIsZeroWithoutGlyphs) {
   Load(R"(<resource name="f" type="FontResource"/>)");
   EXPECT_EQ(Get<TFontResource>("f")->GetLineHeight(), 0);

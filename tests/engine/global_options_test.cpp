@@ -1,12 +1,17 @@
 #include "engine/global_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/cipher.h"
+#include "core/log.h"
 #include "engine/settings.h"
 #include "support/scoped_env.h"
 
@@ -99,6 +104,68 @@ TEST_F(GlobalOptionsTest, UnreadableFilesGiveEmptyOptionsAndAreReplacedOnTheNext
     ASSERT_TRUE(SetGlobalOption("SoundVolume", "20"));
     EXPECT_EQ(DecipherFromHex(FileBytes(), gOptionsCryptKey),
               "<options><SoundVolume>20</SoundVolume></options>");
+  }
+}
+
+// Whatever lies where the options file should be, the game starts on the default options: a
+// damaged file is kept aside (a copy, or the thing itself moved away when it is no file that
+// can be read), the log says where, and the next save writes a good file in its place.
+TEST_F(GlobalOptionsTest, ADamagedFileIsSetAsideWithALineInTheLog) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* problem;
+    bool copied;  // the bytes were copied (else the thing was moved)
+  };
+  const std::string other_root =
+      EncipherToHex("<settings><MusicVolume>10</MusicVolume></settings>", gOptionsCryptKey);
+  const std::vector<Case> cases = {
+      {"noise", [&] { WriteFile("ZZZZ not even hexadecimal\n"); }, "holds no options", true},
+      {"cut short",
+       [&] { WriteFile(EncipherToHex("<options><MusicVolume>", gOptionsCryptKey) + "\n"); },
+       "is damaged (", true},
+      {"another root", [&] { WriteFile(other_root + "\n"); }, "holds no options", true},
+      {"a folder", [&] { fs::create_directories(File()); }, "is no regular file", false},
+      {"a named pipe",
+       [&] {
+         fs::create_directories(File().parent_path());
+         ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+       },
+       "is no regular file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(File().parent_path());
+    c.damage();
+    const std::string before = fs::is_regular_file(File()) ? FileBytes() : std::string();
+    std::vector<std::string> log;
+    auto old_sink = SetLogSink([&](const std::string& line) { log.push_back(line); });
+    Restart();
+    std::string value = "x";
+    EXPECT_TRUE(GetGlobalOption("MusicVolume", value));
+    SetLogSink(old_sink);
+    EXPECT_EQ(value, "");
+
+    const fs::path aside = File().string() + ".bad";
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("the options file \"" + File().string() + "\" " + c.problem, 0), 0u)
+        << log[0];
+    EXPECT_NE(log[0].find("; it was set aside as \"" + aside.string() +
+                          "\", and the default options are used"),
+              std::string::npos)
+        << log[0];
+    if (c.copied) {
+      std::ifstream in(aside, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    } else {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+      EXPECT_FALSE(fs::is_regular_file(aside));
+    }
+    // The next save puts a good file in place; the copy stays.
+    ASSERT_TRUE(SetGlobalOption("SoundVolume", "20"));
+    EXPECT_EQ(DecipherFromHex(FileBytes(), gOptionsCryptKey),
+              "<options><SoundVolume>20</SoundVolume></options>");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
   }
 }
 

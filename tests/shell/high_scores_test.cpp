@@ -237,7 +237,7 @@ TEST_F(HighScoresTest, FileRowsAreTranslatedOrderedAndTrimmed) {
   SetLanguageString("preset_player", "Ada");
   test::WriteTestFile(
       AppFile("highscores.dat"),
-      "<other><recordtables><recordtable name=\"TOP3\"><records>"
+      "<highscores><recordtables><recordtable name=\"TOP3\"><records>"
       "<record name=\"first\"><params><param name=\"Score\">5</param>"
       "<param name=\"Player\">%preset_player%</param><param name=\"Unknown\">x</param>"
       "<param>no name</param></params></record>"
@@ -245,7 +245,7 @@ TEST_F(HighScoresTest, FileRowsAreTranslatedOrderedAndTrimmed) {
       "<record><params><param name=\"Score\">1</param></params></record>"
       "<record><params><param name=\"score\">7</param><param name=\"Const\">yes</param>"
       "</params></record>"
-      "</records></recordtable><recordtable name=\"gone\"/></recordtables></other>");
+      "</records></recordtable><recordtable name=\"gone\"/></recordtables></highscores>");
   Ref<THighScores> scores = NewScores();
   scores->AddRecord(Row(6, "Kept"), "top3");
   scores->LoadHighScores(Engine(), false);

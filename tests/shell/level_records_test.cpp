@@ -106,12 +106,12 @@ TEST_F(LevelRecordsTest, EncipheredFileRoundTripsAndStartsWithHighscores) {
 
 TEST_F(LevelRecordsTest, LevelNumbersFromTheFile) {
   test::WriteTestFile(UserFile("records.dat"),
-                      "<anything><levelrecordtables>"
+                      "<highscores><levelrecordtables>"
                       "<levelrecordtable name=\"unknown\"><levelrecords><levelrecord name=\"5\"/>"
                       "</levelrecords></levelrecordtable>"
                       "<levelrecordtable name=\"TIMES\"><levelrecords>"
                       "<levelrecord name=\"007\"/><levelrecord name=\"seven\"/>"
-                      "</levelrecords></levelrecordtable></levelrecordtables></anything>");
+                      "</levelrecords></levelrecordtable></levelrecordtables></highscores>");
   Ref<TLevelRecords> records = NewRecords();
   records->LoadLevelRecords(Engine());
   auto* times = dynamic_cast<TLevelRecordTable*>(

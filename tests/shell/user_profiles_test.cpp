@@ -1,10 +1,18 @@
 // User profiles and the users file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "core/cipher.h"
+#include "core/log.h"
 #include "player_test_util.h"
 #include "shell/player/user_profiles.h"
 #include "shell/shell_settings.h"
@@ -157,6 +165,8 @@ TEST_F(UserProfilesTest, DamagedFileLeavesTheStoreAsItWasAndIsKeptAside) {
       EncipherToHex("<userprofiles><userprofile name=\"Ann\">", gUsersCryptKey) + "\n",
       EncipherToHex("<userprofiles/>", "another key of 19ch") + "\n",
       "<userprofiles><userprofile name=\"Ann\"/></userprofiles>\n",  // plain, key expected
+      // Another root: some other document, never to be overwritten unseen.
+      EncipherToHex("<highscores><userprofile name=\"Ann\"/></highscores>", gUsersCryptKey) + "\n",
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);
@@ -165,11 +175,20 @@ TEST_F(UserProfilesTest, DamagedFileLeavesTheStoreAsItWasAndIsKeptAside) {
     Ref<TUserProfileCollection> profiles = NewProfiles();
     profiles->GetOrCreateProfile("Bob");
     profiles->SetCurrentProfile("Bob");
+    std::vector<std::string> log;
+    auto old_sink = SetLogSink([&](const std::string& line) { log.push_back(line); });
     profiles->LoadUserProfiles(Engine());
+    SetLogSink(old_sink);
     EXPECT_EQ(profiles->LastLoadStatus(), TPlayerFileStatus::Damaged);
     EXPECT_EQ(profiles->GetCount(), 1);
     ASSERT_TRUE(profiles->GetCurrentProfile());
     EXPECT_EQ(test::ReadTestFile(UserFile("users.dat.bad")), bytes);
+    // The log says which file was set aside and where.
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("the player file \"" + UserFile("users.dat") + "\" ", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("; it was set aside as \"" + UserFile("users.dat.bad") + "\""),
+              std::string::npos)
+        << log[0];
 
     // Loading the same damaged file again makes no second copy.
     Reloaded();
@@ -179,6 +198,57 @@ TEST_F(UserProfilesTest, DamagedFileLeavesTheStoreAsItWasAndIsKeptAside) {
     EXPECT_EQ(test::ReadTestFile(UserFile("users.dat.bad")), bytes);
     EXPECT_EQ(Reloaded()->GetCount(), 1);
   }
+}
+
+// A named pipe (or a folder) in place of the users file is no file to read: loading does not
+// wait on it, moves it aside and leaves the path free for the next save.
+TEST_F(UserProfilesTest, AnythingButARegularFileIsMovedAsideWithoutBlocking) {
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "folder");
+    std::filesystem::remove_all(engine_->GetUserDataPath());
+    const std::string path = UserFile("users.dat");
+    if (pipe)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directories(path);
+    Ref<TUserProfileCollection> profiles = NewProfiles();
+    auto old_sink = SetLogSink([](const std::string&) {});
+    auto load = std::async(std::launch::async, [&] { profiles->LoadUserProfiles(Engine()); });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Release the reader before failing, so that the test program can end.
+      int fd = ::open(path.c_str(), O_WRONLY);
+      if (fd >= 0) ::close(fd);
+      load.wait();
+      SetLogSink(old_sink);
+      FAIL() << "loading waits on the pipe";
+    }
+    SetLogSink(old_sink);
+    EXPECT_EQ(profiles->LastLoadStatus(), TPlayerFileStatus::Damaged);
+    EXPECT_FALSE(Exists(path));
+    const auto aside = std::filesystem::status(UserFile("users.dat.bad"));
+    EXPECT_EQ(aside.type(),
+              pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    profiles->GetOrCreateProfile("Ann");
+    ASSERT_TRUE(profiles->SaveUserProfiles(Engine()));
+    EXPECT_EQ(Reloaded()->GetCount(), 1);
+  }
+}
+
+// A profile's free text that holds markup keeps all of it: the inner markup becomes its text,
+// which saves and loads back unchanged.
+TEST_F(UserProfilesTest, FreeTextHoldingMarkupKeepsItsMarkup) {
+  WriteUsersFile(
+      "<userprofiles><userprofile name=\"Ann\"><params/>"
+      "<datastorage><x>1</x><y a=\"2\"/></datastorage></userprofile></userprofiles>");
+  Ref<TUserProfileCollection> profiles = Reloaded();
+  ASSERT_EQ(profiles->LastLoadStatus(), TPlayerFileStatus::Loaded);
+  Ref<IUserProfile> ann = profiles->GetProfile(Variant("Ann"));
+  ASSERT_TRUE(ann);
+  const std::string kept = ann->GetDataStorage();
+  EXPECT_NE(kept.find("<x>1</x>"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("<y a=\"2\""), std::string::npos) << kept;
+  ASSERT_TRUE(profiles->SaveUserProfiles(Engine()));
+  EXPECT_EQ(Reloaded()->GetProfile(Variant("Ann"))->GetDataStorage(), kept);
 }
 
 TEST_F(UserProfilesTest, ADifferentDamagedFileGetsTheNextFreeName) {

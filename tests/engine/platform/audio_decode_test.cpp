@@ -1,7 +1,9 @@
 #include "engine/platform/audio_decode.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -106,6 +108,65 @@ TEST(AudioDecodeTest, DamagedOrForeignDataIsRefusedAndLeavesTheOutputAlone) {
     EXPECT_FALSE(DecodeSound(c.data, c.size, pcm));
     EXPECT_EQ(pcm.channels, 7);
     EXPECT_TRUE(pcm.samples.empty());
+  }
+}
+
+// SDL's allocator with a record of the largest request: the decoder allocates what a WAV
+// chunk header claims unless the claim is checked first.
+struct TLargestSdlAllocation {
+  TLargestSdlAllocation() {
+    SDL_GetMemoryFunctions(&old_malloc, &old_calloc, &old_realloc, &old_free);
+    largest = 0;
+    SDL_SetMemoryFunctions(
+        [](size_t n) {
+          largest = std::max(largest, n);
+          return old_malloc(n);
+        },
+        [](size_t count, size_t n) {
+          largest = std::max(largest, count * n);
+          return old_calloc(count, n);
+        },
+        [](void* p, size_t n) {
+          largest = std::max(largest, n);
+          return old_realloc(p, n);
+        },
+        [](void* p) { old_free(p); });
+  }
+  ~TLargestSdlAllocation() {
+    SDL_SetMemoryFunctions(old_malloc, old_calloc, old_realloc, old_free);
+  }
+
+  static inline SDL_malloc_func old_malloc;
+  static inline SDL_calloc_func old_calloc;
+  static inline SDL_realloc_func old_realloc;
+  static inline SDL_free_func old_free;
+  static inline size_t largest = 0;
+};
+
+// A WAV whose chunks claim more bytes than the file holds is damaged: refused before anything
+// the size of the claim is allocated.
+TEST(AudioDecodeTest, ChunkSizesBeyondTheFileAreRefusedBeforeAllocating) {
+  auto wav = test::MakeWav(22050, 1, 16, std::vector<int>(10, 100));
+  ASSERT_EQ(wav.size(), 64u);
+  struct Case {
+    const char* name;
+    std::size_t at;  // offset of the 32-bit size to patch
+    std::uint32_t claim;
+    std::size_t keep;  // bytes of the file kept
+  } cases[] = {
+      {"data chunk claims 3.7 GB", 40, 0xDC000000u, 63},
+      {"data chunk one byte too long", 40, 21, 64},
+      {"format chunk claims 2 GB", 16, 0x80000000u, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bad = wav;
+    for (int i = 0; i < 4; ++i) bad[c.at + std::size_t(i)] = std::uint8_t(c.claim >> (8 * i));
+    bad.resize(c.keep);
+    TPcm pcm;
+    TLargestSdlAllocation record;
+    EXPECT_FALSE(DecodeSound(bad.data(), bad.size(), pcm));
+    EXPECT_LT(record.largest, std::size_t{1} << 20);
   }
 }
 
