@@ -11,9 +11,11 @@
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
 #include "game/nonogram/control_game_nonogram.h"
+#include "game/nonogram/control_tutorial.h"
 #include "game/nonogram/end_scenarios.h"
 #include "game/nonogram/failed_scenarios.h"
 #include "game/nonogram/start_scenarios.h"
+#include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
 #include "game/pictures/diffs/diffs_control.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
@@ -82,6 +84,9 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioNonogramEndRound>(TScenarioNonogramEndRound::kTypeName);
   RegisterObjectClass<TScenarioFailedLevel>(TScenarioFailedLevel::kTypeName);
   RegisterObjectClass<TScenarioNonogramError>(TScenarioNonogramError::kTypeName);
+  RegisterObjectClass<TZimbrokControlTutorial>(TZimbrokControlTutorial::kTypeName);
+  RegisterObjectClass<TZimbrokTutorialCell>(TZimbrokTutorialCell::kTypeName);
+  RegisterObjectClass<TZimbrokGameScreenTutorial>(TZimbrokGameScreenTutorial::kTypeName);
 
   // Find the differences.
   RegisterObjectClass<TZimbrokControlGameDiffs>("ZimbrokControlGameDiffs");
