@@ -46,11 +46,17 @@ run: deps
 fuzz: deps
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# Optimised build of the benchmark programs; runs each one.
+# Optimised build of the benchmark programs; runs each one from the file system's root (they
+# find their data from the build, not the working folder). Fails when any of them fails, after
+# running the rest. BENCH_ARGS go to every program (such as --benchmark_filter=...).
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=OFF -DZK_BUILD_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
-	@for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@failed=""; for b in $(abspath $(BUILD_BENCH))/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; \
+	  (cd / && "$$b" $(BENCH_ARGS)) || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build

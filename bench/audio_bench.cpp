@@ -2,33 +2,35 @@
 // of processor time renders.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/platform/mixer.h"
 
 namespace {
 
-std::vector<char> ReadData(const std::string& relative) {
-  const char* root = std::getenv("ZK_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
+using zk::bench::ReadSourceFile;
 
 constexpr int kSeconds = 10;
 
 // 16 looping sound channels with assorted volumes and pans, a few of them sliding, plus the
-// module tune when with_music.
-void Setup(zk::TMixer& mixer, int sound_channels, bool with_music) {
+// module tune when with_music. False (with the state told why) when a file is missing or does
+// not load.
+bool Setup(benchmark::State& state, zk::TMixer& mixer, int sound_channels, bool with_music) {
   const char* files[] = {"data/sounds/whoosh.wav", "data/sounds/chime.ogg", "data/sounds/click.wav",
                          "data/sounds/fanfare.ogg"};
   std::vector<zk::AudioHandle> samples;
   for (const char* f : files) {
-    auto bytes = ReadData(f);
-    samples.push_back(mixer.SampleLoad(bytes.data(), bytes.size(), 4, zk::kAudioLoop));
+    auto bytes = ReadSourceFile(f);
+    zk::AudioHandle sample = bytes.empty() ? 0 : mixer.SampleLoad(bytes.data(), bytes.size(), 4,
+                                                                   zk::kAudioLoop);
+    if (!sample) {
+      state.SkipWithError((std::string("sound not loaded: ") + f).c_str());
+      return false;
+    }
+    samples.push_back(sample);
   }
   for (int i = 0; i < sound_channels; ++i) {
     zk::AudioHandle ch = mixer.SampleGetChannel(samples[std::size_t(i) % samples.size()], false);
@@ -37,24 +39,35 @@ void Setup(zk::TMixer& mixer, int sound_channels, bool with_music) {
     mixer.ChannelPlay(ch, true);
   }
   if (with_music) {
-    auto tune = ReadData("data/music/tune.mod");
+    auto tune = ReadSourceFile("data/music/tune.mod");
     zk::AudioHandle music =
-        mixer.MusicLoad(tune.data(), tune.size(), zk::kAudioLoop | zk::kAudioMusicRamp);
+        tune.empty()
+            ? 0
+            : mixer.MusicLoad(tune.data(), tune.size(), zk::kAudioLoop | zk::kAudioMusicRamp);
+    if (!music) {
+      state.SkipWithError("module not loaded: data/music/tune.mod");
+      return false;
+    }
     mixer.ChannelPlay(music, true);
   }
+  return true;
 }
 
 void MixTenSeconds(benchmark::State& state, int sound_channels, bool with_music) {
   zk::TMixer mixer;
-  Setup(mixer, sound_channels, with_music);
+  if (!Setup(state, mixer, sound_channels, with_music)) return;
   std::vector<float> buffer(2 * 1024);
+  double loudness = 0;
   for (auto _ : state) {
     // An audio device asks for 1024 frames at a time.
     for (int done = 0; done < kSeconds * zk::kMixRate; done += 1024) {
       mixer.Render(buffer.data(), 1024);
       benchmark::DoNotOptimize(buffer.data());
+      loudness += std::fabs(buffer[0]) + std::fabs(buffer[1023]) + std::fabs(buffer[2047]);
     }
   }
+  // Mixing silence costs next to nothing and would stand for a mixer far faster than ours.
+  if (!(loudness > 0)) state.SkipWithError("the mix is silent");
   state.counters["x_realtime"] = benchmark::Counter(double(kSeconds) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
@@ -75,4 +88,7 @@ BENCHMARK(BM_MixModule)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  zk::bench::TCheckingReporter reporter;
+  return zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
+}

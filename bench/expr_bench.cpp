@@ -1,10 +1,16 @@
 // Evaluating compiled expressions, in nanoseconds per evaluation, beside muparser on the same
 // expressions in the same run: one that folds to a constant, the swinging-widget line with its
-// time input changing, and one of 20 operators over six variables.
+// time input changing, and one of 20 operators over six variables. Each result is checked
+// against the value it must have before anything is timed; the table at the end gives the
+// ratio of the medians of interleaved, repeated runs (above 1: ours is faster).
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
 
+#include <cmath>
+#include <cstdio>
+
+#include "bench/bench_support.h"
 #include "functions/expr_parser.h"
 
 namespace {
@@ -16,9 +22,17 @@ const char kSwingMu[] = "x = 100 + 50 * sin(t / 1000)";
 const char kTwenty[] =
     "(a + b) * (c - d) + e * f - a / b + c * d - e + f * a - b * c + d / e - f + a * b - c";
 
+// Stops the benchmark unless Got is Want (single precision for ours).
+bool Expect(benchmark::State& state, double got, double want) {
+  if (std::fabs(got - want) <= 1e-4 * std::fabs(want)) return true;
+  state.SkipWithError(("wrong value " + std::to_string(got)).c_str());
+  return false;
+}
+
 void BM_Zimbrok_Folded(benchmark::State& state) {
   zk::TExpressionParser p;
   int k = p.AddExpression(kFolded);
+  if (!Expect(state, p.Evaluate(k), 6 * M_PI + 3)) return;
   for (auto _ : state) benchmark::DoNotOptimize(p.Evaluate(k));
 }
 BENCHMARK(BM_Zimbrok_Folded);
@@ -26,7 +40,7 @@ BENCHMARK(BM_Zimbrok_Folded);
 void BM_MuParser_Folded(benchmark::State& state) {
   mu::Parser p;
   p.SetExpr(kFoldedMu);
-  p.Eval();
+  if (!Expect(state, p.Eval(), 6 * M_PI + 3)) return;
   for (auto _ : state) benchmark::DoNotOptimize(p.Eval());
 }
 BENCHMARK(BM_MuParser_Folded);
@@ -37,6 +51,9 @@ void BM_Zimbrok_Swing(benchmark::State& state) {
   p.DefineVariable("x", &x);
   p.DefineVariable("t", &t);
   int k = p.AddExpression(kSwing);
+  t = 500;
+  if (!Expect(state, p.Evaluate(k), 100 + 50 * std::sin(0.5)) || !Expect(state, x, p.Evaluate(k)))
+    return;
   for (auto _ : state) {
     t += 10;
     benchmark::DoNotOptimize(p.Evaluate(k));
@@ -51,7 +68,8 @@ void BM_MuParser_Swing(benchmark::State& state) {
   p.DefineVar("x", &x);
   p.DefineVar("t", &t);
   p.SetExpr(kSwingMu);
-  p.Eval();
+  t = 500;
+  if (!Expect(state, p.Eval(), 100 + 50 * std::sin(0.5)) || !Expect(state, x, p.Eval())) return;
   for (auto _ : state) {
     t += 10;
     benchmark::DoNotOptimize(p.Eval());
@@ -60,12 +78,19 @@ void BM_MuParser_Swing(benchmark::State& state) {
 }
 BENCHMARK(BM_MuParser_Swing);
 
+template <typename T>
+double TwentyValue(const T* v) {
+  const double a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5];
+  return (a + b) * (c - d) + e * f - a / b + c * d - e + f * a - b * c + d / e - f + a * b - c;
+}
+
 void BM_Zimbrok_TwentyOperators(benchmark::State& state) {
   zk::TExpressionParser p;
   float v[6] = {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f};
   const char* names[6] = {"a", "b", "c", "d", "e", "f"};
   for (int i = 0; i < 6; ++i) p.DefineVariable(names[i], &v[i]);
   int k = p.AddExpression(kTwenty);
+  if (!Expect(state, p.Evaluate(k), TwentyValue(v))) return;
   for (auto _ : state) {
     v[0] += 1;
     benchmark::DoNotOptimize(p.Evaluate(k));
@@ -80,7 +105,7 @@ void BM_MuParser_TwentyOperators(benchmark::State& state) {
   const char* names[6] = {"a", "b", "c", "d", "e", "f"};
   for (int i = 0; i < 6; ++i) p.DefineVar(names[i], &v[i]);
   p.SetExpr(kTwenty);
-  p.Eval();
+  if (!Expect(state, p.Eval(), TwentyValue(v))) return;
   for (auto _ : state) {
     v[0] += 1;
     benchmark::DoNotOptimize(p.Eval());
@@ -90,4 +115,17 @@ BENCHMARK(BM_MuParser_TwentyOperators);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  zk::bench::TCheckingReporter reporter;
+  const int status = zk::bench::RunBenchmarks(argc, argv, reporter, 9, "0.1");
+  std::printf("\n%-28s %9s  %-28s %9s %7s\n", "ours", "ns", "reference", "ns", "ratio");
+  for (const char* name : {"Folded", "Swing", "TwentyOperators"}) {
+    const std::string ours = std::string("BM_Zimbrok_") + name;
+    const std::string ref = std::string("BM_MuParser_") + name;
+    const double a = reporter.Median(ours, "cpu_time"), b = reporter.Median(ref, "cpu_time");
+    // Speed ratio: the reference's time over ours.
+    if (a > 0 && b > 0)
+      std::printf("%-28s %9.2f  %-28s %9.2f %7.2f\n", ours.c_str(), a, ref.c_str(), b, b / a);
+  }
+  return status;
+}

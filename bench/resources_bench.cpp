@@ -1,14 +1,15 @@
 // Time to load every resource of the sample game: both resource files parsed, every picture
 // and font sheet decoded into surfaces (the on-demand ones too), then everything unloaded.
-// Files are found by the file lookup from the source tree's data root (ZK_SOURCE_DIR, else the
-// current folder).
+// Files are found by the file lookup from the source tree's data root, whatever folder the
+// program starts in. Every resource with a picture file must decode to pixels, or the program
+// fails.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
 #include "core/object.h"
@@ -42,13 +43,16 @@ class TLookupOwner : public TAbstractObject, public IResourceOwner {
 };
 
 void BM_LoadEverySampleResource(benchmark::State& state) {
-  if (const char* root = std::getenv("ZK_SOURCE_DIR")) {
-    if (chdir(root) != 0) state.SkipWithError("cannot enter ZK_SOURCE_DIR");
+  if (chdir(bench::SourceDir().c_str()) != 0) {
+    state.SkipWithError("cannot enter the source tree");
+    return;
   }
   ClearObjectRegistry();
   RegisterResourceClasses();
   const std::string files[] = {"data\\res\\common.xml", "data\\res\\fonts.xml"};
   int64_t pixels = 0;
+  int count = 0, images = 0;
+  std::string failure;
   for (auto _ : state) {
     Ref<TResourceCollection> list = Create<TResourceCollection>();
     Ref<TLookupOwner> owner = Create<TLookupOwner>();
@@ -58,14 +62,26 @@ void BM_LoadEverySampleResource(benchmark::State& state) {
       LoadResourceElements(root.get(), file, *list, owner.get(), nullptr);
     }
     pixels = 0;
-    for (int i = 0; i < list->GetCount(); ++i) {
-      if (auto image = Query<IImageResource>(list->GetResource(Variant(int32_t(i)))))
-        pixels += int64_t(image->GetWidth()) * image->GetHeight();
+    count = list->GetCount();
+    images = 0;
+    for (int i = 0; i < count; ++i) {
+      Ref<IResource> resource = list->GetResource(Variant(int32_t(i)));
+      if (auto image = Query<IImageResource>(resource)) {
+        const int64_t p = int64_t(image->GetWidth()) * image->GetHeight();
+        // A font made of other fonts has no picture of its own.
+        if (p == 0 && !resource->GetFileName().empty() && failure.empty())
+          failure = "picture not decoded: " + resource->GetName();
+        pixels += p;
+        ++images;
+      }
     }
-    if (list->GetCount() != 8 || pixels == 0) state.SkipWithError("sample data not found");
+    if (count == 0 || images == 0) failure = "no resource loaded from the sample data";
     list->RemoveGroup("");
+    if (!failure.empty()) break;
   }
-  state.counters["resources"] = 8;
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  state.counters["resources"] = count;
+  state.counters["pictures"] = images;
   state.counters["Mpixels/s"] =
       benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   ClearObjectRegistry();
@@ -74,4 +90,7 @@ BENCHMARK(BM_LoadEverySampleResource)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  zk::bench::TCheckingReporter reporter;
+  return zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
+}

@@ -1,7 +1,11 @@
-// Megapixels per second of every Draw path and blend mode, every FillColor path and the
-// resampling draws, at 640x480 and 1024x768. Reference points measured in the same run: memcpy
-// of the frame and pixman's nearest operation for each kind of work. At the end a table gives
-// each path's speed as a ratio of its reference point.
+// Megapixels per second of every Draw path and blend mode and every FillColor path on
+// rectangles the size of a glyph (16x16) and of a button (160x48) inside an 800x600 screen, and
+// on whole frames (640x480, 1024x768); the resampling draws on whole frames. Reference points
+// measured in the same run: memcpy of the frame and pixman's operation doing the same work
+// (marked "stand-in" where pixman has none and a near one is used). Every benchmark is
+// repeated, the repetitions run interleaved in random order, and the table at the end gives
+// each path's median speed as a ratio of its reference's median. A benchmark whose first pass
+// leaves the rectangle as it was fails.
 //
 // --kernels=NAME measures one table of blend paths ("reference", "sse2", "avx2") instead of the
 // one drawing uses; "reference" also selects the plain resampling loops.
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/blend.h"
 #include "engine/surface.h"
 #include "engine/transform_draw.h"
@@ -26,10 +31,19 @@
 namespace zk {
 namespace {
 
+// A rectangle of W x H at (X, Y) on surfaces of SW x SH.
 struct TFrameSize {
   int w, h;
+  int sw, sh;
+  int x, y;
+  TRect Rect() const { return TRect{x, y, x + w, y + h}; }
 };
-const TFrameSize kSizes[] = {{640, 480}, {1024, 768}};
+const TFrameSize kSizes[] = {{16, 16, 800, 600, 37, 21},
+                             {160, 48, 800, 600, 37, 21},
+                             {640, 480, 640, 480, 0, 0},
+                             {1024, 768, 1024, 768, 0, 0}};
+// The resampling draws cover whole frames only.
+const TFrameSize* const kFrameSizes = kSizes + 2;
 
 std::string SizeName(const TFrameSize& s) {
   return std::to_string(s.w) + "x" + std::to_string(s.h);
@@ -45,7 +59,7 @@ Ref<TSurface> RandomSurface(int w, int h, bool has_alpha, uint32_t seed) {
   return s;
 }
 
-// The surfaces of one frame size, made once.
+// The surfaces of one size, made once.
 struct TFrame {
   TFrameSize size;
   Ref<TSurface> dst;     // with alpha
@@ -53,24 +67,48 @@ struct TFrame {
   Ref<TSurface> src;     // with alpha, random alpha
   Ref<TSurface> opaque;  // without alpha
   Ref<TSurface> small;   // 2/3 of the frame, for the scaled draws
+  // The first content of dst and screen, put back before each benchmark.
+  Ref<TSurface> dst0, screen0;
 };
 
 TFrame& FrameOf(const TFrameSize& size) {
-  static std::map<int, std::unique_ptr<TFrame>> frames;
-  auto& f = frames[size.w];
+  static std::map<std::pair<int, int>, std::unique_ptr<TFrame>> frames;
+  auto& f = frames[{size.w, size.h}];
   if (!f) {
     f = std::make_unique<TFrame>();
     f->size = size;
-    f->dst = RandomSurface(size.w, size.h, true, 1);
-    f->screen = RandomSurface(size.w, size.h, false, 5);
-    f->src = RandomSurface(size.w, size.h, true, 2);
-    f->opaque = RandomSurface(size.w, size.h, false, 3);
-    f->small = RandomSurface(size.w * 2 / 3, size.h * 2 / 3, true, 4);
+    f->dst = RandomSurface(size.sw, size.sh, true, 1);
+    f->dst0 = RandomSurface(size.sw, size.sh, true, 1);
+    f->screen = RandomSurface(size.sw, size.sh, false, 5);
+    f->screen0 = RandomSurface(size.sw, size.sh, false, 5);
+    f->src = RandomSurface(size.sw, size.sh, true, 2);
+    f->opaque = RandomSurface(size.sw, size.sh, false, 3);
+    f->small = RandomSurface(size.sw * 2 / 3, size.sh * 2 / 3, true, 4);
   }
   return *f;
 }
 
-void Measure(benchmark::State& state, const TFrameSize& size, const std::function<void()>& op) {
+uint64_t RectHash(TSurface& s, const TFrameSize& size) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = size.y; y < size.y + size.h; ++y)
+    for (int x = size.x; x < size.x + size.w; ++x) h = (h ^ *s.GetPixelAddress(x, y)) * 1099511628211ull;
+  return h;
+}
+
+// Times Op. Target (dst or screen of the frame) gets its first content back, then one pass
+// must change it, or the benchmark fails: a path that draws nothing measures nothing.
+void Measure(benchmark::State& state, const TFrameSize& size, TSurface& target,
+             const std::function<void()>& op) {
+  TFrame& f = FrameOf(size);
+  TSurface& first = &target == f.screen.get() ? *f.screen0 : *f.dst0;
+  for (int y = 0; y < size.sh; ++y)
+    std::memcpy(target.GetScanLine(y), first.GetScanLine(y), size_t(size.sw) * 4);
+  const uint64_t before = RectHash(target, size);
+  op();
+  if (RectHash(target, size) == before) {
+    state.SkipWithError("the first pass changed nothing");
+    return;
+  }
   for (auto _ : state) {
     op();
     benchmark::ClobberMemory();
@@ -86,6 +124,11 @@ void Measure(benchmark::State& state, const TFrameSize& size, const std::functio
 pixman_image_t* Wrap(TSurface& s, pixman_format_code_t format) {
   return pixman_image_create_bits(format, s.GetWidth(), s.GetHeight(), s.GetScanLine(0),
                                   s.GetWidth() * 4);
+}
+
+void Composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* dst,
+               const TFrameSize& s) {
+  pixman_image_composite32(op, src, mask, dst, s.x, s.y, s.x, s.y, s.x, s.y, s.w, s.h);
 }
 
 struct TPixmanImage {
@@ -119,29 +162,39 @@ pixman_transform_t Affine(double a, double b, double c, double d, double tx, dou
 
 struct TPair {
   std::string ours, reference;
+  const char* note;
 };
 std::vector<TPair>& Pairs() {
   static std::vector<TPair> pairs;
   return pairs;
 }
 
-void Add(const std::string& name, std::function<void(benchmark::State&, const TFrameSize&)> fn) {
-  for (const TFrameSize& size : kSizes)
+void Add(const std::string& name, std::function<void(benchmark::State&, const TFrameSize&)> fn,
+         bool frames_only = false) {
+  for (const TFrameSize& size : kSizes) {
+    if (frames_only && &size < kFrameSizes) continue;
     benchmark::RegisterBenchmark((name + "/" + SizeName(size)).c_str(), [fn, size](
                                                                             benchmark::State& st) {
       fn(st, size);
     })->Unit(benchmark::kMicrosecond);
+  }
 }
 
-void Compare(const std::string& ours, const std::string& reference) {
-  Pairs().push_back({ours, reference});
+// Note says how the reference relates when it does not do the same work.
+void Compare(const std::string& ours, const std::string& reference, const char* note = "") {
+  Pairs().push_back({ours, reference, note});
 }
 
 void RegisterAll() {
   Add("memcpy", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    const size_t bytes = static_cast<size_t>(s.w) * s.h * 4;
-    Measure(st, s, [&] { std::memcpy(f.dst->GetScanLine(0), f.opaque->GetScanLine(0), bytes); });
+    // One call for a whole frame, one a row for a rectangle.
+    const size_t bytes = static_cast<size_t>(s.w) * (s.w == s.sw ? s.h : 1) * 4;
+    const int rows = s.w == s.sw ? 1 : s.h;
+    Measure(st, s, *f.dst, [&] {
+      for (int y = s.y; y < s.y + rows; ++y)
+        std::memcpy(f.dst->GetScanLine(y) + s.x, f.opaque->GetScanLine(y) + s.x, bytes);
+    });
   });
 
   // Draw: name, source, alpha, mode.
@@ -150,39 +203,42 @@ void RegisterAll() {
     bool opaque_source;
     uint8_t alpha, mode;
     const char* reference;
+    const char* note;
   } draws[] = {
-      {"draw/copy", true, 255, bmNormal, "memcpy"},
-      {"draw/const_alpha", true, 128, bmNormal, "pixman/over_const_mask"},
-      {"draw/pixel_alpha", false, 255, bmNormal, "pixman/over"},
-      {"draw/pixel_alpha_const", false, 128, bmNormal, "pixman/over_const_mask"},
-      {"draw/screen", false, 255, bmScreen, "pixman/screen"},
-      {"draw/overlay", false, 255, bmOverlay, "pixman/overlay"},
-      {"draw/linearlight", false, 255, bmLinearLight, "pixman/overlay"},
-      {"draw/addition", false, 255, bmAddition, "pixman/add"},
-      {"draw/maxopaque", false, 255, bmMaxOpaque, "pixman/over"},
-      {"draw/bltfast", false, 128, bmBltFast, "memcpy"},
+      {"draw/copy", true, 255, bmNormal, "memcpy", "bandwidth"},
+      {"draw/const_alpha", true, 128, bmNormal, "pixman/over_x8_const_mask", ""},
+      {"draw/pixel_alpha", false, 255, bmNormal, "pixman/over", ""},
+      {"draw/pixel_alpha_const", false, 128, bmNormal, "pixman/over_const_mask", ""},
+      {"draw/screen", false, 255, bmScreen, "pixman/screen", ""},
+      {"draw/overlay", false, 255, bmOverlay, "pixman/overlay", ""},
+      {"draw/linearlight", false, 255, bmLinearLight, "pixman/overlay", "stand-in"},
+      {"draw/addition", false, 255, bmAddition, "pixman/add", "plain ADD, less work"},
+      {"draw/maxopaque", false, 255, bmMaxOpaque, "pixman/over", "stand-in"},
+      {"draw/bltfast", false, 128, bmBltFast, "memcpy", "bandwidth"},
   };
   for (const DrawPath& d : draws) {
     Add(d.name, [d](benchmark::State& st, const TFrameSize& s) {
       TFrame& f = FrameOf(s);
       ISurface* src = d.opaque_source ? f.opaque.get() : f.src.get();
-      const TRect r{0, 0, s.w, s.h};
-      Measure(st, s, [&] { f.dst->Draw(src, r, r, d.alpha, d.mode); });
+      const TRect r = s.Rect();
+      Measure(st, s, *f.dst, [&] { f.dst->Draw(src, r, r, d.alpha, d.mode); });
     });
-    Compare(d.name, d.reference);
+    Compare(d.name, d.reference, d.note);
   }
   // The same paths onto a destination without alpha, as the screen surface is.
   for (const DrawPath& d : draws) {
-    if (d.opaque_source || d.mode == bmBltFast) continue;
+    // Max opaque leaves an opaque destination as it is: nothing to measure there.
+    if (d.opaque_source || d.mode == bmBltFast || d.mode == bmMaxOpaque) continue;
     const std::string name = std::string(d.name) + "/onto_screen";
     Add(name, [d](benchmark::State& st, const TFrameSize& s) {
       TFrame& f = FrameOf(s);
-      const TRect r{0, 0, s.w, s.h};
-      Measure(st, s, [&] { f.screen->Draw(f.src.get(), r, r, d.alpha, d.mode); });
+      const TRect r = s.Rect();
+      Measure(st, s, *f.screen, [&] { f.screen->Draw(f.src.get(), r, r, d.alpha, d.mode); });
     });
-    Compare(name, d.reference);
+    Compare(name, d.reference, d.note);
   }
   Compare("draw/copy", "pixman/src");
+  Compare("draw/bltfast", "pixman/src");
   // Addition weights each source pixel by its own alpha before adding it; the pixman operation
   // doing the same arithmetic is ADD of the colour bytes through the source's alpha as mask.
   Compare("draw/addition", "pixman/add_alpha_mask");
@@ -195,76 +251,81 @@ void RegisterAll() {
     uint32_t color;
     uint8_t alpha, mode;
     const char* reference;
+    const char* note;
   } fills[] = {
-      {"fill/solid", false, 0xFF336699, 255, bmNormal, "pixman/fill"},
-      {"fill/const_alpha", false, 0xFF336699, 128, bmNormal, "pixman/over_solid"},
-      {"fill/mask_alpha", true, 0xFF336699, 255, bmNormal, "pixman/over_solid_mask"},
-      {"fill/mask_alpha_const", true, 0xFF336699, 128, bmNormal, "pixman/over_solid_mask"},
-      {"fill/screen", true, 0xC0336699, 255, bmScreen, "pixman/screen_solid_mask"},
-      {"fill/overlay", true, 0xC0336699, 255, bmOverlay, "pixman/overlay_solid_mask"},
-      {"fill/linearlight", true, 0xC0336699, 255, bmLinearLight, "pixman/overlay_solid_mask"},
-      {"fill/addition", true, 0xC0336699, 255, bmAddition, "pixman/add_solid_mask"},
-      {"fill/maxopaque", true, 0xC0336699, 255, bmMaxOpaque, "pixman/over_solid_mask"},
+      {"fill/solid", false, 0xFF336699, 255, bmNormal, "pixman/fill", ""},
+      {"fill/const_alpha", false, 0xFF336699, 128, bmNormal, "pixman/over_solid", ""},
+      {"fill/mask_alpha", true, 0xFF336699, 255, bmNormal, "pixman/over_opaque_solid_mask", ""},
+      {"fill/mask_alpha_const", true, 0xFF336699, 128, bmNormal, "pixman/over_solid_mask", ""},
+      {"fill/screen", true, 0xC0336699, 255, bmScreen, "pixman/screen_solid_mask", ""},
+      {"fill/overlay", true, 0xC0336699, 255, bmOverlay, "pixman/overlay_solid_mask", ""},
+      {"fill/linearlight", true, 0xC0336699, 255, bmLinearLight, "pixman/overlay_solid_mask",
+       "stand-in"},
+      {"fill/addition", true, 0xC0336699, 255, bmAddition, "pixman/add_solid_mask", ""},
+      {"fill/maxopaque", true, 0xC0336699, 255, bmMaxOpaque, "pixman/over_solid_mask",
+       "stand-in"},
   };
   for (const FillPath& p : fills) {
     Add(p.name, [p](benchmark::State& st, const TFrameSize& s) {
       TFrame& f = FrameOf(s);
       ISurface* mask = p.mask_alpha ? f.src.get() : f.opaque.get();
-      const TRect r{0, 0, s.w, s.h};
-      Measure(st, s, [&] { f.dst->FillColor(p.color, mask, r, r, p.alpha, p.mode); });
+      const TRect r = s.Rect();
+      Measure(st, s, *f.dst, [&] { f.dst->FillColor(p.color, mask, r, r, p.alpha, p.mode); });
     });
-    Compare(p.name, p.reference);
+    Compare(p.name, p.reference, p.note);
   }
 
   for (const FillPath& p : fills) {
+    if (p.mode == bmMaxOpaque) continue;
     const std::string name = std::string(p.name) + "/onto_screen";
     Add(name, [p](benchmark::State& st, const TFrameSize& s) {
       TFrame& f = FrameOf(s);
       ISurface* mask = p.mask_alpha ? f.src.get() : f.opaque.get();
-      const TRect r{0, 0, s.w, s.h};
-      Measure(st, s, [&] { f.screen->FillColor(p.color, mask, r, r, p.alpha, p.mode); });
+      const TRect r = s.Rect();
+      Measure(st, s, *f.screen,
+              [&] { f.screen->FillColor(p.color, mask, r, r, p.alpha, p.mode); });
     });
-    Compare(name, p.reference);
+    Compare(name, p.reference, p.note);
   }
 
   // Resampling draws over the whole frame.
   Add("scaled/nearest", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s, [&] { f.dst->DrawScaled(f.small.get(), false, 1.5, 1.5, 0, 0); });
-  });
+    Measure(st, s, *f.dst, [&] { f.dst->DrawScaled(f.small.get(), false, 1.5, 1.5, 0, 0); });
+  }, true);
   Compare("scaled/nearest", "pixman/scaled_nearest");
   Add("scaled/bilinear", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s, [&] { f.dst->DrawScaled(f.small.get(), true, 1.5, 1.5, 0, 0); });
-  });
+    Measure(st, s, *f.dst, [&] { f.dst->DrawScaled(f.small.get(), true, 1.5, 1.5, 0, 0); });
+  }, true);
   Compare("scaled/bilinear", "pixman/scaled_bilinear");
   Add("rotated/nearest", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s,
+    Measure(st, s, *f.dst,
             [&] { f.dst->DrawRotated(f.src.get(), s.w / 2, s.h / 2, 30, false, 1, 1, 0, 0); });
-  });
+  }, true);
   Compare("rotated/nearest", "pixman/rotated_nearest");
   Add("rotated/bilinear", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s,
+    Measure(st, s, *f.dst,
             [&] { f.dst->DrawRotated(f.src.get(), s.w / 2, s.h / 2, 30, true, 1, 1, 0, 0); });
-  });
+  }, true);
   Compare("rotated/bilinear", "pixman/rotated_bilinear");
   Add("rotated/general", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s,
+    Measure(st, s, *f.dst,
             [&] { f.dst->DrawRotated(f.src.get(), s.w / 2, s.h / 2, 30, true, 1, 1.25, 0, 0); });
-  });
-  Compare("rotated/general", "pixman/rotated_bilinear");
+  }, true);
+  Compare("rotated/general", "pixman/rotated_bilinear", "stand-in: no stretch");
   Add("shifted/fraction", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s, [&] { f.dst->DrawShifted(f.src.get(), 0.5, 0.25); });
-  });
+    Measure(st, s, *f.dst, [&] { f.dst->DrawShifted(f.src.get(), 0.5, 0.25); });
+  }, true);
   Compare("shifted/fraction", "pixman/shifted_bilinear");
   Add("shifted/beyond_one", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s, [&] { f.dst->DrawShifted(f.src.get(), 1.5, 0.25); });
-  });
+    Measure(st, s, *f.dst, [&] { f.dst->DrawShifted(f.src.get(), 1.5, 0.25); });
+  }, true);
   Compare("shifted/beyond_one", "pixman/shifted_bilinear");
 
   // ---- pixman reference points ----
@@ -273,17 +334,19 @@ void RegisterAll() {
     pixman_op_t op;
     bool opaque_source;
     // 0 none, 1 constant alpha 128, 2 solid source through the alpha source, 3 the colour bytes
-    // of the alpha source through its own alpha
+    // of the alpha source through its own alpha, 4 as 2 with an opaque solid
     int mask;
   } ops[] = {
       {"pixman/src", PIXMAN_OP_SRC, true, 0},
       {"pixman/over", PIXMAN_OP_OVER, false, 0},
       {"pixman/over_const_mask", PIXMAN_OP_OVER, false, 1},
+      {"pixman/over_x8_const_mask", PIXMAN_OP_OVER, true, 1},
       {"pixman/add", PIXMAN_OP_ADD, false, 0},
       {"pixman/add_alpha_mask", PIXMAN_OP_ADD, false, 3},
       {"pixman/screen", PIXMAN_OP_SCREEN, false, 0},
       {"pixman/overlay", PIXMAN_OP_OVERLAY, false, 0},
       {"pixman/over_solid_mask", PIXMAN_OP_OVER, false, 2},
+      {"pixman/over_opaque_solid_mask", PIXMAN_OP_OVER, false, 4},
       {"pixman/screen_solid_mask", PIXMAN_OP_SCREEN, false, 2},
       {"pixman/overlay_solid_mask", PIXMAN_OP_OVERLAY, false, 2},
       {"pixman/add_solid_mask", PIXMAN_OP_ADD, false, 2},
@@ -292,30 +355,28 @@ void RegisterAll() {
     Add(o.name, [o](benchmark::State& st, const TFrameSize& s) {
       TFrame& f = FrameOf(s);
       TPixmanImage dst(Wrap(*f.dst, PIXMAN_a8r8g8b8));
-      TPixmanImage src(o.mask == 2       ? Solid(0xC0C0, 0x3333, 0x6666, 0x9999)
+      TPixmanImage src(o.mask == 4       ? Solid(0xFFFF, 0x3333, 0x6666, 0x9999)
+                       : o.mask == 2     ? Solid(0xC0C0, 0x3333, 0x6666, 0x9999)
                        : o.mask == 3     ? Wrap(*f.src, PIXMAN_x8r8g8b8)
                        : o.opaque_source ? Wrap(*f.opaque, PIXMAN_x8r8g8b8)
                                          : Wrap(*f.src, PIXMAN_a8r8g8b8));
       TPixmanImage mask(o.mask == 1                  ? Solid(0x8080, 0, 0, 0)
-                        : o.mask == 2 || o.mask == 3 ? Wrap(*f.src, PIXMAN_a8r8g8b8)
+                        : o.mask >= 2 ? Wrap(*f.src, PIXMAN_a8r8g8b8)
                                                      : nullptr);
-      Measure(st, s, [&] {
-        pixman_image_composite32(o.op, src.p, mask.p, dst.p, 0, 0, 0, 0, 0, 0, s.w, s.h);
-      });
+      Measure(st, s, *f.dst, [&] { Composite(o.op, src.p, mask.p, dst.p, s); });
     });
   }
   Add("pixman/fill", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
-    Measure(st, s,
-            [&] { pixman_fill(f.dst->GetScanLine(0), s.w, 32, 0, 0, s.w, s.h, 0xFF336699); });
+    Measure(st, s, *f.dst, [&] {
+      pixman_fill(f.dst->GetScanLine(0), s.sw, 32, s.x, s.y, s.w, s.h, 0xFF336699);
+    });
   });
   Add("pixman/over_solid", [](benchmark::State& st, const TFrameSize& s) {
     TFrame& f = FrameOf(s);
     TPixmanImage dst(Wrap(*f.dst, PIXMAN_a8r8g8b8));
     TPixmanImage src(Solid(0x8080, 0x1A1A, 0x3333, 0x4D4D));
-    Measure(st, s, [&] {
-      pixman_image_composite32(PIXMAN_OP_OVER, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, s.w, s.h);
-    });
+    Measure(st, s, *f.dst, [&] { Composite(PIXMAN_OP_OVER, src.p, nullptr, dst.p, s); });
   });
   struct PixmanTransform {
     const char* name;
@@ -346,44 +407,29 @@ void RegisterAll() {
       }
       pixman_image_set_transform(src.p, &m);
       pixman_image_set_filter(src.p, t.filter, nullptr, 0);
-      Measure(st, s, [&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, s.w, s.h);
-      });
-    });
+      Measure(st, s, *f.dst, [&] { Composite(PIXMAN_OP_SRC, src.p, nullptr, dst.p, s); });
+    }, true);
   }
 }
 
-// Collects every run's speed for the table at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("MP/s");
-      if (it != r.counters.end()) speed_[r.benchmark_name()] = it->second.value;
+// The table of ratios, from the medians of the repetitions.
+void PrintTable(const bench::TCheckingReporter& reporter) {
+  std::printf("\n%-36s %-9s %9s %-26s %9s %6s  %s\n", "path", "size", "MP/s", "reference",
+              "MP/s", "ratio", "note");
+  for (const TPair& p : Pairs())
+    for (const TFrameSize& s : kSizes) {
+      const std::string sz = SizeName(s);
+      const double a = reporter.Median(p.ours + "/" + sz, "MP/s");
+      const double b = reporter.Median(p.reference + "/" + sz, "MP/s");
+      if (a < 0) continue;
+      if (b <= 0)
+        std::printf("%-36s %-9s %9.0f %-26s %9s %6s  %s\n", p.ours.c_str(), sz.c_str(), a,
+                    p.reference.c_str(), "-", "-", p.note);
+      else
+        std::printf("%-36s %-9s %9.0f %-26s %9.0f %6.2f  %s\n", p.ours.c_str(), sz.c_str(), a,
+                    p.reference.c_str(), b, a / b, p.note);
     }
-  }
-
-  void PrintTable() const {
-    std::printf("\n%-36s %-10s %10s %-26s %10s %7s\n", "path", "size", "MP/s", "reference", "MP/s",
-                "ratio");
-    for (const TPair& p : Pairs())
-      for (const TFrameSize& s : kSizes) {
-        const std::string sz = SizeName(s);
-        auto a = speed_.find(p.ours + "/" + sz), b = speed_.find(p.reference + "/" + sz);
-        if (a == speed_.end()) continue;
-        if (b == speed_.end())
-          std::printf("%-36s %-10s %10.0f %-26s %10s %7s\n", p.ours.c_str(), sz.c_str(), a->second,
-                      p.reference.c_str(), "-", "-");
-        else
-          std::printf("%-36s %-10s %10.0f %-26s %10.0f %7.2f\n", p.ours.c_str(), sz.c_str(),
-                      a->second, p.reference.c_str(), b->second, a->second / b->second);
-      }
-  }
-
- private:
-  std::map<std::string, double> speed_;
-};
+}
 
 }  // namespace
 }  // namespace zk
@@ -396,12 +442,14 @@ int main(int argc, char** argv) {
       if (name == k->name) zk::blend::SelectKernels(k);
     if (name == "reference")
       zk::transform::SelectTransformKernels(&zk::transform::ReferenceTransformKernels());
+    // Not a flag of the benchmark library.
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    --i;
   }
   zk::RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  zk::TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable();
-  benchmark::Shutdown();
-  return 0;
+  zk::bench::TCheckingReporter reporter;
+  const int status = zk::bench::RunBenchmarks(argc, argv, reporter, 5, "0.03");
+  zk::PrintTable(reporter);
+  return status;
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/binary_xml.h"
 #include "core/exception.h"
 #include "core/param_text.h"
@@ -187,10 +191,9 @@ bool ParseDeclarationPiece(std::string_view piece, std::string& target, std::str
   }
 }
 
-// True when the first "<?" ... "?>" piece is an "xml" declaration naming an encoding other than
-// "utf-8": the input is then one byte per character.
-bool DeclarationAsksOneByte(std::string_view input) {
-  size_t open = input.find("<?");
+// True when the first "<?" ... "?>" piece, the one at Open, is an "xml" declaration naming an
+// encoding other than "utf-8": the input is then one byte per character.
+bool DeclarationAsksOneByte(std::string_view input, size_t open) {
   if (open == std::string_view::npos) return false;
   size_t close = input.find("?>", open + 2);
   if (close == std::string_view::npos) return false;
@@ -200,6 +203,48 @@ bool DeclarationAsksOneByte(std::string_view input) {
     return false;
   if (!SameTextAscii(target, "xml")) return false;
   return has_encoding && !SameTextAscii(encoding, "utf-8");
+}
+
+bool DeclarationAsksOneByte(std::string_view input) {
+  return DeclarationAsksOneByte(input, input.find("<?"));
+}
+
+// What one pass over a text finds for the encoding rule: where its first "<?" starts (npos for
+// none) and whether it holds a byte from 0x80 up. With SSE2, 16 bytes at a time.
+struct TTextSurvey {
+  size_t first_pi = std::string_view::npos;
+  bool has_high = false;
+};
+
+TTextSurvey SurveyText(std::string_view text) {
+  const size_t n = text.size();
+  const char* p = text.data();
+  TTextSurvey r;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<'), qm = _mm_set1_epi8('?');
+  __m128i high = _mm_setzero_si128();
+  unsigned carry = 0;  // a "<" as the last byte of the block before
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    high = _mm_or_si128(high, x);
+    if (r.first_pi != std::string_view::npos) continue;
+    const unsigned lts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
+    // Bit k: a "?" at k whose "<" is at k - 1.
+    const unsigned pis =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, qm))) & ((lts << 1) | carry);
+    if (pis) r.first_pi = i + static_cast<size_t>(__builtin_ctz(pis)) - 1;
+    carry = lts >> 15;
+  }
+  r.has_high = _mm_movemask_epi8(high) != 0;
+  if (carry && r.first_pi == std::string_view::npos && i < n && p[i] == '?') r.first_pi = i - 1;
+#endif
+  for (; i < n; ++i) {
+    r.has_high |= static_cast<unsigned char>(p[i]) >= 0x80;
+    if (p[i] == '<' && i + 1 < n && p[i + 1] == '?' && r.first_pi == std::string_view::npos)
+      r.first_pi = i;
+  }
+  return r;
 }
 
 [[noreturn]] void ThrowParseError(const char* what, size_t offset) {
@@ -450,8 +495,15 @@ bool DecodesToItself(std::string_view text) {
   const auto* end = p + text.size();
   auto cont = [&](const unsigned char* q) { return q < end && (*q & 0xC0) == 0x80; };
   while (p < end) {
-    // Eight ASCII bytes at a time.
+    // Sixteen or eight ASCII bytes at a time.
     uint64_t word;
+#if defined(__SSE2__)
+    if (end - p >= 16 &&
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) {
+      p += 16;
+      continue;
+    }
+#endif
     if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
       p += 8;
     } else if (*p < 0x80) {
@@ -474,8 +526,10 @@ void LoadXmlAutoEncoding(pugi::xml_document& doc, std::string_view input) {
   size_t zero = input.find('\0');
   if (zero != std::string_view::npos) input = input.substr(0, zero);
   const std::string_view sig(kBinaryXmlSignature, kBinaryXmlSignatureSize);
-  if (!DeclarationAsksOneByte(input) && DecodesToItself(input) &&
-      input.substr(0, sig.size()) != sig) {
+  // One pass finds the declaration and whether any byte needs the decoding check.
+  const TTextSurvey survey = SurveyText(input);
+  if (!DeclarationAsksOneByte(input, survey.first_pi) &&
+      (!survey.has_high || DecodesToItself(input)) && input.substr(0, sig.size()) != sig) {
     ParseXmlMarkup(doc, input);
     return;
   }

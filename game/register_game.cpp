@@ -1,10 +1,12 @@
 #include "game/register_game.h"
 
 #include "core/object.h"
+#include "game/map/control_map.h"
 #include "game/map/control_map_part.h"
 #include "game/map/control_tools.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_location.h"
+#include "game/map/map_screens.h"
 #include "game/map/medallion.h"
 #include "game/map/menu_screens.h"
 #include "game/map/options_screen.h"
@@ -47,6 +49,11 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokControlMedallion>("ZimbrokControlMedallion");
   RegisterObjectClass<TZimbrokMedallionElement>("ZimbrokMedallionElement");
   RegisterObjectClass<TScenarioShowMedallionPart>("scenario_show_medallion_part");
+  RegisterObjectClass<TZimbrokGameScreenMapPart>("ZimbrokGameScreenMapPart");
+  RegisterObjectClass<TZimbrokGameScreenLocationCompleted>("ZimbrokGameScreenLocationCompleted");
+  RegisterObjectClass<TZimbrokControlMap>("ZimbrokControlMap");
+  RegisterObjectClass<TScenarioMapZoomLocation>("scenario_map_zoom_location");
+  RegisterObjectClass<TZimbrokGameScreenMap>("ZimbrokGameScreenMap");
 
   // Statistics scenarios.
   RegisterObjectClass<TScenarioNonogramStat>("scenario_stat_nonogram");

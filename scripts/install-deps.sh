@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config ccache
   libsdl2-dev libpugixml-dev libminizip-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libvorbis-dev libopenmpt-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev

@@ -99,6 +99,45 @@ TEST(EncodingRule, SavedOneByteDocumentDeclaresWhatItIsWrittenIn) {
   EXPECT_EQ(Markup(saved), saved);
 }
 
+// The encoding rule reads most texts without decoding them first; wherever the declaration, an
+// instruction or a byte from 0x80 up falls (sixteen-byte blocks are looked at together), the
+// result is the one of decoding the text by its declaration and reading that.
+TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
+  auto outcome = [](bool decode_first, const std::string& text) -> std::string {
+    pugi::xml_document doc;
+    try {
+      if (decode_first)
+        LoadXmlFromWide(doc, DecodeByDeclaration(text));
+      else
+        LoadXmlAutoEncoding(doc, text);
+    } catch (const Exception& e) {
+      return std::string("error: ") + e.what();
+    }
+    return DocumentMarkupUtf8(doc);
+  };
+  const std::string templates[] = {
+      "@<?xml version=\"1.0\" encoding=\"latin1\"?><a>\xE9</a>",
+      "<a>@<?xml encoding=\"latin1\"?>\xE9</a>",
+      "<a>@<?pi encoding=\"latin1\"?>\xC3\xA9</a>",
+      "<a>@\xE9</a>",
+      "<a>@\xC3\xA9<b/>\xE2\x82</a>",
+      "<a>@<</a>",
+      "<a>@\xC3\xA9</a><?xml encoding=\"cp1252\"?>",
+  };
+  int one_byte = 0;
+  for (const std::string& t : templates) {
+    for (size_t k = 0; k <= 40; ++k) {
+      std::string text = t;
+      text.replace(text.find('@'), 1, std::string(k, t[0] == '@' ? ' ' : 'x'));
+      const std::string got = outcome(false, text);
+      EXPECT_EQ(got, outcome(true, text)) << text;
+      one_byte += got.find("\xC3\xA9") != std::string::npos && text.find("latin1") != std::string::npos;
+    }
+  }
+  // The one-byte declarations were honoured where they came first.
+  EXPECT_GT(one_byte, 0);
+}
+
 TEST(EncodingRule, ZeroByteEndsTheText) {
   Ref<IHierStorage> s = LoadHierStorageFromText(std::string("<a>x</a>\0<b>", 12));
   EXPECT_EQ(s->ReadText().ToString(), "x");

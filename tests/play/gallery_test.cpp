@@ -3,9 +3,9 @@
 // under the build folder (gallery/<screen>.png) and checked as a player would look at it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -29,7 +29,9 @@ using Params = std::map<std::string, std::string>;
 // each mini-game, the region it belongs to and the region's picture, and a finished level's
 // results for the statistics screens.
 Params PlayLevel(int level, const std::string& region) {
-  return {{"replay", "no"}, {"level", std::to_string(level)}, {"title", region},
+  return {{"replay", "no"},
+          {"level", std::to_string(level)},
+          {"title", region},
           {"bg_image", "backdrop"}};
 }
 Params Finished(Params more) {
@@ -55,6 +57,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_StatBigMosaic", {{"level_tips", "Seven regions, seven pieces of the medallion."}}},
       {"GS_QueryDeleteProfile", {{"user_name", "Ada"}}},
       {"GS_LocationLocked", {{"location_name", "australia"}, {"required", "3"}}},
+      {"GS_MapPart", {{"active_map_part", "north_america"}}},
+      {"GS_LocationCompleted",
+       {{"location_name", "north_america"}, {"location_expert", "no"},
+        {"location_completed", "yes"}}},
+      {"GS_ShortStory", {{"location_expert", "north_america"}}},
   };
   return params;
 }
@@ -62,9 +69,9 @@ const std::map<std::string, Params>& ShowParams() {
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
-const std::set<std::string> kGameNotBuilt = {
-    "GS_GameQuiz", "GS_GameRestore", "GS_GameTree", "GS_GamePath",
-    "GS_GamePath2", "GS_GameSatchel", "GS_GameSatchel2", "GS_GamePuzzle"};
+const std::set<std::string> kGameNotBuilt = {"GS_GameQuiz",     "GS_GameRestore", "GS_GameTree",
+                                             "GS_GamePath",     "GS_GamePath2",   "GS_GameSatchel",
+                                             "GS_GameSatchel2", "GS_GamePuzzle"};
 
 bool WaitsForTheStart(const std::string& fault) {
   return fault.find(": lies outside the screen") != std::string::npos ||
@@ -203,19 +210,51 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
   }
 }
 
+// Screens the built screens and controls open by name.
+const char* const kOpenedByName[] = {"GS_Main",
+                                     "GS_Quit",
+                                     "GS_NewUser",
+                                     "GS_QueryNotUniqueName",
+                                     "GS_UserProfiles",
+                                     "GS_QueryDeleteProfile",
+                                     "GS_TooManyProfiles",
+                                     "GS_History",
+                                     "GS_Options",
+                                     "GS_LocationLocked",
+                                     "GS_HintError",
+                                     "GS_HintButtonHint",
+                                     "GS_RightButtonHint",
+                                     "GS_TipsAndTricks",
+                                     "GS_MiniMenuBrief",
+                                     "GS_StatQuiz",
+                                     "GS_StatDiffs",
+                                     "GS_StatReaction",
+                                     "GS_StatMosaic",
+                                     "GS_HelpQuiz",
+                                     "GS_HelpRestore",
+                                     "GS_HelpReaction",
+                                     "GS_HelpDiffs",
+                                     "GS_HelpTree",
+                                     "GS_HelpPath",
+                                     "GS_HelpPath2",
+                                     "GS_HelpSatchel",
+                                     "GS_HelpPuzzle",
+                                     "GS_Map",
+                                     "GS_MapFirstTime",
+                                     "GS_MapPart",
+                                     "GS_SelectLevel",
+                                     "GS_LocationCompleted",
+                                     "GS_ShortStory",
+                                     "GS_Final",
+                                     "GS_Diary"};
+
 // The screens that the built screens and controls open by name are all in the main data file,
-// so none of their buttons or hints silently does nothing. (Screens of the world map, the
-// nonogram game, the tutorial and the high scores join this list with their code.)
+// so none of their buttons or hints silently does nothing. (Screens of the nonogram game, the
+// tutorial and the high scores join this list with their code.)
 TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
   IGSCollection* screens = Game().GetGameScreens();
-  for (const char* name :
-       {"GS_Main", "GS_Quit", "GS_NewUser", "GS_QueryNotUniqueName", "GS_UserProfiles",
-        "GS_QueryDeleteProfile", "GS_TooManyProfiles", "GS_History", "GS_Options",
-        "GS_LocationLocked", "GS_HintError", "GS_HintButtonHint", "GS_RightButtonHint",
-        "GS_TipsAndTricks", "GS_MiniMenuBrief", "GS_StatQuiz", "GS_StatDiffs", "GS_StatReaction",
-        "GS_StatMosaic", "GS_HelpQuiz", "GS_HelpRestore", "GS_HelpReaction", "GS_HelpDiffs",
-        "GS_HelpTree", "GS_HelpPath", "GS_HelpPath2", "GS_HelpSatchel", "GS_HelpPuzzle"}) {
+  for (const char* name : kOpenedByName) {
     EXPECT_TRUE(screens->GetGameScreen(Variant(std::string(name)))) << name;
   }
   EXPECT_EQ(Game().GetCloseQueryScreenName(), "GS_Quit");

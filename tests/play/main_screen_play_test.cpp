@@ -1,6 +1,6 @@
-// The sample game's main screen played on the headless platform: the greeting and the story
-// before the first look at the world, through mouse clicks on the buttons where they are
-// drawn.
+// The sample game's main screen played on the headless platform: the greeting, the story
+// before the first look at the world and the world map after it, through mouse clicks on the
+// buttons where they are drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,20 +55,28 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   Run(1500);
   EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("button_start")->GetAnchorTop(), 260.0);
   EXPECT_EQ(Welcome(), "Welcome, Ada!");
+  ExpectDrawn("GS_Main");
 
   ClickWidget("button_start");
   ASSERT_EQ(Top(), "GS_History");
   Run(500);
+  ExpectDrawn("GS_History");
   ClickWidget("button_close");
   Run(500);
-  // The world map is not part of the sample yet: the main screen is back, and the story is
-  // not told again.
+  // The world map follows the story, with its explanation over it the first time.
+  EXPECT_EQ(Top(), "GS_MapFirstTime");
+  ClickWidget("button_ok");
+  Run(300);
+  EXPECT_EQ(Top(), "GS_Map");
+  ClickWidget("button_exit");
+  Run(300);
   EXPECT_EQ(Top(), "GS_Main");
   EXPECT_EQ(
       profiles->GetCurrentProfile()->GetParams()->GetValue("show_history", Variant()).ToString(),
       "yes");
+  // The story is not told again: the map opens at once.
   ClickWidget("button_start");
-  EXPECT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(Top(), "GS_Map");
 }
 
 TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {
@@ -86,10 +94,7 @@ TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {
   ASSERT_EQ(Top(), "GS_Quit");
   Run(500);
   // The question and its buttons are drawn where the player sees them.
-  const std::vector<uint32_t>& frame = platform_->Frame();
-  ASSERT_EQ(frame.size(), size_t{800} * 600);
-  const std::vector<std::string> faults = test::ScreenFaults(*TopScreen(), frame.data(), 800, 600);
-  EXPECT_TRUE(faults.empty()) << test::JoinFaults(faults);
+  ExpectDrawn("GS_Quit");
   EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("question")->GetProperty("text_utf8").ToString(),
             "Do you really want to quit?");
   EXPECT_FALSE(engine_->IsQuitting());

@@ -55,6 +55,7 @@ TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   for (int t = 0; t < 10000 && Top() != "GS_NewUser"; t += 10) Run(10);
   ASSERT_EQ(Top(), "GS_NewUser");
   Run(500);
+  ExpectDrawn("GS_NewUser");
 
   // The first player cannot cancel.
   ClickWidget("button_cancel");
@@ -84,7 +85,6 @@ TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   ASSERT_TRUE(saved->GetCurrentProfile());
   EXPECT_EQ(saved->GetCurrentProfile()->GetName(), "Ada");
 }
-
 
 // Pixels of the frame outside the prompt's rectangle that differ between two frames.
 int DifferencesAround(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
@@ -126,6 +126,7 @@ TEST_F(NewUserPlayTest, ThePromptOfAFirstStartLiesOverTheMainScreen) {
   std::vector<uint32_t> band_before(under_prompt.begin(), under_prompt.begin() + 180 * width);
   std::vector<uint32_t> band_after(after.begin(), after.begin() + 180 * width);
   EXPECT_EQ(DifferencesAround(band_before, band_after, width, prompt), 0);
+  ExpectDrawn("GS_Main");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/global_options.h"
@@ -21,6 +22,7 @@
 #include "support/lent_platform.h"
 #include "support/registered_classes.h"
 #include "support/scoped_env.h"
+#include "support/screen_check.h"
 #include "support/temp_dir.h"
 
 namespace zk::test {
@@ -73,6 +75,17 @@ class PlayTest : public ::testing::Test {
       platform_->AdvanceMilliseconds(10);
       engine_->EngineTick();
     }
+  }
+  // Checks the last presented frame as a player would look at the top screen: every visible
+  // text and picture of it drawn where it belongs (the gallery's check). Name is the screen
+  // expected on top.
+  void ExpectDrawn(const std::string& name) {
+    ASSERT_EQ(Top(), name);
+    ASSERT_EQ(platform_->FrameWidth(), 800);
+    ASSERT_EQ(platform_->FrameHeight(), 600);
+    const std::vector<std::string> faults =
+        ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
+    EXPECT_TRUE(faults.empty()) << name << ":\n" << JoinFaults(faults);
   }
   // A left click at the centre of a widget of the top screen, as the platform reports it (the
   // widget's rectangle is in its owner's coordinates).

@@ -78,18 +78,17 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
   // The sounds loaded during the loading phase, the pictures at start.
   EXPECT_TRUE(engine_->FindResource("snd_click"));
   EXPECT_TRUE(engine_->FindResource("backdrop"));
-  // The main screen is drawn: the frame holds the backdrop's pixels.
-  Run(500);
-  ASSERT_FALSE(platform_->Frame().empty());
-  int lit = 0;
-  for (uint32_t pixel : platform_->Frame()) lit += (pixel & 0x00FFFFFF) != 0;
-  EXPECT_GT(lit, 800 * 600 / 2);
+  // The main screen is drawn: its greeting, buttons and pictures.
+  Run(1500);
+  ExpectDrawn("GS_Main");
 
   // The question's cancel button goes back to the main screen.
   PushClose();
   Run(10);
   EXPECT_FALSE(engine_->IsQuitting());
   ASSERT_EQ(Top(), "GS_Quit");
+  Run(500);
+  ExpectDrawn("GS_Quit");
   ClickWidget("button_cancel");
   Run(500);
   EXPECT_FALSE(engine_->IsQuitting());

@@ -38,15 +38,18 @@ class TScreenChecker {
   TScreenChecker(const uint32_t* frame, int width, int height)
       : frame_(frame), width_(width), height_(height) {}
 
-  void CheckChildren(IWidget& parent, const std::string& path) {
+  // Opaque: every widget above the children draws at full opacity, so a child's opaque ink
+  // reaches the frame unchanged unless something covers it.
+  void CheckChildren(IWidget& parent, const std::string& path, bool opaque) {
     Ref<IWidgetCollection> children = parent.GetWidgets();
     if (!children) return;
     for (int i = 0; i < children->GetCount(); ++i) {
       Ref<IWidget> child = children->GetWidgetByIndex(i);
       if (!child || !child->GetVisible()) continue;
-      const std::string child_path = path.empty() ? child->GetName() : path + "/" + child->GetName();
-      Check(*child, child_path);
-      CheckChildren(*child, child_path);
+      const std::string child_path =
+          path.empty() ? child->GetName() : path + "/" + child->GetName();
+      Check(*child, child_path, opaque);
+      CheckChildren(*child, child_path, opaque && child->GetTransparentLevel() == 255);
     }
   }
 
@@ -82,18 +85,16 @@ class TScreenChecker {
     return surface;
   }
 
-  static int64_t InkCount(ISurface& surface) {
-    return surface.GetStatistics(0).OpaqueCount;
-  }
+  static int64_t InkCount(ISurface& surface) { return surface.GetStatistics(0).OpaqueCount; }
 
-  void Check(IWidget& widget, const std::string& path) {
+  void Check(IWidget& widget, const std::string& path, bool opaque_owners) {
     const TRect screen{0, 0, width_, height_};
     auto* text = dynamic_cast<TTextWidget*>(&widget);
     auto* image = dynamic_cast<TImageWidget*>(&widget);
     const bool sized = widget.GetWidth() > 0 && widget.GetHeight() > 0;
     const TRect own = OwnRect(widget);
     if (text) {
-      CheckText(*text, path, own, sized);
+      CheckText(*text, path, own, sized, opaque_owners);
     } else if (image && !image->GetProperty("resourcename").ToString().empty()) {
       if (!sized) {
         Fault(path, "image without a size");
@@ -108,15 +109,16 @@ class TScreenChecker {
       place = MoveRect(widget.GetRect(), o.X, o.Y);
     }
     const bool has_extent = place.Right > place.Left && place.Bottom > place.Top;
-    const bool point_inside = place.Left >= 0 && place.Left < width_ && place.Top >= 0 &&
-                              place.Top < height_;
+    const bool point_inside =
+        place.Left >= 0 && place.Left < width_ && place.Top >= 0 && place.Top < height_;
     if (has_extent ? !Intersects(place, screen) : !point_inside) {
       Fault(path, "lies outside the screen at (" + std::to_string(place.Left) + ", " +
                       std::to_string(place.Top) + ")");
     }
   }
 
-  void CheckText(TTextWidget& text, const std::string& path, const TRect& own, bool sized) {
+  void CheckText(TTextWidget& text, const std::string& path, const TRect& own, bool sized,
+                 bool opaque_owners) {
     if (Blank(text.GetText())) return;
     const std::string shown = Utf8EncodeText(text.GetText());
     if (!sized) {
@@ -143,8 +145,9 @@ class TScreenChecker {
       }
     }
     if (clipped) {
-      Fault(path, "text \"" + shown + "\" does not fit its " + std::to_string(own.Right - own.Left) +
-                      "x" + std::to_string(own.Bottom - own.Top) + " box (placed: \"" +
+      Fault(path, "text \"" + shown + "\" does not fit its " +
+                      std::to_string(own.Right - own.Left) + "x" +
+                      std::to_string(own.Bottom - own.Top) + " box (placed: \"" +
                       Utf8EncodeText(placed) + "\")");
     }
     // Ink inside the box, and the frame shows it.
@@ -168,7 +171,7 @@ class TScreenChecker {
     }
     if (ink == 0) {
       Fault(path, "text \"" + shown + "\" draws no ink in its box");
-    } else if (opaque > 0 && seen == 0) {
+    } else if (opaque_owners && opaque > 0 && seen == 0) {
       Fault(path, "text \"" + shown + "\" is hidden in the frame");
     }
   }
@@ -186,7 +189,7 @@ std::vector<std::string> ScreenFaults(IGameScreenSlave& screen, const uint32_t* 
   Ref<IWidget> window = screen.GetWindowWidget();
   if (!window) return {"the screen has no window"};
   if (!window->GetVisible()) return {"the screen's window is hidden"};
-  checker.CheckChildren(*window, "");
+  checker.CheckChildren(*window, "", window->GetTransparentLevel() == 255);
   return checker.faults;
 }
 

@@ -15,7 +15,8 @@ namespace zk::test {
 // engine's screen as presented). One line per fault, naming the widget by its path:
 // - a text widget with a text that is not blank has a size, every character it has a glyph for
 //   is placed, all of them inside its own rectangle, it draws ink there, and where its ink is
-//   opaque at least part of it is what the frame shows (not covered by another widget);
+//   opaque (and no group above it is see-through) at least part of it is what the frame shows,
+//   so no other widget covers it;
 // - an image widget (animations included) with a resource name has a size and draws pixels
 //   inside its rectangle;
 // - no widget lies wholly outside the frame.

@@ -1,0 +1,336 @@
+// The sample game on the built data root with the headless platform, in processor time:
+// start-up to the main screen, one full frame of the busiest screen (find the differences, with
+// particles, pictures and texts), and a paragraph of text through the bitmap font. Each benchmark checks that the game really got there and drew
+// something; the program fails otherwise. Goal for a frame: below 2 ms.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "bench/bench_support.h"
+#include "core/object.h"
+#include "core/register_core.h"
+#include "engine/engine.h"
+#include "engine/global_options.h"
+#include "engine/platform/headless_platform.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/platform_utils.h"
+#include "engine/register_engine.h"
+#include "engine/settings.h"
+#include "engine/surface.h"
+#include "functions/register_functions.h"
+#include "game/map/game_settings.h"
+#include "game/register_game.h"
+#include "shell/game.h"
+#include "shell/register_shell.h"
+#include "shell/shell_settings.h"
+#include "widgets/register_widgets.h"
+#include "widgets/text_widget.h"
+#include "widgets/widget_helpers.h"
+
+namespace zk {
+namespace {
+
+// Lends the bench's platform to an engine.
+class TLentPlatform : public IPlatform {
+ public:
+  explicit TLentPlatform(IPlatform& p) : p_(p) {}
+  uint64_t Microseconds() override { return p_.Microseconds(); }
+  void WaitUntil(uint64_t when) override { p_.WaitUntil(when); }
+  uint32_t WallClockSeconds() override { return p_.WallClockSeconds(); }
+  void GetDisplaySize(int& w, int& h) override { p_.GetDisplaySize(w, h); }
+  bool CreateWindow(int x, int y, int w, int h, const std::string& t) override {
+    return p_.CreateWindow(x, y, w, h, t);
+  }
+  bool CreateFullScreen(int w, int h) override { return p_.CreateFullScreen(w, h); }
+  bool GetWindowPosition(int& x, int& y) override { return p_.GetWindowPosition(x, y); }
+  bool IsWindowCollapsed() override { return p_.IsWindowCollapsed(); }
+  bool SetWindowTitle(const std::string& t) override { return p_.SetWindowTitle(t); }
+  void DestroyDisplay() override { p_.DestroyDisplay(); }
+  void Present(const uint32_t* px, int w, int h) override { p_.Present(px, w, h); }
+  bool PollEvent(PlatformEvent& e) override { return p_.PollEvent(e); }
+  MouseState GetMouseState() override { return p_.GetMouseState(); }
+  void SetSystemCursorVisible(bool v) override { p_.SetSystemCursorVisible(v); }
+  bool OpenURL(const std::string& url) override { return p_.OpenURL(url); }
+  std::unique_ptr<IAudioOutput> CreateAudioOutput() override { return p_.CreateAudioOutput(); }
+
+ private:
+  IPlatform& p_;
+};
+
+// The program's start-up of the units, as its main runs it.
+void StartUnits() {
+  ClearObjectRegistry();
+  RegisterCoreClasses();
+  RegisterEngineClasses();
+  RegisterFunctionClasses();
+  RegisterWidgetClasses();
+  RegisterShellClasses();
+  RegisterGameClasses();
+  InitPlatformUtilities();
+  InitGameSettings();
+  CreateGlobalOptions();
+}
+
+// One run of the game: a fresh player folder, the built data root, an engine on the headless
+// platform with a current profile, so that start-up ends on the main screen.
+class TGameRun {
+ public:
+  TGameRun() {
+    char folder[] = "/tmp/zk-bench-XXXXXX";
+    if (mkdtemp(folder)) home_ = folder;
+    setenv("XDG_DATA_HOME", home_.c_str(), 1);
+    setenv("ZIMBROK_DATA_DIR", bench::BuildDir().c_str(), 1);
+    StartUnits();
+    platform_ = std::make_unique<THeadlessPlatform>(1280, 1024);
+    SetPlatformFactory([this] { return std::make_unique<TLentPlatform>(*platform_); });
+    engine_ = Create<TEngine>();
+  }
+  ~TGameRun() {
+    if (engine_) engine_->Finish();
+    engine_.reset();
+    SetPlatformFactory({});
+    DestroyGlobalOptions();
+    ResetShellSettings();
+    ResetEngineSettings();
+    ClearObjectRegistry();
+    std::error_code ec;
+    if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+  }
+
+  // Start-up up to the main screen; false (with the reason) when it does not get there.
+  bool StartToMainScreen(std::string& failure) {
+    if (!engine_->Initialize(gMainDataFile)) {
+      failure = "engine start failed: " + engine_->StartFailure();
+      return false;
+    }
+    engine_->SetRunning(true);
+    if (!engine_->ApplyDisplayOptions()) {
+      failure = "no display";
+      return false;
+    }
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    profiles->GetOrCreateProfile("Bench");
+    profiles->SetCurrentProfile("Bench");
+    for (int t = 0; t < 20000 && Top() != "GS_Main"; t += 10) Tick();
+    if (Top() != "GS_Main") {
+      failure = "start-up ended on \"" + Top() + "\", not the main screen";
+      return false;
+    }
+    return true;
+  }
+
+  void Tick() {
+    platform_->AdvanceMilliseconds(10);
+    engine_->EngineTick();
+  }
+
+  TGame& Game() { return *dynamic_cast<TGame*>(engine_->GetGame().get()); }
+  Ref<IGameScreenSlave> TopScreen() {
+    IGSCollection* stack = Game().GetScreenStack();
+    if (stack->GetCount() == 0) return nullptr;
+    return stack->GetGameScreen(Variant(stack->GetCount() - 1));
+  }
+  std::string Top() {
+    Ref<IGameScreenSlave> top = TopScreen();
+    return top ? top->GetName() : "";
+  }
+  THeadlessPlatform& Platform() { return *platform_; }
+  TEngine& Engine() { return *engine_; }
+
+ private:
+  std::string home_;
+  std::unique_ptr<THeadlessPlatform> platform_;
+  Ref<TEngine> engine_;
+};
+
+// Distinct colours in the presented frame: a blank or failed frame has one or two.
+size_t FrameColours(const THeadlessPlatform& p) {
+  std::set<uint32_t> seen;
+  for (size_t i = 0; i < p.Frame().size() && seen.size() < 64; i += 97) seen.insert(p.Frame()[i]);
+  return seen.size();
+}
+
+void BM_StartUpToMainScreen(benchmark::State& state) {
+  std::string failure;
+  for (auto _ : state) {
+    auto run = std::make_unique<TGameRun>();
+    if (!run->StartToMainScreen(failure)) break;
+    if (FrameColours(run->Platform()) < 8) {
+      failure = "the main screen shows next to nothing";
+      break;
+    }
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+}
+BENCHMARK(BM_StartUpToMainScreen)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// Full frames (the whole screen drawn each time) of the find-the-differences screen of level 5:
+// two pictures, the patches, timer, counter, buttons and texts, and the particles that fly from
+// each difference found. Two differences are found in each round of 120 frames, then the level
+// starts again (outside the timed part), so the screen never leaves for its results.
+void BM_FrameBusiestScreen(benchmark::State& state) {
+  TGameRun run;
+  std::string failure;
+  if (!run.StartToMainScreen(failure)) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  auto run_ms = [&](int ms) {
+    for (int t = 0; t < ms; t += 10) run.Tick();
+  };
+  // Back to the main screen, then the level, as a player reaches it.
+  auto start_level = [&] {
+    while (run.Top() != "GS_Main" && !run.Top().empty()) {
+      run.Game().CloseGameScreen(run.TopScreen().get(), nullptr);
+      run_ms(1000);
+    }
+    Ref<IParamCollection> params = CreateParamCollection();
+    params->SetValue("level", Variant("5"));
+    params->SetValue("title", Variant("australia"));
+    params->SetValue("replay", Variant("no"));
+    params->SetValue("bg_image", Variant("backdrop"));
+    run.Game().ShowGameScreen("GS_GameDiffs", params.get());
+    run_ms(2000);
+    // The help the first game of a kind opens over it.
+    while (run.Top() != "GS_GameDiffs" && run.Top() != "GS_Main" && !run.Top().empty()) {
+      run.Game().CloseGameScreen(run.TopScreen().get(), nullptr);
+      run_ms(1000);
+    }
+    run_ms(500);
+  };
+  auto click = [&](int x, int y) {
+    run.Platform().SetMouse(x, y);
+    run.Tick();
+    PlatformEvent press;
+    press.kind = PlatformEventKind::MouseDown;
+    press.button = kButtonLeft;
+    press.clicks = 1;
+    run.Platform().SetMouse(x, y, kHeldLeft);
+    run.Platform().PushEvent(press);
+    run.Tick();
+    PlatformEvent release;
+    release.kind = PlatformEventKind::MouseUp;
+    release.button = kButtonLeft;
+    run.Platform().SetMouse(x, y);
+    run.Platform().PushEvent(release);
+    run.Tick();
+  };
+  start_level();
+  if (run.Top() != "GS_GameDiffs") {
+    state.SkipWithError(("the level did not show; the top screen is \"" + run.Top() + "\"").c_str());
+    return;
+  }
+  // Two of the level's patches (the bird and the window) on the screen: copy 1 at (20, 100),
+  // copy 2 at (420, 100).
+  const int patches[2][2] = {{20 + 274, 100 + 84}, {420 + 176, 100 + 240}};
+  int frame = 0, rounds = 0, off_screen = 0;
+  const int presented = run.Platform().PresentCount();
+  for (auto _ : state) {
+    const int step = frame++ % 120;
+    if (step == 0 || step == 60) {
+      state.PauseTiming();
+      if (step == 0 && frame > 1) {
+        start_level();
+        ++rounds;
+      }
+      click(patches[step / 60][0], patches[step / 60][1]);
+      off_screen += run.Top() != "GS_GameDiffs";
+      state.ResumeTiming();
+    }
+    run.Engine().InvalidateRect(0, 0, 800, 600);
+    run.Tick();
+  }
+  if (off_screen > 0)
+    state.SkipWithError("the level left its screen while measured");
+  else if (run.Platform().PresentCount() - presented < static_cast<int>(state.iterations()))
+    state.SkipWithError("frames were not presented");
+  else if (FrameColours(run.Platform()) < 8)
+    state.SkipWithError("the frame shows next to nothing");
+  state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_FrameBusiestScreen)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+// A paragraph of about 630 characters, wrapped to 780 pixels, through the sample's bitmap font:
+// a text widget on the main screen lays it out and draws it onto an 800x600 surface.
+void BM_TextParagraph(benchmark::State& state) {
+  TGameRun run;
+  std::string failure;
+  if (!run.StartToMainScreen(failure)) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  // A text widget as data makes it, owned as the main screen's greeting is.
+  const std::string markup =
+      "<widget type=\"text_widget\" name=\"paragraph\" resourcename=\"font_text\" "
+      "textalign=\"left\" width=\"780\" height=\"240\" multiline=\"yes\" "
+      "visible=\"yes\" transparentlevel=\"255\"/>";
+  Ref<TTextWidget> text = Query<TTextWidget>(WidgetFromText(markup));
+  if (!text) {
+    state.SkipWithError("no text widget made");
+    return;
+  }
+  Ref<IWidget> welcome = run.TopScreen()->GetWindow()->FindWidget("welcome_message");
+  if (!welcome) {
+    state.SkipWithError("no \"welcome_message\" on the main screen");
+    return;
+  }
+  text->SetOwner(welcome->GetOwner());
+  const std::u16string paragraphs[2] = {
+      u"The reef lies still under the morning light, and the two pictures look alike at "
+      u"first. Look again: a bird has left its branch, a lamp burns where none was, and a "
+      u"shell has turned its face to the sea. Find every change before the sand runs out, "
+      u"and the reef will give up its secret. Each difference you find is marked on both "
+      u"pictures at once; a hint shows one that remains, but costs you the medal of the "
+      u"quick eye. When the last is found, the tide comes in and carries you on to the "
+      u"next shore, where new pictures wait with more changes hidden in them, quietly. "
+      u"Take your time, or race the clock: the reef does not mind either way at all."};
+  std::u16string second = paragraphs[0];
+  second.back() = u'!';
+  const std::u16string* shown[2] = {&paragraphs[0], &second};
+  text->SetText(*shown[0]);
+  Ref<TSurface> target = Create<TSurface>();
+  target->SetSize(800, 600);
+  text->PrepareDraw(true, true);
+  text->Draw(target.get(), 10, 10);
+  size_t inked = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) inked += *target->GetPixelAddress(x, y) != 0;
+  if (inked < 2000) {
+    state.SkipWithError(("the paragraph drew " + std::to_string(inked) + " pixels").c_str());
+    return;
+  }
+  // Each pass shows a new text (the two differ in the last character): laid out and drawn
+  // glyph by glyph, then put on the target.
+  int k = 0;
+  for (auto _ : state) {
+    text->SetText(*shown[++k & 1]);
+    text->Draw(target.get(), 10, 10);
+    benchmark::ClobberMemory();
+  }
+  state.counters["characters"] = static_cast<double>(paragraphs[0].size());
+  state.counters["inked_pixels"] = static_cast<double>(inked);
+}
+BENCHMARK(BM_TextParagraph)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zk
+
+int main(int argc, char** argv) {
+  zk::bench::TCheckingReporter reporter;
+  const int status = zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
+  const double frame_us = reporter.Median("BM_FrameBusiestScreen", "cpu_time");
+  if (frame_us > 0)
+    std::printf("\nfull frame of the busiest screen: %.3f ms processor time (goal below 2 ms)\n",
+                frame_us / 1000);
+  const double start_ms = reporter.Median("BM_StartUpToMainScreen", "cpu_time");
+  if (start_ms > 0) std::printf("start-up to the main screen: %.1f ms processor time\n", start_ms);
+  return status;
+}
