@@ -16,6 +16,9 @@
 #include "game/nonogram/control_tutorial.h"
 #include "game/nonogram/end_scenarios.h"
 #include "game/nonogram/failed_scenarios.h"
+#include "game/nonogram/nonogram_game_screen.h"
+#include "game/nonogram/nonogram_level_screens.h"
+#include "game/nonogram/nonogram_stat_screens.h"
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
@@ -94,6 +97,13 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokControlTutorial>(TZimbrokControlTutorial::kTypeName);
   RegisterObjectClass<TZimbrokTutorialCell>(TZimbrokTutorialCell::kTypeName);
   RegisterObjectClass<TZimbrokGameScreenTutorial>(TZimbrokGameScreenTutorial::kTypeName);
+  RegisterObjectClass<TZimbrokGameScreenGameNonogram>("ZimbrokGameScreenGameNonogram");
+  RegisterObjectClass<TZimbrokGameScreenNonogramStat>("ZimbrokGameScreenNonogramStat");
+  RegisterObjectClass<TZimbrokGameScreenNonogramStatWithTips>(
+      "ZimbrokGameScreenNonogramStatWithTips");
+  RegisterObjectClass<TZimbrokGameScreenNonogramBonusStat>("ZimbrokGameScreenNonogramBonusStat");
+  RegisterObjectClass<TZimbrokGameScreenNonogramFailed>("ZimbrokGameScreenNonogramFailed");
+  RegisterObjectClass<TZimbrokGameScreenLevelInfo>("ZimbrokGameScreenLevelInfo");
 
   // Find the differences.
   RegisterObjectClass<TZimbrokControlGameDiffs>("ZimbrokControlGameDiffs");

@@ -40,8 +40,9 @@ Params Finished(Params more) {
 }
 const std::map<std::string, Params>& ShowParams() {
   static const std::map<std::string, Params> params = {
-      {"GS_GameQuiz", PlayLevel(3, "north_america")},
-      {"GS_GameDiffs", PlayLevel(5, "australia")},
+      {"GS_GameNonogram", PlayLevel(7, "south_america")},
+      {"GS_GameQuiz", PlayLevel(5, "australia")},
+      {"GS_GameDiffs", PlayLevel(3, "north_america")},
       {"GS_GameRestore", PlayLevel(6, "australia")},
       {"GS_GameTree", PlayLevel(8, "south_america")},
       {"GS_GamePath", PlayLevel(9, "south_america")},
@@ -49,6 +50,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
       {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_StatNonogram",
+       Finished({{"level", "7"}, {"level_hints_used", "1"}, {"level_errors", "0"}})},
+      {"GS_StatNonogramWithTips",
+       Finished({{"level", "10"}, {"level_hints_used", "0"}, {"level_errors", "2"}})},
+      {"GS_LevelInfo", {{"title", "europe"}, {"LevelName", "%lvl_10%"}, {"size", "10 x 10"}}},
       {"GS_StatQuiz", Finished({})},
       {"GS_StatDiffs",
        Finished({{"level_hints_used", "0"}, {"level_tips", "Birds and lamps come and go."}})},
@@ -246,11 +252,18 @@ const char* const kOpenedByName[] = {"GS_Main",
                                      "GS_LocationCompleted",
                                      "GS_ShortStory",
                                      "GS_Final",
-                                     "GS_Diary"};
+                                     "GS_Diary",
+                                     "GS_GameNonogram",
+                                     "GS_MiniMenu",
+                                     "GS_StatNonogram",
+                                     "GS_StatNonogramWithTips",
+                                     "GS_FailedNonogram",
+                                     "GS_QueryRestart",
+                                     "GS_QueryMainMenu"};
 
 // The screens that the built screens and controls open by name are all in the main data file,
-// so none of their buttons or hints silently does nothing. (Screens of the nonogram game, the
-// tutorial and the high scores join this list with their code.)
+// so none of their buttons or hints silently does nothing. (Screens of the tutorial, the bonus
+// game and the high scores join this list with their code.)
 TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
   IGSCollection* screens = Game().GetGameScreens();

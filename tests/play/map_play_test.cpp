@@ -159,9 +159,10 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
                                   {"award_speed", "yes"},
                                   {"award_hint", "no"},
                                   {"award_error", "yes"}});
-  // Level 3 is the quiz; its screen is open now.
-  ASSERT_EQ(Top(), "GS_GameQuiz");
-  FinishLevel("GS_GameQuiz", {{"level_completed", "yes"}, {"award_speed", "yes"}});
+  // Level 3 is the find-the-differences level; its screen is open now.
+  ASSERT_EQ(Top(), "GS_GameDiffs");
+  FinishLevel("GS_GameDiffs",
+              {{"level_completed", "yes"}, {"award_speed", "yes"}, {"award_hint", "yes"}});
 
   // The region is done: its name, the text, the tip and the silver part arriving.
   ASSERT_EQ(Top(), "GS_LocationCompleted");
@@ -251,7 +252,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
       {"award_error2", "yes"},
       {"award_accuracy2", "no"},
       {"award_speed3", "yes"},
-      {"award_hint3", "no"},
+      {"award_hint3", "yes"},
       {"award_error3", "no"},
       {"award_accuracy3", "no"},
       {"expert_level3", "yes"},
