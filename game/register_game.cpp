@@ -13,12 +13,14 @@
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
 #include "game/nonogram/control_game_nonogram.h"
+#include "game/nonogram/control_tutorial.h"
 #include "game/nonogram/end_scenarios.h"
 #include "game/nonogram/failed_scenarios.h"
 #include "game/nonogram/nonogram_game_screen.h"
 #include "game/nonogram/nonogram_level_screens.h"
 #include "game/nonogram/nonogram_stat_screens.h"
 #include "game/nonogram/start_scenarios.h"
+#include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
@@ -101,6 +103,9 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioNonogramEndRound>(TScenarioNonogramEndRound::kTypeName);
   RegisterObjectClass<TScenarioFailedLevel>(TScenarioFailedLevel::kTypeName);
   RegisterObjectClass<TScenarioNonogramError>(TScenarioNonogramError::kTypeName);
+  RegisterObjectClass<TZimbrokControlTutorial>(TZimbrokControlTutorial::kTypeName);
+  RegisterObjectClass<TZimbrokTutorialCell>(TZimbrokTutorialCell::kTypeName);
+  RegisterObjectClass<TZimbrokGameScreenTutorial>(TZimbrokGameScreenTutorial::kTypeName);
   RegisterObjectClass<TZimbrokGameScreenGameNonogram>("ZimbrokGameScreenGameNonogram");
   RegisterObjectClass<TZimbrokGameScreenNonogramStat>("ZimbrokGameScreenNonogramStat");
   RegisterObjectClass<TZimbrokGameScreenNonogramStatWithTips>(

@@ -15,9 +15,6 @@ namespace zk {
 
 namespace {
 
-// A board side beyond this builds nothing: a slip in the data must not allocate without bound.
-constexpr int32_t kMaxBoardSide = 1000;
-
 std::string Num(int32_t value) {
   return std::to_string(value);
 }
@@ -84,7 +81,7 @@ void TZimbrokControlGameNonogram::ClearOwner() {
   if (IGameScreenOwner* game = ScreenOwner()) game->SetGameParamNoSave("grid_defs", Variant());
   grid_defs_.reset();
   highlighted_cell_.reset();
-  solution_.clear();
+  board_.Clear();
   TControlWidget::ClearOwner();
 }
 
@@ -110,11 +107,6 @@ void TZimbrokControlGameNonogram::SetCursor(const std::string& name) {
 
 Ref<IWidget> TZimbrokControlGameNonogram::OwnChild(const std::string& name) {
   return children_ ? children_->GetWidgetByName(name) : nullptr;
-}
-
-Ref<IWidgetCollection> TZimbrokControlGameNonogram::GridGroup(const char* name) {
-  Ref<IWidget> group = grid_ ? grid_->FindWidget(name) : nullptr;
-  return group ? group->GetWidgets() : nullptr;
 }
 
 // --- Commands ---
@@ -168,10 +160,15 @@ void TZimbrokControlGameNonogram::StartNonogramLevel() {
   Ref<ILevelDef> def = level_def_;
   if (!def) return;
 
-  rows_ = GetIntegerProperty(def.get(), "rows", 0);
-  cols_ = GetIntegerProperty(def.get(), "cols", 0);
-  BuildSolutionMatrix(rows_, cols_, def.get());
-  BuildCellsAndClues();
+  board_.BuildSolution(GetIntegerProperty(def.get(), "rows", 0),
+                       GetIntegerProperty(def.get(), "cols", 0), def.get());
+  highlighted_cell_.reset();
+  if (grid_defs_) {
+    // A size without a grid definition is laid out from zeros.
+    Ref<IGridDef> grid_def =
+        grid_defs_->GetGridDef(Variant(GridSizeKey(board_.Rows(), board_.Cols())));
+    board_.BuildCellsAndClues(this, grid_.get(), TGridLayout::FromGridDef(grid_def.get()));
+  }
   if (Ref<IWidget> errors = OwnChild("errors")) {
     errors->SetProperty("value", Variant(int32_t{0}));
     errors->SetProperty("error_pos", def->GetProperty("errors"));
@@ -184,8 +181,8 @@ void TZimbrokControlGameNonogram::StartNonogramLevel() {
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("LevelName",
                    Variant("%" + title_ + "%\n" + VariantToText(def->GetProperty("LevelName"))));
-  params->SetValue("rows", Variant(rows_));
-  params->SetValue("cols", Variant(cols_));
+  params->SetValue("rows", Variant(board_.Rows()));
+  params->SetValue("cols", Variant(board_.Cols()));
   RunScenario("scenario_start_level", params.get());
   state_ = kStateStarting;
   EnableHintButton();
@@ -194,155 +191,8 @@ void TZimbrokControlGameNonogram::StartNonogramLevel() {
 
 // --- The board ---
 
-void TZimbrokControlGameNonogram::BuildSolutionMatrix(int32_t rows, int32_t cols, ILevelDef* def) {
-  solution_.clear();
-  if (rows <= 0 || cols <= 0 || !def) return;
-  if (rows > kMaxBoardSide || cols > kMaxBoardSide) {
-    // Nothing to play on: the board is treated as having no cells.
-    rows_ = 0;
-    cols_ = 0;
-    return;
-  }
-  solution_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), kClosedEmpty);
-  Ref<ILevelDefRowCollection> row_items = def->GetRows();
-  if (!row_items) return;
-  const int32_t count = std::min(row_items->GetCount(), rows);
-  for (int32_t i = 0; i < count; ++i) {
-    Ref<ILevelDefRow> row = row_items->GetRow(Variant(i));
-    if (!row) continue;
-    const std::string cells = row->GetCells();
-    const int32_t n = std::min(static_cast<int32_t>(cells.size()), cols);
-    for (int32_t j = 0; j < n; ++j) {
-      const char ch = cells[static_cast<size_t>(j)];
-      // The digits of the four cell values are taken as they are ("2" and "3" stand for cells
-      // already opened); any other character, "4" to "9" included, leaves the cell empty, so
-      // that bad data cannot make a cell no tool opens and a board that is never completed.
-      SolutionAt(i, j) = (ch >= '0' && ch <= '3') ? ch - '0' : kClosedEmpty;
-    }
-  }
-}
-
-int32_t& TZimbrokControlGameNonogram::SolutionAt(int32_t row, int32_t col) {
-  return solution_[static_cast<size_t>(row) * static_cast<size_t>(cols_) +
-                   static_cast<size_t>(col)];
-}
-
-int32_t TZimbrokControlGameNonogram::GetSolution(int32_t row, int32_t col) const {
-  if (row < 0 || col < 0 || row >= rows_ || col >= cols_ ||
-      solution_.size() != static_cast<size_t>(rows_) * static_cast<size_t>(cols_))
-    return -1;
-  return solution_[static_cast<size_t>(row) * static_cast<size_t>(cols_) +
-                   static_cast<size_t>(col)];
-}
-
-bool TZimbrokControlGameNonogram::CellOpened(int32_t row, int32_t col) const {
-  const int32_t value = GetSolution(row, col);
-  return value == kOpenedFull || value == kOpenedEmpty;
-}
-
-bool TZimbrokControlGameNonogram::CellPosition(IWidget* cell, int32_t& row, int32_t& col) const {
-  if (!cell) return false;
-  row = GetIntegerProperty(cell, "row", -1);
-  col = GetIntegerProperty(cell, "col", -1);
-  return GetSolution(row, col) >= 0;
-}
-
-void TZimbrokControlGameNonogram::BuildCellsAndClues() {
-  Ref<IWidgetCollection> cells = GridGroup("cells");
-  Ref<IWidgetCollection> digits = GridGroup("digits");
-  if (!cells || !digits || !grid_defs_) return;
-  cells->Clear();
-  digits->Clear();
-  highlighted_cell_.reset();
-
-  const std::string key = GridSizeKey(rows_, cols_);
-  Ref<IGridDef> def = grid_defs_->GetGridDef(Variant(key));
-  // A size without a grid definition is laid out from zeros.
-  const TGridLayout layout = TGridLayout::FromGridDef(def.get());
-  Ref<IParamCollection> params = CreateParamCollection();
-
-  for (int32_t r = 0; r < rows_; ++r) {
-    for (int32_t c = 0; c < cols_; ++c) {
-      params->SetValue("name", Variant(Num(r) + "_" + Num(c)));
-      Ref<IWidget> cell = CreateWidgetFromFactory("cell" + key, params.get());
-      if (!cell) continue;
-      cell->SetAnchorLeft(layout.CellLeft(c, cell->GetWidth()));
-      cell->SetAnchorTop(layout.CellTop(r, cell->GetHeight()));
-      cell->SetProperty("row", Variant(r));
-      cell->SetProperty("col", Variant(c));
-      cell->SetProperty("state", Variant("closed"));
-      cells->AddWidget(cell);
-    }
-  }
-  BuildClues(cells.get(), digits.get(), layout, key, params.get(), true);
-  BuildClues(cells.get(), digits.get(), layout, key, params.get(), false);
-}
-
-void TZimbrokControlGameNonogram::BuildClues(IWidgetCollection* cells, IWidgetCollection* digits,
-                                             const TGridLayout& layout, const std::string& key,
-                                             IParamCollection* params, bool rows) {
-  // A row's runs are scanned from the right, a column's from the bottom; a run's clue is named
-  // after the empty cell that closes it on the far side (or the edge, 0).
-  const int32_t lines = rows ? rows_ : cols_;
-  const int32_t length = rows ? cols_ : rows_;
-  const char* order = rows ? "l" : "t";
-  for (int32_t line = 0; line < lines; ++line) {
-    int32_t count = 0;
-    int32_t k = 0;
-    bool in_run = false;
-    bool any = false;
-    Ref<IWidget> first =
-        cells->GetWidgetByName(rows ? "cell" + Num(line) + "_0" : "cell0_" + Num(line));
-    for (int32_t i = length - 1; i >= 0; --i) {
-      const int32_t r = rows ? line : i;
-      const int32_t c = rows ? i : line;
-      const int32_t value = GetSolution(r, c);
-      if (value == kClosedFull) {
-        ++count;
-        in_run = true;
-        any = true;
-      }
-      const bool emit = (value == kClosedEmpty && in_run) || (i == 0 && in_run) || (i == 0 && !any);
-      if (!emit) continue;
-      params->SetValue("name", Variant(order + Num(r) + "_" + Num(c)));
-      params->SetValue("text", Variant(Num(count)));
-      if (Ref<IWidget> digit = CreateWidgetFromFactory("digit" + key, params)) {
-        const double first_left = first ? first->GetAnchorLeft() : 0.0;
-        const double first_top = first ? first->GetAnchorTop() : 0.0;
-        if (rows) {
-          digit->SetAnchorLeft(layout.RowClueLeft(first_left, k, digit->GetWidth()));
-          digit->SetAnchorTop(first_top);
-        } else {
-          digit->SetAnchorLeft(first_left);
-          digit->SetAnchorTop(layout.ColumnClueTop(first_top, k, digit->GetHeight()));
-        }
-        digit->SetProperty("order", Variant(order));
-        digit->SetProperty("row", Variant(r));
-        digit->SetProperty("col", Variant(c));
-        digits->AddWidget(digit);
-      }
-      count = 0;
-      ++k;
-      in_run = false;
-    }
-  }
-}
-
 Ref<IWidget> TZimbrokControlGameNonogram::CellAt(int32_t x, int32_t y) {
-  Ref<IWidget> group = grid_ ? grid_->FindWidget("cells") : nullptr;
-  Ref<IWidgetCollection> cells = group ? group->GetWidgets() : nullptr;
-  Ref<IWidgetOwner> frame = Query<IWidgetOwner>(group);
-  if (!cells || !frame) return nullptr;
-  // The point is taken to the frame of the cells' anchors: back to the root frame first (the
-  // frames differ by translations only), then into the group "cells".
-  const TPoint origin = ScreenToLocal(0, 0);
-  const TPoint p =
-      frame->ScreenToClient(ClampCoord(int64_t{x} - origin.X), ClampCoord(int64_t{y} - origin.Y));
-  for (int i = 0; i < cells->GetCount(); ++i) {
-    Ref<IWidget> cell = cells->GetWidgetByIndex(i);
-    if (cell && cell->ContainsPoint(p.X, p.Y, false)) return cell;
-  }
-  return nullptr;
+  return TNonogramBoard::CellAt(this, grid_.get(), x, y);
 }
 
 void TZimbrokControlGameNonogram::DoUpdate(int32_t dt) {
@@ -351,18 +201,7 @@ void TZimbrokControlGameNonogram::DoUpdate(int32_t dt) {
   if (!engine) return;
   const TPoint mouse = engine->GetMousePos();
   const TPoint p = ScreenToLocal(mouse.X, mouse.Y);
-  Ref<IWidget> cell = CellAt(p.X, p.Y);
-  if (cell && !highlighted_cell_) {
-    cell->SetProperty("highlight", Variant("yes"));
-    highlighted_cell_ = cell;
-  } else if (cell && cell.get() != highlighted_cell_.get()) {
-    highlighted_cell_->SetProperty("highlight", Variant("no"));
-    cell->SetProperty("highlight", Variant("yes"));
-    highlighted_cell_ = cell;
-  } else if (!cell && highlighted_cell_) {
-    highlighted_cell_->SetProperty("highlight", Variant("no"));
-    highlighted_cell_.reset();
-  }
+  TNonogramBoard::MoveHighlight(highlighted_cell_, CellAt(p.X, p.Y));
 }
 
 Ref<IWidget> TZimbrokControlGameNonogram::RunScenario(const std::string& name,
@@ -439,7 +278,7 @@ bool TZimbrokControlGameNonogram::IsOnDragLine(IWidget* first, IWidget* second, 
 void TZimbrokControlGameNonogram::ApplyTool(IWidget* cell, int32_t tool) {
   int32_t r = 0;
   int32_t c = 0;
-  if (!CellPosition(cell, r, c)) return;
+  if (!board_.Position(cell, r, c)) return;
   // The cell stays alive through the claim even when the board is rebuilt meanwhile.
   Ref<IWidget> hold(cell);
   if (GetTextProperty(cell, "state") == "closed") {
@@ -470,9 +309,9 @@ void TZimbrokControlGameNonogram::OpenCellFull(IWidget* cell, bool claim_right) 
   const bool right = claim_right || hint_mode_;
   int32_t r = 0;
   int32_t c = 0;
-  if (!CellPosition(cell, r, c)) return;
+  if (!board_.Position(cell, r, c)) return;
   cell->SetProperty("state", Variant("full"));
-  SolutionAt(r, c) = kOpenedFull;
+  board_.Set(r, c, kOpenedFull);
   if (right) {
     PlaySound("sound_globe_ok");
   } else {
@@ -486,20 +325,20 @@ void TZimbrokControlGameNonogram::OpenCellEmpty(IWidget* cell, bool claim_right)
   const bool right = claim_right || hint_mode_;
   int32_t r = 0;
   int32_t c = 0;
-  if (!CellPosition(cell, r, c)) return;
+  if (!board_.Position(cell, r, c)) return;
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("name", Variant(cell->GetName()));
   params->SetValue("anchor_left", Variant(cell->GetAnchorLeft()));
   params->SetValue("anchor_top", Variant(cell->GetAnchorTop()));
-  Ref<IWidget> breaking =
-      CreateWidgetFromFactory("breaking_cell" + GridSizeKey(rows_, cols_), params.get());
+  Ref<IWidget> breaking = CreateWidgetFromFactory(
+      "breaking_cell" + GridSizeKey(board_.Rows(), board_.Cols()), params.get());
   Ref<IWidgetCollection> group = scenario_group_ ? scenario_group_->GetWidgets() : nullptr;
   if (breaking && group) {
     group->AddWidget(breaking);
     breaking->Restart();
   }
   cell->SetProperty("state", Variant("empty"));
-  SolutionAt(r, c) = kOpenedEmpty;
+  board_.Set(r, c, kOpenedEmpty);
   if (right) {
     PlaySound("sound_empty_ok");
   } else {
@@ -510,100 +349,8 @@ void TZimbrokControlGameNonogram::OpenCellEmpty(IWidget* cell, bool claim_right)
 }
 
 void TZimbrokControlGameNonogram::UpdateClues(IWidget* cell) {
-  int32_t r = 0;
-  int32_t c = 0;
-  if (!CellPosition(cell, r, c)) return;
-  bool row_open = true;
-  for (int32_t i = 0; i < cols_ && row_open; ++i) row_open = CellOpened(r, i);
-  if (row_open) {
-    HideClueDigits("l", "row", r);
-  } else {
-    CrossRowClues(r);
-  }
-  bool col_open = true;
-  for (int32_t i = 0; i < rows_ && col_open; ++i) col_open = CellOpened(i, c);
-  if (col_open) {
-    HideClueDigits("t", "col", c);
-  } else {
-    CrossColumnClues(c);
-  }
-  const bool all_open = std::all_of(solution_.begin(), solution_.end(), [](int32_t v) {
-    return v == kOpenedFull || v == kOpenedEmpty;
-  });
-  if (all_open) FinishNonogramLevel(true);
-}
-
-void TZimbrokControlGameNonogram::HideClueDigits(const char* order, const char* key,
-                                                 int32_t value) {
-  Ref<IWidgetCollection> digits = GridGroup("digits");
-  if (!digits) return;
-  for (int i = 0; i < digits->GetCount(); ++i) {
-    Ref<IWidget> digit = digits->GetWidgetByIndex(i);
-    if (digit && GetTextProperty(digit.get(), "order") == order &&
-        GetIntegerProperty(digit.get(), key, -1) == value)
-      digit->SetVisible(false);
-  }
-}
-
-void TZimbrokControlGameNonogram::CrossDigit(IWidgetCollection* digits, const std::string& name) {
-  if (Ref<IWidget> digit = digits->GetWidgetByName(name))
-    digit->SetProperty("crossed", Variant(true));
-}
-
-void TZimbrokControlGameNonogram::CrossRowClues(int32_t row) {
-  Ref<IWidgetCollection> digits = GridGroup("digits");
-  if (!digits) return;
-  const std::string prefix = "digitl" + Num(row) + "_";
-  bool seen = false;
-  int32_t c = cols_ - 1;
-  for (; c >= 0 && CellOpened(row, c); --c) {
-    if (GetSolution(row, c) == kOpenedFull) {
-      seen = true;
-    } else if (seen) {
-      CrossDigit(digits.get(), prefix + Num(c));
-      seen = false;
-    }
-  }
-  if (c < 0) return;
-  seen = false;
-  std::string name = prefix + "0";
-  for (c = 0; c < cols_ && CellOpened(row, c); ++c) {
-    if (GetSolution(row, c) == kOpenedFull) {
-      seen = true;
-    } else {
-      if (seen) CrossDigit(digits.get(), name);
-      seen = false;
-      name = prefix + Num(c);
-    }
-  }
-}
-
-void TZimbrokControlGameNonogram::CrossColumnClues(int32_t col) {
-  Ref<IWidgetCollection> digits = GridGroup("digits");
-  if (!digits) return;
-  const std::string suffix = "_" + Num(col);
-  bool seen = false;
-  int32_t r = rows_ - 1;
-  for (; r >= 0 && CellOpened(r, col); --r) {
-    if (GetSolution(r, col) == kOpenedFull) {
-      seen = true;
-    } else if (seen) {
-      CrossDigit(digits.get(), "digitt" + Num(r) + suffix);
-      seen = false;
-    }
-  }
-  if (r < 0) return;
-  seen = false;
-  std::string name = "digitt0" + suffix;
-  for (r = 0; r < rows_ && CellOpened(r, col); ++r) {
-    if (GetSolution(r, col) == kOpenedFull) {
-      seen = true;
-    } else {
-      if (seen) CrossDigit(digits.get(), name);
-      seen = false;
-      name = "digitt" + Num(r) + suffix;
-    }
-  }
+  board_.UpdateClues(grid_.get(), cell);
+  if (board_.AllOpened()) FinishNonogramLevel(true);
 }
 
 void TZimbrokControlGameNonogram::RegisterError(IWidget* cell) {
@@ -729,9 +476,7 @@ void TZimbrokControlGameNonogram::CopyTo(TNamedObject& target) const {
   t->error_count_ = error_count_;
   t->hint_mode_ = hint_mode_;
   t->drag_tool_ = drag_tool_;
-  t->rows_ = rows_;
-  t->cols_ = cols_;
-  t->solution_ = solution_;
+  t->board_ = board_;
 }
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 #include "core/params.h"
 #include "game/map/level_defs.h"
 #include "game/nonogram/grid_defs.h"
+#include "game/nonogram/nonogram_board.h"
 #include "shell/controls/control_widget.h"
 
 namespace zk {
@@ -38,7 +39,12 @@ class TZimbrokControlGameNonogram : public TControlWidget {
   // The play state.
   enum : uint8_t { kStateIdle = 0, kStateStarting = 1, kStatePlaying = 2 };
   // Values of the solution.
-  enum : int32_t { kClosedEmpty = 0, kClosedFull = 1, kOpenedFull = 2, kOpenedEmpty = 3 };
+  enum : int32_t {
+    kClosedEmpty = TNonogramBoard::kClosedEmpty,
+    kClosedFull = TNonogramBoard::kClosedFull,
+    kOpenedFull = TNonogramBoard::kOpenedFull,
+    kOpenedEmpty = TNonogramBoard::kOpenedEmpty
+  };
   // Tools.
   enum : int32_t { kNoTool = -1, kToolArrow = 0, kToolHammer = 1 };
 
@@ -64,10 +70,10 @@ class TZimbrokControlGameNonogram : public TControlWidget {
   Ref<IWidget> RunScenario(const std::string& name, IParamCollection* params);
 
   uint8_t GetState() const { return state_; }
-  int32_t GetRows() const { return rows_; }
-  int32_t GetCols() const { return cols_; }
+  int32_t GetRows() const { return board_.Rows(); }
+  int32_t GetCols() const { return board_.Cols(); }
   // The solution value of a cell; -1 outside the board.
-  int32_t GetSolution(int32_t row, int32_t col) const;
+  int32_t GetSolution(int32_t row, int32_t col) const { return board_.Get(row, col); }
   int32_t GetHintsUsed() const { return hints_used_; }
   int32_t GetErrorCount() const { return error_count_; }
   int32_t GetErrorLimit() const { return error_limit_; }
@@ -85,22 +91,13 @@ class TZimbrokControlGameNonogram : public TControlWidget {
   void PlaySound(const std::string& name);
   void SetCursor(const std::string& name);
   Ref<IWidget> OwnChild(const std::string& name);
-  Ref<IWidgetCollection> GridGroup(const char* name);
 
   void StartLevelCommand(IParamCollection* params);
-  void BuildSolutionMatrix(int32_t rows, int32_t cols, ILevelDef* def);
-  void BuildCellsAndClues();
-  void BuildClues(IWidgetCollection* cells, IWidgetCollection* digits, const TGridLayout& layout,
-                  const std::string& key, IParamCollection* params, bool rows);
 
   void ApplyTool(IWidget* cell, int32_t tool);
   void OpenCellFull(IWidget* cell, bool claim_right);
   void OpenCellEmpty(IWidget* cell, bool claim_right);
   void UpdateClues(IWidget* cell);
-  void CrossRowClues(int32_t row);
-  void CrossColumnClues(int32_t col);
-  void CrossDigit(IWidgetCollection* digits, const std::string& name);
-  void HideClueDigits(const char* order, const char* key, int32_t value);
   void RegisterError(IWidget* cell);
   void SetHintMode(bool on);
   void EnableHintButton();
@@ -110,11 +107,6 @@ class TZimbrokControlGameNonogram : public TControlWidget {
   static bool IsOnDragLine(IWidget* first, IWidget* second, IWidget* added);
   // Sets a one-time flag of the current profile and shows Screen when the flag was "no".
   void ShowOnce(const std::string& profile_value, const std::string& screen);
-
-  int32_t& SolutionAt(int32_t row, int32_t col);
-  bool CellOpened(int32_t row, int32_t col) const;
-  // The cell's row and column, or false when they lie outside the board.
-  bool CellPosition(IWidget* cell, int32_t& row, int32_t& col) const;
 
   Ref<IWidget> tools_;
   Ref<IWidget> highlighted_cell_;
@@ -131,9 +123,7 @@ class TZimbrokControlGameNonogram : public TControlWidget {
   Ref<IWidget> first_line_cell_;
   Ref<IWidget> second_line_cell_;
   int32_t drag_tool_ = kNoTool;
-  int32_t rows_ = 0;
-  int32_t cols_ = 0;
-  std::vector<int32_t> solution_;  // rows_ x cols_, row by row
+  TNonogramBoard board_;
 };
 
 }  // namespace zk

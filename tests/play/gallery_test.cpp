@@ -68,6 +68,7 @@ const std::map<std::string, Params>& ShowParams() {
        {{"location_name", "north_america"}, {"location_expert", "no"},
         {"location_completed", "yes"}}},
       {"GS_ShortStory", {{"location_expert", "north_america"}}},
+      {"GS_Tutorial", {{"tutorial_part", "part1"}}},
   };
   return params;
 }
@@ -215,6 +216,38 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
   }
 }
 
+// The tutorial's steps, each part from its first step to its last, moved on with OK as a player
+// who only reads would: every step's explanation, information panel and tools on its board.
+TEST_F(GalleryTest, EveryTutorialStepShowsItsTextsAndPictures) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
+  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ParkPointer();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  Run(2000);
+  int steps = 0;
+  for (const char* part : {"part1", "part2"}) {
+    SCOPED_TRACE(part);
+    Ref<IParamCollection> params = CreateParamCollection();
+    params->SetValue("tutorial_part", Variant(part));
+    ASSERT_TRUE(Game().ShowGameScreen("GS_Tutorial", params.get()));
+    for (int guard = 0; guard < 20 && Top() == "GS_Tutorial"; ++guard) {
+      Run(500);
+      Ref<IWidget> states = TopScreen()->GetWindow()->FindWidget("control_tutorial/states");
+      Capture("GS_Tutorial_" + std::to_string(states->GetProperty("state").ToInt()));
+      ++steps;
+      ParkPointer();
+      ClickWidget("control_tutorial/button_ok");
+      ParkPointer();
+    }
+    ASSERT_EQ(Top(), "GS_Main");
+  }
+  EXPECT_EQ(steps, 22);
+}
+
 // Screens the built screens and controls open by name.
 const char* const kOpenedByName[] = {"GS_Main",
                                      "GS_Quit",
@@ -258,11 +291,13 @@ const char* const kOpenedByName[] = {"GS_Main",
                                      "GS_StatNonogramWithTips",
                                      "GS_FailedNonogram",
                                      "GS_QueryRestart",
-                                     "GS_QueryMainMenu"};
+                                     "GS_QueryMainMenu",
+                                     "GS_Tutorial",
+                                     "GS_SkipTutorial"};
 
 // The screens that the built screens and controls open by name are all in the main data file,
-// so none of their buttons or hints silently does nothing. (Screens of the tutorial, the bonus
-// game and the high scores join this list with their code.)
+// so none of their buttons or hints silently does nothing. (Screens of the bonus game and the
+// high scores join this list with their code.)
 TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
   IGSCollection* screens = Game().GetGameScreens();

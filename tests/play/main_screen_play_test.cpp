@@ -63,6 +63,12 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   ExpectDrawn("GS_History");
   ClickWidget("button_close");
   Run(500);
+  // The first part of the tutorial lies over the map; this player skips it.
+  ASSERT_EQ(Top(), "GS_Tutorial");
+  ClickWidget("control_tutorial/button_skip");
+  ASSERT_EQ(Top(), "GS_SkipTutorial");
+  ClickWidget("button_ok");
+  Run(300);
   // The world map follows the story, with its explanation over it the first time.
   EXPECT_EQ(Top(), "GS_MapFirstTime");
   ClickWidget("button_ok");

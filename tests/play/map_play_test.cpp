@@ -140,6 +140,14 @@ class MapPlayTest : public test::NonogramPlayer {
     }
     Run(200);
   }
+  // The tutorial on top is skipped through its skip notice.
+  void SkipTutorial() {
+    ASSERT_EQ(Top(), "GS_Tutorial");
+    ClickWidget("control_tutorial/button_skip");
+    ASSERT_EQ(Top(), "GS_SkipTutorial");
+    ClickWidget("button_ok");
+    Run(300);
+  }
   std::string ProfileValue(const std::string& name) {
     Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
     const Variant v = profile->GetParams()->GetValue(name, Variant(std::string()));
@@ -166,6 +174,8 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(300);
   ClickWidget("button_close");
   Run(300);
+  // The tutorial's first part comes over the map; this player skips it.
+  SkipTutorial();
 
   // The first look at the map: the journey is explained over it.
   ASSERT_EQ(Top(), "GS_MapFirstTime");
@@ -208,6 +218,8 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   // Level 1 (a nonogram) is played and won with every award; the next level follows at once
   // and is won with one mistake, which costs it the award for no errors.
   ClickWidget("button_play");
+  // The first nonogram level brings the tutorial's second part over it.
+  SkipTutorial();
   PlayNonogramLevel(1, "GS_StatNonogramWithTips");
   EXPECT_EQ(ProfileValue("current_level"), "2");
   PlayNonogramLevel(2, "GS_StatNonogram", 1);
