@@ -172,7 +172,7 @@ void BM_StartUpToMainScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToMainScreen)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// Full frames (the whole screen drawn each time) of the find-the-differences screen of level 5:
+// Full frames (the whole screen drawn each time) of the find-the-differences screen of level 3:
 // two pictures, the patches, timer, counter, buttons and texts, and the particles that fly from
 // each difference found. Two differences are found in each round of 120 frames, then the level
 // starts again (outside the timed part), so the screen never leaves for its results.
@@ -193,8 +193,8 @@ void BM_FrameBusiestScreen(benchmark::State& state) {
       run_ms(1000);
     }
     Ref<IParamCollection> params = CreateParamCollection();
-    params->SetValue("level", Variant("5"));
-    params->SetValue("title", Variant("australia"));
+    params->SetValue("level", Variant("3"));
+    params->SetValue("title", Variant("north_america"));
     params->SetValue("replay", Variant("no"));
     params->SetValue("bg_image", Variant("backdrop"));
     run.Game().ShowGameScreen("GS_GameDiffs", params.get());

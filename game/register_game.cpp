@@ -1,10 +1,12 @@
 #include "game/register_game.h"
 
 #include "core/object.h"
+#include "game/map/control_map.h"
 #include "game/map/control_map_part.h"
 #include "game/map/control_tools.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_location.h"
+#include "game/map/map_screens.h"
 #include "game/map/medallion.h"
 #include "game/map/menu_screens.h"
 #include "game/map/options_screen.h"
@@ -13,6 +15,9 @@
 #include "game/nonogram/control_game_nonogram.h"
 #include "game/nonogram/end_scenarios.h"
 #include "game/nonogram/failed_scenarios.h"
+#include "game/nonogram/nonogram_game_screen.h"
+#include "game/nonogram/nonogram_level_screens.h"
+#include "game/nonogram/nonogram_stat_screens.h"
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
 #include "game/pictures/diffs/diffs_control.h"
@@ -48,6 +53,11 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokControlMedallion>("ZimbrokControlMedallion");
   RegisterObjectClass<TZimbrokMedallionElement>("ZimbrokMedallionElement");
   RegisterObjectClass<TScenarioShowMedallionPart>("scenario_show_medallion_part");
+  RegisterObjectClass<TZimbrokGameScreenMapPart>("ZimbrokGameScreenMapPart");
+  RegisterObjectClass<TZimbrokGameScreenLocationCompleted>("ZimbrokGameScreenLocationCompleted");
+  RegisterObjectClass<TZimbrokControlMap>("ZimbrokControlMap");
+  RegisterObjectClass<TScenarioMapZoomLocation>("scenario_map_zoom_location");
+  RegisterObjectClass<TZimbrokGameScreenMap>("ZimbrokGameScreenMap");
 
   // Statistics scenarios.
   RegisterObjectClass<TScenarioNonogramStat>("scenario_stat_nonogram");
@@ -94,6 +104,13 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioNonogramEndRound>(TScenarioNonogramEndRound::kTypeName);
   RegisterObjectClass<TScenarioFailedLevel>(TScenarioFailedLevel::kTypeName);
   RegisterObjectClass<TScenarioNonogramError>(TScenarioNonogramError::kTypeName);
+  RegisterObjectClass<TZimbrokGameScreenGameNonogram>("ZimbrokGameScreenGameNonogram");
+  RegisterObjectClass<TZimbrokGameScreenNonogramStat>("ZimbrokGameScreenNonogramStat");
+  RegisterObjectClass<TZimbrokGameScreenNonogramStatWithTips>(
+      "ZimbrokGameScreenNonogramStatWithTips");
+  RegisterObjectClass<TZimbrokGameScreenNonogramBonusStat>("ZimbrokGameScreenNonogramBonusStat");
+  RegisterObjectClass<TZimbrokGameScreenNonogramFailed>("ZimbrokGameScreenNonogramFailed");
+  RegisterObjectClass<TZimbrokGameScreenLevelInfo>("ZimbrokGameScreenLevelInfo");
 
   // Find the differences.
   RegisterObjectClass<TZimbrokControlGameDiffs>("ZimbrokControlGameDiffs");

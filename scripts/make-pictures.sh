@@ -121,3 +121,25 @@ convert -size 28x28 xc:none \
   -fill '#B8C4D0' -stroke "$navy" -strokewidth 1.5 -draw "polygon 19,6.5 13.5,1 1,13.5 6.5,19" \
   -fill none -stroke "$cream" -strokewidth 1 -draw "line 4,12.5 12.5,4" \
   "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/cursor_hammer.png"
+# Nonogram tools, 64x64 on a cream tile (resource file data/res/nonogram.xml): the arrow that
+# fills a cell and the hammer that breaks it.
+convert -size 64x64 xc:none \
+  -fill "$cream" -stroke "$navy" -strokewidth 3 -draw "roundrectangle 2,2 61,61 10,10" \
+  -stroke none -fill "$navy" -draw "polygon 18,12 18,50 28,40 36,56 43,53 35,37 48,37" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/tool_arrow.png"
+convert -size 64x64 xc:none \
+  -fill "$cream" -stroke "$navy" -strokewidth 3 -draw "roundrectangle 2,2 61,61 10,10" \
+  -stroke none -fill "$moss" -draw "polygon 28,26 36,26 36,56 28,56" \
+  -fill "$coral" -stroke "$navy" -strokewidth 2 -draw "roundrectangle 12,12 52,28 4,4" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/tool_hammer.png"
+# A narrower button plate for the side column of the nonogram screen.
+convert -size 120x44 xc:none +antialias \
+  -fill "$coral" -stroke "$navy" -strokewidth 3 -draw "roundrectangle 2,2 117,41 12,12" \
+  -stroke none -fill "$cream" -draw "roundrectangle 9,7 110,14 4,4" \
+  -colors 8 \
+  "${png_opts[@]}" "PNG8:$out/button_small.png"
+# A medal of the statistics screens, 32x32: a gold disc with a navy rim and a coral star.
+convert -size 32x32 xc:none \
+  -fill "$gold" -stroke "$navy" -strokewidth 2 -draw "circle 16,16 16,2" \
+  -stroke none -fill "$coral" -draw "polygon 16,6 19,13 26,13 20,18 22,25 16,21 10,25 12,18 6,13 13,13" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/medal.png"

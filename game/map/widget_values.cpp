@@ -56,4 +56,14 @@ std::string GetTextParam(IParamCollection* params, const std::string& name,
   }
 }
 
+int32_t GetWholeParam(IParamCollection* params, const std::string& name, int32_t default_value) {
+  if (!params) return default_value;
+  try {
+    const Variant value = params->GetValue(name, Variant(default_value));
+    return value.IsEmptyOrNull() ? default_value : value.ToInt();
+  } catch (const std::exception&) {
+    return default_value;
+  }
+}
+
 }  // namespace zk

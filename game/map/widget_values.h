@@ -23,6 +23,9 @@ int32_t GetWholeProperty(IPropertyObject* obj, const std::string& name, int32_t 
 // empty or null, or it cannot be read.
 std::string GetTextParam(IParamCollection* params, const std::string& name,
                          const std::string& default_value = {});
+// The parameter Name of Params as a whole number; Default when Params is null, the value is
+// missing, empty or null, or it holds no number.
+int32_t GetWholeParam(IParamCollection* params, const std::string& name, int32_t default_value);
 // A variant as a number; Default when it is empty, null or no number.
 double VariantToDouble(const Variant& value, double default_value);
 

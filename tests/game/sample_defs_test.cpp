@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
@@ -20,6 +21,86 @@ namespace {
 
 const char* const kRegions[] = {"north_america", "australia", "south_america", "europe",
                                 "asia",          "africa",    "arctica"};
+
+// The clue of a line: the lengths of its runs of '1'.
+std::vector<int> Clue(const std::string& line) {
+  std::vector<int> runs;
+  int run = 0;
+  for (char c : line + "0") {
+    if (c == '1') {
+      ++run;
+    } else if (run > 0) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  return runs;
+}
+
+// Every placement of Clue's runs in a line of Length cells, as texts of '0' and '1'.
+void Placements(const std::vector<int>& clue, size_t first, const std::string& prefix,
+                size_t length, std::vector<std::string>& out) {
+  if (first == clue.size()) {
+    out.push_back(prefix + std::string(length - prefix.size(), '0'));
+    return;
+  }
+  size_t rest = 0;
+  for (size_t i = first + 1; i < clue.size(); ++i) rest += clue[i] + 1;
+  for (size_t start = prefix.size(); start + clue[first] + rest <= length; ++start) {
+    std::string next =
+        prefix + std::string(start - prefix.size(), '0') + std::string(clue[first], '1');
+    if (first + 1 < clue.size()) next += '0';
+    if (next.size() <= length) Placements(clue, first + 1, next, length, out);
+  }
+}
+
+// Solves a board from its clues one line at a time, as a player does without guessing: a cell
+// is settled when every placement of its line that fits the settled cells agrees on it. The
+// result holds '?' where line logic alone cannot decide.
+std::vector<std::string> SolveByLines(const std::vector<std::string>& solution) {
+  const size_t rows = solution.size();
+  const size_t cols = solution[0].size();
+  std::vector<std::string> board(rows, std::string(cols, '?'));
+  std::vector<std::vector<int>> row_clues, col_clues;
+  for (const std::string& row : solution) row_clues.push_back(Clue(row));
+  for (size_t c = 0; c < cols; ++c) {
+    std::string col;
+    for (const std::string& row : solution) col += row[c];
+    col_clues.push_back(Clue(col));
+  }
+  auto settle = [](std::string& line, const std::vector<int>& clue) {
+    std::vector<std::string> fits;
+    std::vector<std::string> all;
+    Placements(clue, 0, "", line.size(), all);
+    for (const std::string& p : all) {
+      bool ok = true;
+      for (size_t i = 0; i < line.size() && ok; ++i) ok = line[i] == '?' || line[i] == p[i];
+      if (ok) fits.push_back(p);
+    }
+    bool changed = false;
+    for (size_t i = 0; i < line.size() && !fits.empty(); ++i) {
+      bool same = true;
+      for (const std::string& p : fits) same = same && p[i] == fits[0][i];
+      if (same && line[i] == '?') {
+        line[i] = fits[0][i];
+        changed = true;
+      }
+    }
+    return changed;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t r = 0; r < rows; ++r) changed = settle(board[r], row_clues[r]) || changed;
+    for (size_t c = 0; c < cols; ++c) {
+      std::string col;
+      for (size_t r = 0; r < rows; ++r) col += board[r][c];
+      if (!settle(col, col_clues[c])) continue;
+      changed = true;
+      for (size_t r = 0; r < rows; ++r) board[r][c] = col[r];
+    }
+  }
+  return board;
+}
 
 class SampleDefsTest : public ::testing::Test {
  protected:
@@ -149,7 +230,23 @@ TEST_F(SampleDefsTest, NonogramBoardsMatchTheirSizeAndHaveAGrid) {
   EXPECT_GE(nonograms, 7);
   // The first level opens the tutorial's second part; a quiz level has no board size.
   EXPECT_EQ(Param(1, "show_tutorial"), "part2");
-  EXPECT_EQ(Param(3, "rows"), "");
+  // The first region can be played through now: two small nonograms, then the differences.
+  EXPECT_EQ(Param(1, "rows") + Param(2, "rows") + Param(3, "level_type"), "55diffs");
+  EXPECT_EQ(Param(5, "rows"), "");
+}
+
+TEST_F(SampleDefsTest, EveryNonogramBoardSolvesByLineLogicAlone) {
+  // The solver itself: a board whose clues leave a choice stays open.
+  EXPECT_EQ(SolveByLines({"10", "01"}), (std::vector<std::string>{"??", "??"}));
+  EXPECT_EQ(SolveByLines({"11", "01"}), (std::vector<std::string>{"11", "01"}));
+  for (int i = 0; i < levels->GetCount(); ++i) {
+    Ref<ILevelDef> def = levels->GetLevelDef(Variant(int32_t{i}));
+    if (def->GetProperty(LevelTypeParamName).ToString() != LevelTypeNonogram) continue;
+    std::vector<std::string> solution;
+    for (int r = 0; r < def->GetRows()->GetCount(); ++r)
+      solution.push_back(def->GetRows()->GetRow(Variant(std::to_string(r)))->GetCells());
+    EXPECT_EQ(SolveByLines(solution), solution) << "level " << def->GetName();
+  }
 }
 
 TEST_F(SampleDefsTest, OtherGamesCarryTheirBoardItems) {

@@ -40,8 +40,9 @@ Params Finished(Params more) {
 }
 const std::map<std::string, Params>& ShowParams() {
   static const std::map<std::string, Params> params = {
-      {"GS_GameQuiz", PlayLevel(3, "north_america")},
-      {"GS_GameDiffs", PlayLevel(5, "australia")},
+      {"GS_GameNonogram", PlayLevel(7, "south_america")},
+      {"GS_GameQuiz", PlayLevel(5, "australia")},
+      {"GS_GameDiffs", PlayLevel(3, "north_america")},
       {"GS_GameRestore", PlayLevel(6, "australia")},
       {"GS_GameTree", PlayLevel(8, "south_america")},
       {"GS_GamePath", PlayLevel(9, "south_america")},
@@ -49,6 +50,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
       {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_StatNonogram",
+       Finished({{"level", "7"}, {"level_hints_used", "1"}, {"level_errors", "0"}})},
+      {"GS_StatNonogramWithTips",
+       Finished({{"level", "10"}, {"level_hints_used", "0"}, {"level_errors", "2"}})},
+      {"GS_LevelInfo", {{"title", "europe"}, {"LevelName", "%lvl_10%"}, {"size", "10 x 10"}}},
       {"GS_StatQuiz", Finished({})},
       {"GS_StatDiffs",
        Finished({{"level_hints_used", "0"}, {"level_tips", "Birds and lamps come and go."}})},
@@ -57,6 +63,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_StatBigMosaic", {{"level_tips", "Seven regions, seven pieces of the medallion."}}},
       {"GS_QueryDeleteProfile", {{"user_name", "Ada"}}},
       {"GS_LocationLocked", {{"location_name", "australia"}, {"required", "3"}}},
+      {"GS_MapPart", {{"active_map_part", "north_america"}}},
+      {"GS_LocationCompleted",
+       {{"location_name", "north_america"}, {"location_expert", "no"},
+        {"location_completed", "yes"}}},
+      {"GS_ShortStory", {{"location_expert", "north_america"}}},
   };
   return params;
 }
@@ -233,11 +244,26 @@ const char* const kOpenedByName[] = {"GS_Main",
                                      "GS_HelpPath",
                                      "GS_HelpPath2",
                                      "GS_HelpSatchel",
-                                     "GS_HelpPuzzle"};
+                                     "GS_HelpPuzzle",
+                                     "GS_Map",
+                                     "GS_MapFirstTime",
+                                     "GS_MapPart",
+                                     "GS_SelectLevel",
+                                     "GS_LocationCompleted",
+                                     "GS_ShortStory",
+                                     "GS_Final",
+                                     "GS_Diary",
+                                     "GS_GameNonogram",
+                                     "GS_MiniMenu",
+                                     "GS_StatNonogram",
+                                     "GS_StatNonogramWithTips",
+                                     "GS_FailedNonogram",
+                                     "GS_QueryRestart",
+                                     "GS_QueryMainMenu"};
 
 // The screens that the built screens and controls open by name are all in the main data file,
-// so none of their buttons or hints silently does nothing. (Screens of the world map, the
-// nonogram game, the tutorial and the high scores join this list with their code.)
+// so none of their buttons or hints silently does nothing. (Screens of the tutorial, the bonus
+// game and the high scores join this list with their code.)
 TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
   IGSCollection* screens = Game().GetGameScreens();

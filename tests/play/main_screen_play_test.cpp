@@ -1,6 +1,6 @@
-// The sample game's main screen played on the headless platform: the greeting and the story
-// before the first look at the world, through mouse clicks on the buttons where they are
-// drawn.
+// The sample game's main screen played on the headless platform: the greeting, the story
+// before the first look at the world and the world map after it, through mouse clicks on the
+// buttons where they are drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,14 +63,20 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   ExpectDrawn("GS_History");
   ClickWidget("button_close");
   Run(500);
-  // The world map is not part of the sample yet: the main screen is back, and the story is
-  // not told again.
+  // The world map follows the story, with its explanation over it the first time.
+  EXPECT_EQ(Top(), "GS_MapFirstTime");
+  ClickWidget("button_ok");
+  Run(300);
+  EXPECT_EQ(Top(), "GS_Map");
+  ClickWidget("button_exit");
+  Run(300);
   EXPECT_EQ(Top(), "GS_Main");
   EXPECT_EQ(
       profiles->GetCurrentProfile()->GetParams()->GetValue("show_history", Variant()).ToString(),
       "yes");
+  // The story is not told again: the map opens at once.
   ClickWidget("button_start");
-  EXPECT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(Top(), "GS_Map");
 }
 
 TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {

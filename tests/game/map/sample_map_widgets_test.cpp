@@ -11,6 +11,7 @@
 #include "game/map/control_map_part.h"
 #include "game/map/map_location.h"
 #include "progress_test_util.h"
+#include "shell/game_screen.h"
 
 namespace zk::test {
 namespace {
@@ -47,17 +48,25 @@ class SampleMapWidgetsTest : public ProgressTest {
     Ref<TLevelDefCollection> levels = Create<TLevelDefCollection>();
     levels->Load(LoadHierStorageFromText(SourceFile("data/defs/level_defs.xml")).get());
     game->params->SetValue("level_defs", Variant(Ref<ILevelDefCollection>(levels)));
-    doc = LoadHierStorageFromText(SourceFile("data/widgets/map_widgets.xml"));
-    ASSERT_TRUE(doc);
   }
-  // The sample widget at that position of the file.
+  // The window of a sample screen, loaded as the screen loads it.
+  static Ref<IWidget> ScreenWindow(const std::string& file) {
+    Ref<IHierStorage> doc = LoadHierStorageFromText(SourceFile("data/screens/" + file));
+    Ref<IWidget> window = CreateScreenWindow();
+    if (doc) LoadObject(window.get(), doc->GetChild("window", 0).get());
+    return window;
+  }
+  // The sample widgets: the world map's locations, the region screen's window and the
+  // medallion.
   Ref<IWidget> Sample(int index) {
-    return Query<IWidget>(CreateAndLoadObject(doc->GetChild("widget", index).get()));
+    if (index == 0) return ScreenWindow("map.xml")->FindWidget("map_locations");
+    if (index == 1) return ScreenWindow("map_part.xml");
+    Ref<IHierStorage> doc = LoadHierStorageFromText(SourceFile("data/widgets/medallion.xml"));
+    return doc ? Query<IWidget>(CreateAndLoadObject(doc.get())) : nullptr;
   }
 
   Ref<TEventScreen> events;
   Ref<IMapPartDefCollection> map_part_defs;
-  Ref<IHierStorage> doc;
 };
 
 TEST_F(SampleMapWidgetsTest, EveryRegionHasItsLocationMarkersAndMedallionPart) {
@@ -93,7 +102,9 @@ TEST_F(SampleMapWidgetsTest, FirstRegionPlayedThroughLightsTheMedallion) {
   show->SetValue("active_map_part", Variant("north_america"));
   control->OnCommand(2, show.get());
   // The pointer on the first marker shows the first level's panel.
-  screen->engine->mouse = TPoint{290, 300};
+  Ref<IWidget> first = screen->FindWidget("control_map_part/map_parts/north_america/map_levels");
+  screen->engine->mouse = TPoint{static_cast<int32_t>(first->GetAnchorLeft()) + 40,
+                                 static_cast<int32_t>(first->GetAnchorTop()) + 40};
   screen->Update(10);
   Ref<IWidget> panel = screen->FindWidget("control_map_part/level_info/nonogram");
   EXPECT_TRUE(panel->GetVisible());

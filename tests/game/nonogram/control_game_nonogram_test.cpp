@@ -97,7 +97,7 @@ TEST_F(ControlGameNonogramTest, StartBuildsTheBoardOfTheSampleLevelAndWaitsForTh
   StartLevel(1);
   ASSERT_EQ(Codes(), Ints{evLevelLoaded});
   EXPECT_EQ(LastEvent()->GetValue("size", Variant()).ToString(), "5 x 5");
-  EXPECT_EQ(LastEvent()->GetValue("LevelName", Variant()).ToString(), "Heart");
+  EXPECT_EQ(LastEvent()->GetValue("LevelName", Variant()).ToString(), "%lvl_1%");
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameNonogram::kStateStarting);
   EXPECT_EQ(Control()->GetTitle(), "north_america");
 

@@ -1,0 +1,302 @@
+// The sample game's world map and first region played on the headless platform: the first look
+// at the map, the zoom into North America, its three levels, the completed region with its
+// medallion part, the short story and the map with the next region open; clicks go where the
+// widgets are drawn, and the presented frames are checked where only each screen draws.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/params.h"
+#include "play/play_fixture.h"
+#include "shell/player/player_intf.h"
+#include "shell/player/user_profiles.h"
+#include "support/png_file.h"
+
+namespace zk {
+namespace {
+
+struct TColour {
+  int r, g, b;
+};
+
+// Colours of the sample pictures (scripts/make-map-pictures.sh).
+constexpr TColour kLocked{122, 132, 150};
+constexpr TColour kAvailable{58, 123, 213};
+constexpr TColour kCompleted{201, 209, 220};
+constexpr TColour kCurrentMarker{240, 100, 73};
+constexpr TColour kCompletedMarker{62, 142, 85};
+
+class MapPlayTest : public test::PlayTest {
+ protected:
+  void StartAsAda() {
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    ASSERT_TRUE(profiles);
+    profiles->GetOrCreateProfile("Ada");
+    profiles->SetCurrentProfile("Ada");
+    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_Main");
+    Run(1500);
+  }
+  // Whether the presented pixel at (X, Y) of the 800 x 600 game is within a few steps of C.
+  bool PixelIs(int x, int y, TColour c) {
+    const uint32_t p = platform_->FramePixel(x, y);
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return std::abs(r - c.r) <= 6 && std::abs(g - c.g) <= 6 && std::abs(b - c.b) <= 6;
+  }
+  std::string PixelText(int x, int y) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", platform_->FramePixel(x, y) & 0xFFFFFF);
+    return text;
+  }
+  // With ZK_FRAME_DIR set, the presented frame goes to <dir>/<name>.png, to be looked at.
+  void SaveFrame(const std::string& name) {
+    const char* dir = std::getenv("ZK_FRAME_DIR");
+    if (!dir || !*dir) return;
+    ASSERT_TRUE(test::WritePng(std::string(dir) + "/" + name + ".png", platform_->FrameWidth(),
+                               platform_->FrameHeight(), platform_->Frame().data()));
+  }
+  // Near-white pixels (text of the white font) in a rectangle of the frame.
+  int InkIn(int left, int top, int right, int bottom) {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const uint32_t p = platform_->FramePixel(x, y);
+        if (((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230) ++ink;
+      }
+    }
+    return ink;
+  }
+  // A location's look at (36, 34) of its 48 x 48 picture.
+  bool LocationShows(const std::string& name, TColour c) {
+    Ref<IWidget> location = TopScreen()->GetWindow()->FindWidget("map_locations/" + name);
+    if (!location) return false;
+    const int x = static_cast<int>(location->GetAnchorLeft()) + 36;
+    const int y = static_cast<int>(location->GetAnchorTop()) + 34;
+    return PixelIs(x, y, c);
+  }
+  // A level's game screen closing with Results, as a finished level's screen closes. While the
+  // sample has no screen of that name, the region screen is told directly.
+  void FinishLevel(const std::string& game_screen,
+                   const std::vector<std::pair<std::string, std::string>>& results) {
+    Ref<IParamCollection> params = CreateParamCollection();
+    for (const auto& [name, value] : results) params->SetValue(name, Variant(value));
+    if (Top() == game_screen) {
+      Game().CloseGameScreen(TopScreen().get(), params.get());
+    } else {
+      ASSERT_EQ(Top(), "GS_MapPart");
+      TopScreen()->OnChildScreenClosed(game_screen, params.get());
+    }
+    Run(200);
+  }
+  std::string ProfileValue(const std::string& name) {
+    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
+    const Variant v = profile->GetParams()->GetValue(name, Variant(std::string()));
+    return v.ToString();
+  }
+};
+
+TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
+  StartAsAda();
+  ClickWidget("button_start");
+  ASSERT_EQ(Top(), "GS_History");
+  Run(300);
+  ClickWidget("button_close");
+  Run(300);
+
+  // The first look at the map: the journey is explained over it.
+  ASSERT_EQ(Top(), "GS_MapFirstTime");
+  SaveFrame("map_first_time");
+  ExpectDrawn("GS_MapFirstTime");
+  EXPECT_GT(InkIn(180, 230, 620, 340), 200);
+  ClickWidget("button_ok");
+  Run(200);
+  ASSERT_EQ(Top(), "GS_Map");
+  SaveFrame("map");
+  ExpectDrawn("GS_Map");
+  EXPECT_TRUE(LocationShows("north_america", kAvailable)) << PixelText(162, 190);
+  EXPECT_TRUE(LocationShows("australia", kLocked));
+  EXPECT_TRUE(LocationShows("arctica", kLocked));
+
+  // A locked location only says that it has to wait.
+  ClickWidget("map_locations/europe");
+  ASSERT_EQ(Top(), "GS_LocationLocked");
+  Run(300);
+  SaveFrame("location_locked");
+  ExpectDrawn("GS_LocationLocked");
+  EXPECT_GT(InkIn(174, 236, 626, 346), 100);
+  ClickWidget("button_ok");
+  Run(300);
+  ASSERT_EQ(Top(), "GS_Map");
+
+  // North America is zoomed into, then its region opens; the first level is current.
+  ClickWidget("map_locations/north_america");
+  EXPECT_EQ(Top(), "GS_Map");
+  Run(250);
+  SaveFrame("map_zoom");
+  Run(750);
+  ASSERT_EQ(Top(), "GS_MapPart");
+  Run(600);
+  SaveFrame("map_part");
+  ExpectDrawn("GS_MapPart");
+  EXPECT_TRUE(PixelIs(170, 160, kCurrentMarker)) << PixelText(170, 160);
+  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("button_play")->GetVisible());
+
+  // Level 1 (a nonogram) is played and won with every award; the next level follows at once.
+  ClickWidget("button_play");
+  FinishLevel("GS_GameNonogram", {{"level_completed", "yes"},
+                                  {"award_speed", "yes"},
+                                  {"award_hint", "yes"},
+                                  {"award_error", "yes"}});
+  EXPECT_EQ(ProfileValue("current_level"), "2");
+  FinishLevel("GS_GameNonogram", {{"level_completed", "yes"},
+                                  {"award_speed", "yes"},
+                                  {"award_hint", "no"},
+                                  {"award_error", "yes"}});
+  // Level 3 is the find-the-differences level; its screen is open now.
+  ASSERT_EQ(Top(), "GS_GameDiffs");
+  FinishLevel("GS_GameDiffs",
+              {{"level_completed", "yes"}, {"award_speed", "yes"}, {"award_hint", "yes"}});
+
+  // The region is done: its name, the text, the tip and the silver part arriving.
+  ASSERT_EQ(Top(), "GS_LocationCompleted");
+  Run(300);
+  SaveFrame("location_completed_arriving");
+  Run(900);
+  SaveFrame("location_completed");
+  ExpectDrawn("GS_LocationCompleted");
+  EXPECT_GT(InkIn(170, 80, 630, 104), 100);   // "North America"
+  EXPECT_GT(InkIn(180, 360, 620, 440), 100);  // the tip
+  // The part's place in the medallion: window (150, 60), medallion (170, 120), part (64, 8).
+  EXPECT_TRUE(PixelIs(150 + 170 + 64 + 18, 60 + 120 + 8 + 24, kCompleted)) << PixelText(402, 212);
+  ClickWidget("button_ok");
+  Run(300);
+
+  // Back on the map the short story follows.
+  ASSERT_EQ(Top(), "GS_ShortStory");
+  SaveFrame("short_story");
+  ExpectDrawn("GS_ShortStory");
+  EXPECT_GT(InkIn(120, 300, 680, 420), 200);
+  ClickWidget("button_close");
+  Run(300);
+  ASSERT_EQ(Top(), "GS_Map");
+  SaveFrame("map_after_region");
+  ExpectDrawn("GS_Map");
+  EXPECT_TRUE(LocationShows("north_america", kCompleted)) << PixelText(162, 190);
+  EXPECT_TRUE(LocationShows("australia", kAvailable));
+  EXPECT_TRUE(LocationShows("south_america", kLocked));
+
+  // The region screen shows every marker completed when the player comes back.
+  ClickWidget("map_locations/north_america");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_MapPart");
+  Run(600);
+  EXPECT_TRUE(PixelIs(170, 160, kCompletedMarker)) << PixelText(170, 160);
+  // The pointer on the first marker shows its level's panel: picture, name, size and awards.
+  platform_->SetMouse(200, 190);
+  Run(50);
+  SaveFrame("map_part_info");
+  ExpectDrawn("GS_MapPart");
+  EXPECT_GT(InkIn(284, 300, 640, 330), 30);  // "Heart"
+  // Level 1 won every award: the speed award is gold.
+  EXPECT_TRUE(PixelIs(160 + 124 + 6, 290 + 74 + 16, {242, 193, 78})) << PixelText(290, 380);
+  // No level is left to play: "play" asks for a choice.
+  ClickWidget("button_play");
+  ASSERT_EQ(Top(), "GS_SelectLevel");
+  SaveFrame("select_level");
+  ExpectDrawn("GS_SelectLevel");
+  EXPECT_GT(InkIn(210, 260, 590, 330), 100);
+  ClickWidget("button_ok");
+  Run(200);
+  ClickWidget("button_exit");
+  Run(300);
+  ASSERT_EQ(Top(), "GS_Map");
+
+  // On the main screen the medallion shows North America's part in silver.
+  ClickWidget("button_exit");
+  Run(1500);
+  ASSERT_EQ(Top(), "GS_Main");
+  SaveFrame("main");
+  ExpectDrawn("GS_Main");
+  EXPECT_TRUE(PixelIs(500 + 64 + 18, 260 + 8 + 24, kCompleted)) << PixelText(582, 292);
+  EXPECT_FALSE(PixelIs(500 + 108 + 18, 260 + 29 + 24, kCompleted)) << PixelText(626, 313);
+
+  // The players' file holds exactly the journey so far.
+  FinishEngine();
+  Ref<TUserProfileCollection> saved = Create<TUserProfileCollection>();
+  saved->LoadUserProfiles(engine_.get());
+  ASSERT_TRUE(saved->GetCurrentProfile());
+  Ref<IParamCollection> values = saved->GetCurrentProfile()->GetParams();
+  std::map<std::string, std::string> stored;
+  for (int i = 0; i < values->GetCount(); ++i) {
+    Ref<IParam> param = values->GetParam(Variant(int32_t{i}));
+    stored[param->GetName()] = param->GetValue().ToString();
+  }
+  const std::map<std::string, std::string> expected = {
+      {"show_history", "yes"},
+      {"show_map", "yes"},
+      {"show_tutorialpart2", "yes"},
+      {"award_speed1", "yes"},
+      {"award_hint1", "yes"},
+      {"award_error1", "yes"},
+      {"award_accuracy1", "no"},
+      {"expert_level1", "yes"},
+      {"award_speed2", "yes"},
+      {"award_hint2", "no"},
+      {"award_error2", "yes"},
+      {"award_accuracy2", "no"},
+      {"award_speed3", "yes"},
+      {"award_hint3", "yes"},
+      {"award_error3", "no"},
+      {"award_accuracy3", "no"},
+      {"expert_level3", "yes"},
+      {"current_level", "4"},
+      {"location_state_north_america", "completed"},
+      {"location_state_australia", "available"},
+      {"location_state_south_america", "locked"},
+      {"location_state_europe", "locked"},
+      {"location_state_asia", "locked"},
+      {"location_state_africa", "locked"},
+      {"location_state_arctica", "locked"},
+      // Set when the region was completed, back to "no" once the main screen has told it.
+      {"new_bonus_levels_enabled", "no"},
+  };
+  EXPECT_EQ(stored, expected);
+}
+
+TEST_F(MapPlayTest, AnotherLocationStartsWithItsLargeMosaic) {
+  StartAsAda();
+  Ref<IParamCollection> values = Game().GetUserProfiles()->GetCurrentProfile()->GetParams();
+  values->SetValue("show_history", Variant("yes"));
+  values->SetValue("show_map", Variant("yes"));
+  values->SetValue("location_state_north_america", Variant("completed"));
+  values->SetValue("location_state_australia", Variant("available"));
+  values->SetValue("current_level", Variant("4"));
+  ClickWidget("button_start");
+  ASSERT_EQ(Top(), "GS_Map");
+  EXPECT_TRUE(LocationShows("australia", kAvailable));
+
+  // Australia's region begins with its large mosaic; the sample has no such screen yet, so the
+  // choice opens nothing and the map stays.
+  ClickWidget("map_locations/australia");
+  Run(1000);
+  EXPECT_EQ(Top(), "GS_Map");
+  EXPECT_EQ(ProfileValue("big_mosaic_completed_australia"), "");
+
+  // Once the mosaic is solved the region opens directly.
+  values->SetValue("big_mosaic_completed_australia", Variant("yes"));
+  ClickWidget("map_locations/australia");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_MapPart");
+  Run(600);
+  EXPECT_TRUE(PixelIs(170, 160, kCurrentMarker)) << PixelText(170, 160);
+}
+
+}  // namespace
+}  // namespace zk
