@@ -51,7 +51,9 @@ class TLentPlatform : public IPlatform {
   bool IsWindowCollapsed() override { return p_.IsWindowCollapsed(); }
   bool SetWindowTitle(const std::string& t) override { return p_.SetWindowTitle(t); }
   void DestroyDisplay() override { p_.DestroyDisplay(); }
-  void Present(const uint32_t* px, int w, int h) override { p_.Present(px, w, h); }
+  void Present(const uint32_t* px, int w, int h, std::span<const PlatformRect> changed) override {
+    p_.Present(px, w, h, changed);
+  }
   bool PollEvent(PlatformEvent& e) override { return p_.PollEvent(e); }
   MouseState GetMouseState() override { return p_.GetMouseState(); }
   void SetSystemCursorVisible(bool v) override { p_.SetSystemCursorVisible(v); }

@@ -55,6 +55,7 @@ void TEngine::Init() {
   window_position_known_ = false;
   display_ = TDisplay::None;
   redraw_ = false;
+  present_all_ = false;
   platform_ = CreatePlatform();
 }
 
@@ -155,6 +156,11 @@ void TEngine::Run() {
   try {
     SetRunning(true);
     ApplyDisplayOptions();
+    // A game nobody can see would run until it is killed.
+    if (display_ == TDisplay::None) {
+      run_failure_ = "no window could be opened";
+      return;
+    }
     const uint64_t interval = uint64_t{frame_interval_} * 1000;
     uint64_t next = platform_->Microseconds() + interval;
     while (!quitting_) {
@@ -224,7 +230,19 @@ void TEngine::RunFrame() {
 
 void TEngine::PresentFrame() {
   if (display_ == TDisplay::None || !screen_->HasPixels()) return;
-  platform_->Present(screen_->GetScanLine(0), screen_->GetWidth(), screen_->GetHeight());
+  // The display keeps showing the last frame; only what changed since is handed on.
+  if (!present_all_ && !redraw_) return;
+  std::vector<PlatformRect> changed;
+  if (!present_all_) {
+    const TRegion& region = screen_->GetRegion();
+    for (int i = 0; i < region.Count(); ++i) {
+      const TRect& r = region.GetRect(i);
+      changed.push_back(PlatformRect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top});
+    }
+    if (changed.empty()) return;
+  }
+  platform_->Present(screen_->GetScanLine(0), screen_->GetWidth(), screen_->GetHeight(), changed);
+  present_all_ = false;
 }
 
 void TEngine::InvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -285,6 +303,10 @@ void TEngine::Dispatch(const PlatformEvent& event) {
     case K::WindowClose:
     case K::AppQuit:
       HandleQuitRequest();
+      break;
+    case K::Terminate:
+      // Asked by a signal: the game ends as on a granted quit, without a question.
+      quitting_ = true;
       break;
     case K::AppHidden:
       HandleAppHidden();
@@ -397,6 +419,10 @@ TPoint TEngine::GetMousePos() {
   return TPoint{mouse.x, mouse.y};
 }
 
+bool TEngine::IsMouseOverContent() {
+  return platform_->GetMouseState().in_content;
+}
+
 void TEngine::SetMousePos(int32_t, int32_t) {}
 
 // ---- Display ----
@@ -487,11 +513,15 @@ bool TEngine::SetCaption() {
 void TEngine::EnterWindowed() {
   DestroyDisplay();
   window_created_ = CreateDocumentWindow();
+  if (window_created_) present_all_ = true;
 }
 
 void TEngine::EnterFullScreen() {
   DestroyDisplay();
-  if (platform_->CreateFullScreen(width_, height_)) display_ = TDisplay::FullScreen;
+  if (platform_->CreateFullScreen(width_, height_)) {
+    display_ = TDisplay::FullScreen;
+    present_all_ = true;
+  }
 }
 
 bool TEngine::CreateDocumentWindow() {

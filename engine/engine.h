@@ -54,6 +54,7 @@ class TEngine : public TAbstractObject,
   Ref<IResource> FindResource(const std::string& name) override;
   void DeleteResource(const std::string& name) override;
   TPoint GetMousePos() override;
+  bool IsMouseOverContent() override;
   void SetMousePos(int32_t x, int32_t y) override;
   void HideSystemCursor() override;
   void ShowSystemCursor() override;
@@ -97,7 +98,8 @@ class TEngine : public TAbstractObject,
   bool SetCaption();
   // Sound volume from a value, clamped into 0..100 (only with audio).
   void SetSoundVolume(const Variant& value);
-  // Every failure of a frame ends Run; this tells what it was.
+  // Every failure of a frame ends Run, and so does a first display that cannot be opened; this
+  // tells what it was.
   const std::string& RunFailure() const { return run_failure_; }
   // Why Initialize answered false (empty when it did not).
   const std::string& StartFailure() const { return start_failure_; }
@@ -183,6 +185,8 @@ class TEngine : public TAbstractObject,
   bool running_ = false;
   bool window_created_ = false;
   bool redraw_ = false;
+  // The display is new and has not been shown a whole frame yet.
+  bool present_all_ = false;
   bool quitting_ = false;
 
   std::unique_ptr<TAudioDevice> audio_device_;

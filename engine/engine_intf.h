@@ -114,6 +114,9 @@ class IEngine : public virtual IInterface {
   virtual void DeleteResource(const std::string& name) = 0;
   // The pointer: in a window relative to its content area, in full screen in the frame shown.
   virtual TPoint GetMousePos() = 0;
+  // Whether the pointer lies over the window's content area (in full screen, over the display).
+  // An engine that cannot tell answers true.
+  virtual bool IsMouseOverContent() { return true; }
   // No effect.
   virtual void SetMousePos(int32_t x, int32_t y) = 0;
   virtual void HideSystemCursor() = 0;

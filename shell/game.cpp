@@ -393,6 +393,10 @@ void TGame::UpdateGame(uint32_t elapsed) {
     widget->SetAnchorLeft(double(mouse.X) - hot.X);
     widget->SetAnchorTop(double(mouse.Y) - hot.Y);
     widget->Update(dt);
+    if (!cursor_placed_ && engine_->IsMouseOverContent()) {
+      cursor_placed_ = true;
+      InvalidateRect(widget->GetRect());
+    }
   }
 }
 
@@ -408,20 +412,11 @@ void TGame::AfterUpdate() {
 }
 
 void TGame::DrawGame(ISurface* surface) {
-  const int count = stack_->GetCount();
-  for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i)));
-    if (!screen) continue;
-    const TRect r = screen->GetScreenRect();
-    bool covered = false;
-    for (int j = count - 1; j > i && !covered; --j) {
-      Ref<IGameScreenSlave> above = stack_->GetGameScreen(Variant(int32_t(j)));
-      if (!above) continue;
-      const TRect a = above->GetScreenRect();
-      covered = a.Left <= r.Left && r.Right <= a.Right && a.Top <= r.Top && r.Bottom <= a.Bottom;
-    }
-    if (!covered) screen->DrawScreen(surface);
+  for (int i = 0; i < stack_->GetCount(); ++i) {
+    if (Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i))))
+      screen->DrawScreen(surface);
   }
+  if (!cursor_placed_) return;
   Ref<ICursor> cursor = cursors_->GetCurrentCursor();
   if (Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr) {
     widget->Draw(surface, RoundCoord(widget->GetAnchorLeft()), RoundCoord(widget->GetAnchorTop()));

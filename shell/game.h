@@ -37,6 +37,11 @@ bool IsGlobalOption(const std::string& name);
 // the "asynch" resource files load with the engine's loop ticking between resources (nested
 // frames), and the splash screen is shown anew with "LoadComplete". Quitting is refused until
 // the loading phase has ended.
+//
+// Drawing: every stacked screen is drawn, from the bottom up, then the cursor. A screen that
+// lies wholly under another is drawn too (within the changed areas only), since the one above
+// may let it show through: an area it leaves to the screen beneath, such as the place the
+// cursor left, would otherwise keep its old pixels.
 class TGame : public TPersistObject,
               public virtual IGame,
               public virtual IGameScreenOwner,
@@ -144,6 +149,10 @@ class TGame : public TPersistObject,
   Ref<TCustomSettingsCollection> custom_settings_;
   Ref<IParamCollection> last_close_results_;
   bool splash_reshow_pending_ = false;
+  // The software cursor stays hidden until an update has put it where the pointer is while the
+  // pointer lay over the game: before that it would stand in the top-left corner (the logos do
+  // not move it), or wherever the pointer was outside the window.
+  bool cursor_placed_ = false;
 };
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "engine/platform/headless_platform.h"
 
+#include <algorithm>
+
 namespace zk {
 
 THeadlessPlatform::THeadlessPlatform(int display_width, int display_height)
@@ -86,14 +88,31 @@ void THeadlessPlatform::DestroyDisplay() {
 
 void THeadlessPlatform::RemoveDisplay() {
   display_ = DisplayKind::None;
+  frame_stale_ = true;
   width_ = height_ = 0;
 }
 
-void THeadlessPlatform::Present(const uint32_t* pixels, int width, int height) {
+void THeadlessPlatform::Present(const uint32_t* pixels, int width, int height,
+                                std::span<const PlatformRect> changed) {
   if (display_ == DisplayKind::None || !pixels || width <= 0 || height <= 0) return;
-  frame_.assign(pixels, pixels + size_t(width) * height);
-  frame_width_ = width;
-  frame_height_ = height;
+  last_areas_.clear();
+  if (changed.empty() || frame_stale_ || width != frame_width_ || height != frame_height_) {
+    frame_.assign(pixels, pixels + size_t(width) * height);
+    frame_width_ = width;
+    frame_height_ = height;
+    frame_stale_ = false;
+    last_areas_.push_back(PlatformRect{0, 0, width, height});
+  } else {
+    for (const PlatformRect& r : changed) {
+      const int left = std::max(r.x, 0), top = std::max(r.y, 0);
+      const int right = std::min(r.x + r.width, width), bottom = std::min(r.y + r.height, height);
+      if (left >= right || top >= bottom) continue;
+      for (int y = top; y < bottom; ++y)
+        std::copy(pixels + size_t(y) * width + left, pixels + size_t(y) * width + right,
+                  frame_.begin() + ptrdiff_t(size_t(y) * width + left));
+      last_areas_.push_back(PlatformRect{left, top, right - left, bottom - top});
+    }
+  }
   ++present_count_;
 }
 

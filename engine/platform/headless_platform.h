@@ -31,7 +31,9 @@ class THeadlessPlatform : public IPlatform {
   bool SetWindowTitle(const std::string& title) override;
   void DestroyDisplay() override;
 
-  void Present(const uint32_t* pixels, int width, int height) override;
+  // Keeps the frame as a window would show it: only the changed areas are taken from Pixels.
+  void Present(const uint32_t* pixels, int width, int height,
+               std::span<const PlatformRect> changed) override;
 
   bool PollEvent(PlatformEvent& event) override;
   MouseState GetMouseState() override { return mouse_; }
@@ -79,8 +81,11 @@ class THeadlessPlatform : public IPlatform {
   // The audio output of the engine, while it exists.
   THeadlessAudioOutput* AudioOutput() const { return audio_; }
 
-  // The last presented frame.
+  // The frame shown, made of what was presented since the display was created.
   int PresentCount() const { return present_count_; }
+  // The areas the last present took from the engine's frame (one covering all of it when it
+  // took the whole frame).
+  const std::vector<PlatformRect>& LastPresentAreas() const { return last_areas_; }
   int FrameWidth() const { return frame_width_; }
   int FrameHeight() const { return frame_height_; }
   const std::vector<uint32_t>& Frame() const { return frame_; }
@@ -117,6 +122,9 @@ class THeadlessPlatform : public IPlatform {
   int frame_width_ = 0;
   int frame_height_ = 0;
   std::vector<uint32_t> frame_;
+  std::vector<PlatformRect> last_areas_;
+  // No frame was presented since the display was created.
+  bool frame_stale_ = true;
 };
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/platform/audio_output.h"
@@ -60,6 +61,7 @@ enum class PlatformEventKind {
   AppDeactivated,   // the program lost the input focus
   AppHidden,        // the full-screen display was hidden or minimised
   AppQuit,          // the system asks the program to end
+  Terminate,        // a signal (SIGTERM, SIGINT) ends the program: no question is asked
   WindowClose,      // the window's close button
   WindowCollapsed,  // the window was minimised
   WindowExpanded,   // the window was restored from minimised
@@ -82,6 +84,14 @@ struct MouseState {
   int y = 0;
   uint32_t buttons = 0;     // kHeld* bits
   bool in_content = false;  // the pointer lies over the content area
+};
+
+// An area of the frame: columns x .. x + width - 1, rows y .. y + height - 1.
+struct PlatformRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
 };
 
 class IPlatform {
@@ -113,8 +123,12 @@ class IPlatform {
   virtual void DestroyDisplay() = 0;
 
   // Shows one frame: width x height words 0xAARRGGBB, rows top-down without gaps. Alpha is
-  // ignored. Does nothing without a display.
-  virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+  // ignored. Changed names the areas that differ from the frame presented before; only they are
+  // taken from Pixels. Empty means the whole frame, and so does any present after the display
+  // was created or the frame size changed. Does nothing without a display. The platform shows
+  // the last frame again by itself whenever the window system asks for a repaint.
+  virtual void Present(const uint32_t* pixels, int width, int height,
+                       std::span<const PlatformRect> changed) = 0;
 
   // Takes the next queued event without waiting; false when none is queued.
   virtual bool PollEvent(PlatformEvent& event) = 0;
@@ -131,7 +145,8 @@ class IPlatform {
   virtual std::unique_ptr<IAudioOutput> CreateAudioOutput() = 0;
 };
 
-// The SDL backend; throws Exception when SDL's video cannot start.
+// The SDL backend; throws Exception when SDL's video cannot start or, unless SDL_VIDEODRIVER
+// chose one, finds only a driver that shows nothing (off-screen, dummy).
 std::unique_ptr<IPlatform> CreateSdlPlatform();
 
 // The platform that the application object creates: the SDL backend unless a factory was set

@@ -1,7 +1,9 @@
 #include "engine/platform/sdl_platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <thread>
 
 #include "core/exception.h"
@@ -9,19 +11,62 @@
 
 namespace zk {
 
+namespace {
+
+// Set by the signal handler, read and cleared by PollEvent.
+volatile std::sig_atomic_t gTerminateSignal = 0;
+
+void OnTerminateSignal(int) {
+  gTerminateSignal = 1;
+}
+
+// Once a signal has asked for the end, a second one ends the program at once (SA_RESETHAND),
+// should the first not have been answered.
+void CatchSignal(int signal, struct sigaction& old) {
+  struct sigaction action {};
+  action.sa_handler = OnTerminateSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(signal, &action, &old);
+}
+
+// Drivers that open no window anyone can see; SDL falls back to them without a display.
+bool ShowsNothing(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, name) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 TSdlPlatform::TSdlPlatform() {
   // Closing the window is a request the game may refuse; it must not turn into a quit event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The signals are ours: SDL would turn them into a quit request, which the game may refuse.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((!chosen || !*chosen) && driver && ShowsNothing(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw Exception(
+        "Cannot start the video system: no display to open a window on (neither an X11 nor a "
+        "Wayland display answered; is DISPLAY set?)");
+  }
+  gTerminateSignal = 0;
+  CatchSignal(SIGTERM, old_term_);
+  CatchSignal(SIGINT, old_int_);
 }
 
 // SDL's video stays up until the process ends: shutting it down unloads the X libraries it
 // loaded, together with what they still hold.
 TSdlPlatform::~TSdlPlatform() {
   DestroyDisplay();
+  sigaction(SIGTERM, &old_term_, nullptr);
+  sigaction(SIGINT, &old_int_, nullptr);
 }
 
 uint64_t TSdlPlatform::Microseconds() {
@@ -116,15 +161,18 @@ void TSdlPlatform::DestroyDisplay() {
   renderer_ = nullptr;
   window_ = nullptr;
   texture_width_ = texture_height_ = 0;
+  texture_filled_ = false;
   full_screen_ = false;
   pressed_chars_.clear();
   ApplyCursor();
 }
 
-void TSdlPlatform::Present(const uint32_t* pixels, int width, int height) {
+void TSdlPlatform::Present(const uint32_t* pixels, int width, int height,
+                           std::span<const PlatformRect> changed) {
   if (!renderer_ || !pixels || width <= 0 || height <= 0) return;
   if (!texture_ || texture_width_ != width || texture_height_ != height) {
     if (texture_) SDL_DestroyTexture(texture_);
+    texture_filled_ = false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
     if (!texture_) return;
@@ -134,10 +182,43 @@ void TSdlPlatform::Present(const uint32_t* pixels, int width, int height) {
     texture_height_ = height;
     if (full_screen_) SDL_RenderSetLogicalSize(renderer_, width, height);
   }
-  SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+  if (changed.empty() || !texture_filled_) {
+    SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+    texture_filled_ = true;
+  } else {
+    for (const PlatformRect& r : changed) {
+      // Clipped to the frame: an area outside it has nothing to upload.
+      const int left = std::max(r.x, 0), top = std::max(r.y, 0);
+      const int right = std::min(r.x + r.width, width), bottom = std::min(r.y + r.height, height);
+      if (left >= right || top >= bottom) continue;
+      const SDL_Rect area{left, top, right - left, bottom - top};
+      SDL_UpdateTexture(texture_, &area, pixels + size_t(top) * width + left, width * 4);
+    }
+  }
+  if (ShowTexture()) ++frames_presented_;
+}
+
+bool TSdlPlatform::ShowTexture() {
+  if (!renderer_ || !texture_ || !texture_filled_) return false;
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  return true;
+}
+
+bool TSdlPlatform::HandleRepaint(const SDL_Event& sdl) {
+  if (sdl.type != SDL_WINDOWEVENT || !window_ || sdl.window.windowID != SDL_GetWindowID(window_))
+    return false;
+  switch (sdl.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (ShowTexture()) ++repaints_;
+      return true;
+    default:
+      return false;
+  }
 }
 
 namespace {
@@ -254,9 +335,16 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
 }
 
 bool TSdlPlatform::PollEvent(PlatformEvent& event) {
+  if (gTerminateSignal) {
+    gTerminateSignal = 0;
+    event = PlatformEvent{};
+    event.kind = PlatformEventKind::Terminate;
+    return true;
+  }
   SDL_Event sdl;
   // Events that mean nothing to the engine are dropped here, so they never cost a frame.
   while (SDL_PollEvent(&sdl)) {
+    HandleRepaint(sdl);
     if (!Translate(sdl, event)) continue;
     // A move followed by another move is dropped: the position is read when the event is
     // handled, so only the last of a run of moves tells anything, and a fast mouse would
@@ -274,21 +362,25 @@ bool TSdlPlatform::PollEvent(PlatformEvent& event) {
 
 MouseState TSdlPlatform::GetMouseState() {
   MouseState state;
-  int gx = 0, gy = 0;
-  uint32_t held = SDL_GetGlobalMouseState(&gx, &gy);
+  if (!window_) {
+    // Without a window only the buttons tell anything.
+    uint32_t held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    if (held & SDL_BUTTON_LMASK) state.buttons |= kHeldLeft;
+    if (held & SDL_BUTTON_RMASK) state.buttons |= kHeldRight;
+    if (held & SDL_BUTTON_MMASK) state.buttons |= kHeldMiddle;
+    return state;
+  }
+  // The position the window's own pointer events left, in its content area. (SDL's global
+  // position is not used: on X11 it is refreshed only by button presses.)
+  int x = 0, y = 0;
+  uint32_t held = SDL_GetMouseState(&x, &y);
   if (held & SDL_BUTTON_LMASK) state.buttons |= kHeldLeft;
   if (held & SDL_BUTTON_RMASK) state.buttons |= kHeldRight;
   if (held & SDL_BUTTON_MMASK) state.buttons |= kHeldMiddle;
-  if (!window_) {
-    state.x = gx;
-    state.y = gy;
-    return state;
-  }
-  int wx = 0, wy = 0, ww = 0, wh = 0;
-  SDL_GetWindowPosition(window_, &wx, &wy);
+  int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  int x = gx - wx, y = gy - wy;
-  state.in_content = x >= 0 && y >= 0 && x < ww && y < wh;
+  state.in_content =
+      SDL_GetMouseFocus() == window_ && x >= 0 && y >= 0 && x < ww && y < wh;
   if (full_screen_ && renderer_) {
     // Into the coordinates of the frame, which is scaled and centred on the display.
     float lx = 0, ly = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <signal.h>
 
 #include <map>
 #include <string>
@@ -10,7 +11,10 @@
 namespace zk {
 
 // The platform on SDL2: one SDL window, windowed or covering the desktop, presenting frames
-// through a streaming ARGB8888 texture with blending off.
+// through a streaming ARGB8888 texture with blending off. The texture keeps the last frame, so
+// a present uploads only the changed areas and a repaint the window system asks for needs
+// nothing from the engine. SIGTERM and SIGINT become a Terminate event while the platform
+// exists.
 class TSdlPlatform : public IPlatform {
  public:
   // Starts SDL's video; throws Exception when it cannot.
@@ -31,7 +35,8 @@ class TSdlPlatform : public IPlatform {
   bool SetWindowTitle(const std::string& title) override;
   void DestroyDisplay() override;
 
-  void Present(const uint32_t* pixels, int width, int height) override;
+  void Present(const uint32_t* pixels, int width, int height,
+               std::span<const PlatformRect> changed) override;
 
   bool PollEvent(PlatformEvent& event) override;
   MouseState GetMouseState() override;
@@ -42,22 +47,37 @@ class TSdlPlatform : public IPlatform {
   // The SDL window of the current display; null without one.
   SDL_Window* Window() const { return window_; }
   bool IsFullScreen() const { return window_ && full_screen_; }
+  // Frames shown since the platform was made: those presented, and the repaints the window
+  // system asked for.
+  int FramesPresented() const { return frames_presented_; }
+  int Repaints() const { return repaints_; }
 
  private:
   bool CreateRenderer();
   bool Translate(const SDL_Event& sdl, PlatformEvent& event);
   void ApplyCursor();
+  // Shows the texture's frame (letterboxed in full screen); false when there is none.
+  bool ShowTexture();
+  // Repaints for the window events that need it; true when the event was one of ours.
+  bool HandleRepaint(const SDL_Event& sdl);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
+  // The texture holds a whole frame (it is made empty, and filled by the first present).
+  bool texture_filled_ = false;
+  int frames_presented_ = 0;
+  int repaints_ = 0;
   bool full_screen_ = false;
   std::string title_;
   bool cursor_wanted_ = true;
   // Characters sent with key presses, by scancode, so that the release carries the same one.
   std::map<SDL_Scancode, int> pressed_chars_;
+  // The handlers that SIGTERM and SIGINT had before, restored when the platform goes.
+  struct sigaction old_term_ {};
+  struct sigaction old_int_ {};
 };
 
 }  // namespace zk

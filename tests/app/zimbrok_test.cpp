@@ -8,12 +8,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/cipher.h"
 #include "engine/settings.h"
 #include "game/map/game_settings.h"
+#include "shell/shell_settings.h"
 #include "support/run_program.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -47,54 +51,133 @@ class ZimbrokProgramTest : public ::testing::Test {
   std::string key_;
 };
 
-// The program on the built sample data runs the game until the player has quit: a quit request
-// (the signal SIGTERM, which the platform turns into a request to quit) is refused until the game
-// has loaded, the first one after that shows the question and the next one ends the program.
-TEST_F(ZimbrokProgramTest, TheSampleGameRunsUntilTheQuitIsGranted) {
+// The program started on the built sample data, with the test's environment changed by Env
+// (an empty value removes a variable), standard input empty and standard error kept in a file.
+// Killed when the test leaves it running.
+class TStartedProgram {
+ public:
+  TStartedProgram(const std::string& program,
+                  const std::vector<std::pair<std::string, std::string>>& env,
+                  const std::filesystem::path& err_file) {
+    std::vector<std::string> env_s;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      std::string name = entry.substr(0, entry.find('='));
+      bool replaced = false;
+      for (auto& [n, v] : env) replaced = replaced || n == name;
+      if (!replaced) env_s.push_back(entry);
+    }
+    for (auto& [n, v] : env)
+      if (!v.empty()) env_s.push_back(n + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : env_s) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~TStartedProgram() {
+    if (!Running()) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  bool Started() const { return pid_ > 0; }
+  bool Running() {
+    if (pid_ <= 0 || ended_) return false;
+    ended_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    return !ended_;
+  }
+  // Waits up to Ms milliseconds for the program to end; true when it has.
+  bool WaitForEnd(int ms) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+      if (!Running()) return true;
+      usleep(10 * 1000);
+    }
+    return !Running();
+  }
+  // Waits up to Ms milliseconds, while the program runs, for Done to answer true.
+  template <class Done>
+  bool WaitWhileRunning(int ms, Done done) {
+    for (int waited = 0; waited <= ms && Running(); waited += 10) {
+      if (done()) return true;
+      usleep(10 * 1000);
+    }
+    return false;
+  }
+  void Signal(int signal) { kill(pid_, signal); }
+  // The exit status; -1 when the program was ended by a signal.
+  int ExitStatus() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+
+ private:
+  pid_t pid_ = 0;
+  int status_ = 0;
+  bool ended_ = false;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A signal from the system (SIGTERM) or Ctrl-C in a terminal (SIGINT) ends the game at once,
+// while the logos show and the loading has not even begun, with no question asked: one signal
+// suffices, the program exits with status 0 and has saved the players' file, as a quit
+// granted by the player does.
+TEST_F(ZimbrokProgramTest, ASignalEndsTheGamePromptlyAndSavesThePlayers) {
   const char* build = std::getenv("ZK_BINARY_DIR");
   ASSERT_TRUE(build && *build);
-  std::vector<std::string> env_s;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    if (name != "ZIMBROK_DATA_DIR" && name != "XDG_DATA_HOME" && name != "SDL_AUDIODRIVER" &&
-        name != "SDL_VIDEODRIVER")
-      env_s.push_back(entry);
+  const std::filesystem::path product = home_.Path() / gMakerName / "Zimbrokmac";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove_all(product);
+    // SDL's disk audio driver makes its file when the engine starts the audio, after the
+    // platform (and with it the handling of the signals) is up.
+    const std::string audio = dir_.Path() + "/audio" + std::to_string(signal) + ".raw";
+    TStartedProgram program(program_,
+                            {{"ZIMBROK_DATA_DIR", build},
+                             {"XDG_DATA_HOME", home_.Path().string()},
+                             {"SDL_AUDIODRIVER", "disk"},
+                             {"SDL_DISKAUDIOFILE", audio},
+                             // No window on the display that the real-window tests read back.
+                             {"SDL_VIDEODRIVER", "dummy"}},
+                            dir_.Path() + "/err.txt");
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.WaitWhileRunning(30000, [&] { return std::filesystem::exists(audio); }))
+        << "the program did not start: " << ReadFile(dir_.Path() + "/err.txt");
+    // The players' file is written only at the end.
+    EXPECT_FALSE(std::filesystem::exists(product / gUsersFileName));
+    program.Signal(signal);
+    ASSERT_TRUE(program.WaitForEnd(5000)) << "one signal did not end the program";
+    EXPECT_EQ(program.ExitStatus(), 0) << ReadFile(dir_.Path() + "/err.txt");
+    EXPECT_TRUE(std::filesystem::exists(product / gUsersFileName));
   }
-  env_s.push_back(std::string("ZIMBROK_DATA_DIR=") + build);
-  env_s.push_back("XDG_DATA_HOME=" + home_.Path().string());
-  env_s.push_back("SDL_AUDIODRIVER=dummy");
-  // No window on the display that the real-window tests read back while this one runs.
-  env_s.push_back("SDL_VIDEODRIVER=dummy");
-  std::vector<char*> envp;
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {program_.data(), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program_.c_str(), &fa, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
+}
 
-  // The options file appears during the game's start-up, after the platform is up (and with it
-  // the handling of the signal).
-  const std::filesystem::path options = home_.Path() / gMakerName / "Zimbrokmac" / "options.dat";
-  int status = 0;
-  bool exited = false;
-  for (int waited = 0; waited < 30000 && !exited; waited += 50) {
-    exited = waitpid(pid, &status, WNOHANG) == pid;
-    if (exited) break;
-    if (std::filesystem::exists(options)) kill(pid, SIGTERM);
-    usleep(50 * 1000);
-  }
-  if (!exited) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  ASSERT_TRUE(exited) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+// Without any display SDL would fall back to a driver that shows nothing, and the game would
+// run unseen for ever: the program says why it cannot start and ends.
+TEST_F(ZimbrokProgramTest, WithoutADisplayTheProgramSaysSoAndEnds) {
+  const char* build = std::getenv("ZK_BINARY_DIR");
+  ASSERT_TRUE(build && *build);
+  TStartedProgram program(program_,
+                          {{"ZIMBROK_DATA_DIR", build},
+                           {"XDG_DATA_HOME", home_.Path().string()},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"SDL_VIDEODRIVER", ""},
+                           {"DISPLAY", ""},
+                           {"WAYLAND_DISPLAY", ""}},
+                          dir_.Path() + "/err.txt");
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(program.WaitForEnd(20000)) << "the program runs on without a display";
+  EXPECT_EQ(program.ExitStatus(), 1);
+  const std::string err = ReadFile(dir_.Path() + "/err.txt");
+  EXPECT_NE(err.find("zimbrok: cannot start:"), std::string::npos) << err;
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
 }
 
 TEST_F(ZimbrokProgramTest, MissingDamagedOrWronglyKeyedMainDataEndsWithAMessage) {

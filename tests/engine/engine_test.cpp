@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/cipher.h"
@@ -183,7 +184,7 @@ TEST_F(EngineTest, RunApplicationRunsUntilTheGameQuitsThenFinishes) {
                "Update 10",  "CanQuit",   "AfterUpdate", "DoneGame"};
   EXPECT_EQ(TakeLog(), expected);
   EXPECT_EQ(platform_->WindowsCreated(), 1);
-  EXPECT_EQ(platform_->PresentCount(), 3);
+  EXPECT_EQ(platform_->PresentCount(), 1);  // the first frame; nothing changed after it
   EXPECT_EQ(platform_->Display(), THeadlessPlatform::DisplayKind::None);
   EXPECT_TRUE(platform_->CursorVisible());
 }
@@ -238,30 +239,57 @@ TEST_F(EngineTest, FramesGetTheMillisecondsSinceThePreviousFrame) {
   EXPECT_EQ(Tick(), Frame(20));
 }
 
-TEST_F(EngineTest, EveryFrameIsPresentedButDrawnOnlyAfterAChange) {
+// The display keeps showing the last frame: a frame is presented only when something changed,
+// and then only the changed areas; a new display gets the whole frame once.
+TEST_F(EngineTest, FramesArePresentedOnlyWhereSomethingChanged) {
   ASSERT_TRUE(Start());
   Open();
   TRecordingGame& game = Game();
   game.draw_pattern = true;
+  using Areas = std::vector<std::tuple<int, int, int, int>>;
+  auto areas = [&] {
+    Areas out;
+    for (const PlatformRect& r : platform_->LastPresentAreas())
+      out.emplace_back(r.x, r.y, r.width, r.height);
+    return out;
+  };
+  // The new window is shown the whole frame, drawn or not.
   EXPECT_EQ(Tick(), Frame(0));
   EXPECT_EQ(platform_->PresentCount(), 1);
+  EXPECT_EQ(areas(), (Areas{{0, 0, 640, 480}}));
   EXPECT_EQ(platform_->FramePixel(5, 5), 0u);
+  // Nothing changed: nothing drawn, nothing presented.
+  EXPECT_EQ(Tick(), Frame(0));
+  EXPECT_EQ(platform_->PresentCount(), 1);
 
+  // Two changed areas: the game draws, and only those areas are presented (the pattern the
+  // game wrote elsewhere does not reach the display).
   game.invalidate = true;
   game.changed_area = TRect{0, 0, 10, 10};
+  game.more_changed_areas = {TRect{600, 470, 640, 480}};
   EXPECT_EQ(Tick(), (Log{"Update 0", "AfterUpdate", "Draw"}));
   EXPECT_EQ(platform_->PresentCount(), 2);
+  EXPECT_EQ(areas(), (Areas{{0, 0, 10, 10}, {600, 470, 40, 10}}));
   ASSERT_EQ(platform_->FrameWidth(), 640);
   EXPECT_EQ(platform_->FramePixel(5, 5), TRecordingGame::Pattern(5, 5));
   EXPECT_EQ(platform_->FramePixel(639, 479), TRecordingGame::Pattern(639, 479));
+  EXPECT_EQ(platform_->FramePixel(320, 240), 0u);
   // The frame ends with the dirty region and the redraw request cleared.
   EXPECT_FALSE(engine_->RedrawNeeded());
   EXPECT_EQ(engine_->ScreenSurface()->GetRegion().Count(), 0);
 
   game.invalidate = false;
+  game.more_changed_areas.clear();
+  EXPECT_EQ(Tick(), Frame(0));
+  EXPECT_EQ(platform_->PresentCount(), 2);
+
+  // Full screen is a new display: the whole frame, as the screen surface holds it, without
+  // drawing.
+  Option("FullScreenMode", "yes");
   EXPECT_EQ(Tick(), Frame(0));
   EXPECT_EQ(platform_->PresentCount(), 3);
-  EXPECT_EQ(platform_->FramePixel(5, 5), TRecordingGame::Pattern(5, 5));
+  EXPECT_EQ(areas(), (Areas{{0, 0, 640, 480}}));
+  EXPECT_EQ(platform_->FramePixel(320, 240), TRecordingGame::Pattern(320, 240));
 }
 
 TEST_F(EngineTest, InvalidateRectClampsToTheDisplayAndIgnoresWhatFallsOutside) {
@@ -460,6 +488,32 @@ TEST_F(EngineTest, QuitRequestsNeedTheGamesConsent) {
   // Quitting: no more frames; the window goes only when the application finishes.
   EXPECT_EQ(Tick(), Log{});
   EXPECT_EQ(platform_->Display(), THeadlessPlatform::DisplayKind::Window);
+}
+
+// A signal ends the run at once, whatever the game would answer and with events still queued;
+// the application then finishes as after a granted quit.
+TEST_F(EngineTest, TerminateEndsTheRunWithoutAskingTheGame) {
+  ASSERT_TRUE(Start());
+  Open();
+  Game().can_quit = false;
+  Push(K::KeyDown, 0, 0, 'a');
+  Push(K::Terminate);
+  Push(K::KeyDown, 0, 0, 'b');
+  EXPECT_EQ(Tick(), Log{"Key 1 97 0"});
+  EXPECT_EQ(Tick(), Log{});
+  EXPECT_TRUE(engine_->IsQuitting());
+  engine_->Finish();
+  EXPECT_EQ(TakeLog(), Log{"DoneGame"});
+}
+
+// Without a window nobody could see the game or end it: the run ends on a failure at once.
+TEST_F(EngineTest, RunEndsOnAFailureWhenNoWindowOpens) {
+  WriteMainData(R"(<game name="G" type="RecordingGame" quit_after="2"/>)");
+  platform_->SetWindowCreationFails(true);
+  std::string failure;
+  EXPECT_FALSE(RunApplication(&failure));
+  EXPECT_EQ(failure, "the run ended on a failure: no window could be opened");
+  EXPECT_EQ(TakeLog(), (Log{"InitGame G", "DoneGame"}));
 }
 
 TEST_F(EngineTest, QuitRequestsWhileNotRunningAreGrantedWithoutAsking) {

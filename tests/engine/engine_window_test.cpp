@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/cipher.h"
@@ -101,6 +102,32 @@ class EngineWindowTest : public ::testing::Test {
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     return e;
   }
+  // Ticks until the game has been told of a move to (X, Y) with no button held, or two seconds
+  // have passed.
+  bool GameToldOfMove(int x, int y) {
+    const std::string wanted = "Mouse 10 " + std::to_string(x) + " " + std::to_string(y) + " 0";
+    for (int i = 0; i < 200; ++i) {
+      TRecordingGame::Log().clear();
+      engine_->EngineTick();
+      const Log& got = TRecordingGame::Log();
+      if (std::find(got.begin(), got.end(), wanted) != got.end()) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  }
+  // Ticks (handling what the window system sends meanwhile) until the window shows the
+  // pattern, or two seconds have passed; the pixels that differ at the end.
+  int WrongPixelsAfterTicks() {
+    int wrong = -1;
+    for (int i = 0; i < 200 && wrong != 0; ++i) {
+      if (i > 0) SDL_Delay(10);
+      engine_->EngineTick();
+      test::WindowCapture shot;
+      if (test::CaptureWindow(sdl_->Window(), shot) && shot.width == 320 && shot.height == 240)
+        wrong = WrongPixels(shot);
+    }
+    return wrong;
+  }
   int WrongPixels(const test::WindowCapture& shot) {
     int wrong = 0;
     for (int y = 0; y < 240; ++y)
@@ -165,6 +192,42 @@ TEST_F(EngineWindowTest, SdlEventsReachTheGameAsEngineCodes) {
   Push(close);
   EXPECT_EQ(Settle(), Log{"CanQuit"});
   EXPECT_TRUE(engine_->IsQuitting());
+}
+
+// A mouse moved over the window without a button: every move reaches the game at the pointer's
+// new place, as hovering needs.
+TEST_F(EngineWindowTest, MovesWithoutAButtonReachTheGameWhereThePointerIs) {
+  Settle();
+  const std::pair<int, int> points[] = {{25, 35}, {200, 150}, {90, 60}, {310, 230}, {25, 35}};
+  for (auto [x, y] : points) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    ASSERT_TRUE(test::MovePointer(sdl_->Window(), x, y));
+    EXPECT_TRUE(GameToldOfMove(x, y));
+    EXPECT_EQ(engine_->GetMousePos(), (TPoint{x, y}));
+  }
+}
+
+// Frames with nothing changed are not shown again; the window still shows the last one when
+// the window system asks for a repaint.
+TEST_F(EngineWindowTest, AnUnchangedFrameIsShownOnlyWhenTheWindowNeedsIt) {
+  DrawPattern();
+  ASSERT_EQ(WrongPixelsAfterTicks(), 0);
+  const int presented = sdl_->FramesPresented();
+  for (int i = 0; i < 30; ++i) Settle();
+  EXPECT_EQ(sdl_->FramesPresented(), presented);
+
+  const int repaints = sdl_->Repaints();
+  ASSERT_TRUE(test::CoverAndUncover(sdl_->Window()));
+  EXPECT_EQ(WrongPixelsAfterTicks(), 0);
+  EXPECT_GT(sdl_->Repaints(), repaints);
+  EXPECT_EQ(sdl_->FramesPresented(), presented);
+
+  // A change is presented at the next frame.
+  game_->invalidate = true;
+  game_->changed_area = TRect{0, 0, 8, 8};
+  Settle();
+  game_->invalidate = false;
+  EXPECT_EQ(sdl_->FramesPresented(), presented + 1);
 }
 
 TEST_F(EngineWindowTest, FullScreenAndBackKeepTheFrame) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "x11_capture.h"
@@ -55,6 +58,25 @@ void Drain(TSdlPlatform& platform) {
   }
 }
 
+// The X server repaints and reports asynchronously: captures the window, handling the events
+// that arrived meanwhile, until it shows Expected or two seconds have passed. The number of
+// pixels that differ at the end.
+int WrongPixelsAfterEvents(TSdlPlatform& platform, const std::vector<uint32_t>& expected, int w,
+                           int h) {
+  int wrong = -1;
+  for (int i = 0; i < 200 && wrong != 0; ++i) {
+    if (i > 0) SDL_Delay(10);
+    Drain(platform);
+    WindowCapture shot;
+    if (!CaptureWindow(platform.Window(), shot) || shot.width != w || shot.height != h) continue;
+    wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (shot.At(x, y) != (expected[size_t(y) * w + x] & 0xFFFFFF)) ++wrong;
+  }
+  return wrong;
+}
+
 class SdlPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +98,7 @@ TEST_F(SdlPlatformTest, WindowShowsTheFrameWithItsTitle) {
   EXPECT_EQ(y, 30);
 
   std::vector<uint32_t> frame = Pattern(320, 240);
-  platform_->Present(frame.data(), 320, 240);
+  platform_->Present(frame.data(), 320, 240, {});
   WindowCapture shot;
   ASSERT_TRUE(CaptureWindow(platform_->Window(), shot));
   ASSERT_EQ(shot.width, 320);
@@ -99,7 +121,7 @@ TEST_F(SdlPlatformTest, FullScreenLetterboxesAndReturnsToAWindow) {
   EXPECT_TRUE(platform_->IsFullScreen());
   int x, y;
   EXPECT_FALSE(platform_->GetWindowPosition(x, y));
-  platform_->Present(frame.data(), 200, 200);
+  platform_->Present(frame.data(), 200, 200, {});
   WindowCapture shot;
   ASSERT_TRUE(CaptureWindow(platform_->Window(), shot));
   EXPECT_EQ(shot.width, dw);
@@ -124,7 +146,7 @@ TEST_F(SdlPlatformTest, FullScreenLetterboxesAndReturnsToAWindow) {
 
   ASSERT_TRUE(platform_->CreateWindow(10, 20, 200, 200, "back"));
   EXPECT_FALSE(platform_->IsFullScreen());
-  platform_->Present(frame.data(), 200, 200);
+  platform_->Present(frame.data(), 200, 200, {});
   ASSERT_TRUE(CaptureWindow(platform_->Window(), shot));
   ASSERT_EQ(shot.width, 200);
   EXPECT_EQ(shot.At(10, 10), 0xFF0000u);
@@ -140,6 +162,74 @@ TEST_F(SdlPlatformTest, PointerIsReadRelativeToTheContentArea) {
   EXPECT_EQ(m.y, 25);
   EXPECT_TRUE(m.in_content);
   EXPECT_EQ(m.buttons, 0u);
+}
+
+TEST_F(SdlPlatformTest, PresentTakesOnlyTheChangedAreasAndRepaintsWhatWasCovered) {
+  const int w = 160, h = 120;
+  ASSERT_TRUE(platform_->CreateWindow(60, 40, w, h, "areas"));
+  std::vector<uint32_t> first = Pattern(w, h), second = Quarters(w, h);
+  platform_->Present(first.data(), w, h, {});
+  EXPECT_EQ(WrongPixelsAfterEvents(*platform_, first, w, h), 0);
+
+  // Only the changed areas come from the new frame; one reaching past the frame is clipped.
+  const PlatformRect changed[] = {{10, 20, 30, 40}, {140, 100, 50, 50}, {-5, 110, 20, 30}};
+  platform_->Present(second.data(), w, h, changed);
+  std::vector<uint32_t> shown = first;
+  for (const PlatformRect& r : changed)
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, h); ++y)
+      for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, w); ++x)
+        shown[size_t(y) * w + x] = second[size_t(y) * w + x];
+  EXPECT_EQ(WrongPixelsAfterEvents(*platform_, shown, w, h), 0);
+
+  // The window system asks for a repaint: the platform shows the frame again by itself.
+  const int before = platform_->Repaints();
+  const int presented = platform_->FramesPresented();
+  ASSERT_TRUE(test::CoverAndUncover(platform_->Window()));
+  EXPECT_EQ(WrongPixelsAfterEvents(*platform_, shown, w, h), 0);
+  EXPECT_GT(platform_->Repaints(), before);
+  EXPECT_EQ(platform_->FramesPresented(), presented);
+
+  // A new window starts from a whole frame, whatever the present names.
+  ASSERT_TRUE(platform_->CreateWindow(60, 40, w, h, "new"));
+  platform_->Present(second.data(), w, h, changed);
+  EXPECT_EQ(WrongPixelsAfterEvents(*platform_, second, w, h), 0);
+}
+
+TEST_F(SdlPlatformTest, ThePointerFollowsTheMouseWithoutAButton) {
+  ASSERT_TRUE(platform_->CreateWindow(100, 50, 160, 120, "follow"));
+  const std::pair<int, int> points[] = {{15, 25}, {120, 90}, {60, 40}, {150, 110}, {0, 0}};
+  for (auto [x, y] : points) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    ASSERT_TRUE(test::MovePointer(platform_->Window(), x, y));
+    MouseState m = ReadPointerUntil(
+        *platform_, [&](const MouseState& s) { return s.x == x && s.y == y && s.in_content; });
+    EXPECT_EQ(m.x, x);
+    EXPECT_EQ(m.y, y);
+    EXPECT_TRUE(m.in_content);
+    EXPECT_EQ(m.buttons, 0u);
+  }
+  // Left beside the window, the pointer is no longer over the content.
+  ASSERT_TRUE(test::MovePointer(platform_->Window(), 200, 60));
+  MouseState m = ReadPointerUntil(*platform_, [](const MouseState& s) { return !s.in_content; });
+  EXPECT_FALSE(m.in_content);
+}
+
+TEST_F(SdlPlatformTest, TermAndInterruptSignalsComeFirstAsTerminate) {
+  ASSERT_TRUE(platform_->CreateWindow(0, 0, 160, 120, "signals"));
+  Drain(*platform_);
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_EQ(std::raise(signal), 0);  // caught: the test goes on
+    PlatformEvent e;
+    ASSERT_TRUE(platform_->PollEvent(e));
+    EXPECT_EQ(e.kind, PlatformEventKind::Terminate);
+    ASSERT_TRUE(platform_->PollEvent(e));
+    EXPECT_EQ(e.kind, PlatformEventKind::AppQuit);
+    EXPECT_FALSE(platform_->PollEvent(e));
+  }
 }
 
 TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
@@ -249,7 +339,7 @@ TEST_F(SdlPlatformTest, FailingWindowLeavesNoDisplay) {
   EXPECT_FALSE(platform_->CreateWindow(0, 0, 0, 240, "empty"));
   EXPECT_EQ(platform_->Window(), nullptr);
   uint32_t px = 0xFFFFFFFF;
-  platform_->Present(&px, 1, 1);  // nothing to show: no effect
+  platform_->Present(&px, 1, 1, {});  // nothing to show: no effect
   EXPECT_FALSE(platform_->SetWindowTitle("x"));
 }
 

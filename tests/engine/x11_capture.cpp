@@ -64,6 +64,48 @@ std::string XWindowTitle(SDL_Window* window) {
   return title;
 }
 
+bool MovePointer(SDL_Window* window, int x, int y) {
+  Display* sdl_display;
+  Window xwindow;
+  if (!X11Of(window, sdl_display, xwindow)) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XWarpPointer(display, None, xwindow, 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
+bool CoverAndUncover(SDL_Window* window) {
+  Display* sdl_display;
+  Window xwindow;
+  if (!X11Of(window, sdl_display, xwindow)) return false;
+  XSync(sdl_display, False);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XWindowAttributes attrs;
+  Window child;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(display, xwindow, &attrs) ||
+      !XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+    XCloseDisplay(display);
+    return false;
+  }
+  XSetWindowAttributes set;
+  set.override_redirect = True;
+  set.background_pixel = WhitePixel(display, DefaultScreen(display));
+  Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, attrs.width,
+                               attrs.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect | CWBackPixel, &set);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  XUnmapWindow(display, cover);
+  XDestroyWindow(display, cover);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
 bool HaveDisplay() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !name[0]) return false;

@@ -23,5 +23,11 @@ bool CaptureWindow(SDL_Window* window, WindowCapture& out);
 std::string XWindowTitle(SDL_Window* window);
 // Whether a display can be opened (tests of real windows skip without one).
 bool HaveDisplay();
+// Moves the pointer to (X, Y) of the window's content, from a connection of its own, as a
+// mouse moved without a button would: the program learns of it only through the X server.
+bool MovePointer(SDL_Window* window, int x, int y);
+// Puts a white window over the whole window and takes it away again, so that the X server
+// asks the window to repaint what was covered.
+bool CoverAndUncover(SDL_Window* window);
 
 }  // namespace zk::test

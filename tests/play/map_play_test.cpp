@@ -1,7 +1,8 @@
 // The sample game's world map and first region played on the headless platform: the first look
-// at the map, the zoom into North America, its three levels, the completed region with its
-// medallion part, the short story and the map with the next region open; clicks go where the
-// widgets are drawn, and the presented frames are checked where only each screen draws.
+// at the map, the zoom into North America, its three levels (the nonograms solved on their
+// boards), the completed region with its medallion part, the short story and the map with the
+// next region open; clicks go where the widgets are drawn, and the presented frames are checked
+// where only each screen draws.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/params.h"
+#include "play/nonogram_player.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "shell/player/user_profiles.h"
@@ -30,7 +32,7 @@ constexpr TColour kCompleted{201, 209, 220};
 constexpr TColour kCurrentMarker{240, 100, 73};
 constexpr TColour kCompletedMarker{62, 142, 85};
 
-class MapPlayTest : public test::PlayTest {
+class MapPlayTest : public test::NonogramPlayer {
  protected:
   void StartAsAda() {
     ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
@@ -81,6 +83,49 @@ class MapPlayTest : public test::PlayTest {
     const int y = static_cast<int>(location->GetAnchorTop()) + 34;
     return PixelIs(x, y, c);
   }
+  // Plays the nonogram level on top to its end as a player: the help screens that open once
+  // at the start are read and closed, Mistakes empty squares are claimed with the arrow (an
+  // error each; the help about errors comes once), the board is solved, the statistics
+  // (Statistics) are looked at and closed with "OK".
+  void PlayNonogramLevel(int level, const std::string& statistics, int mistakes = 0) {
+    ASSERT_EQ(Top(), "GS_GameNonogram");
+    for (int t = 0; t < 15000 && !(Top() == "GS_GameNonogram" && State() == 2); t += 100) {
+      Run(100);
+      if (Top() == "GS_GameNonogram") continue;
+      Run(300);
+      ExpectDrawn(Top());
+      ClickWidget("button_ok");
+    }
+    ASSERT_EQ(State(), 2);
+    // Help screens may follow the start at once.
+    for (int i = 0; i < 5; ++i) {
+      Run(300);
+      if (Top() == "GS_GameNonogram") break;
+      ExpectDrawn(Top());
+      ClickWidget("button_ok");
+    }
+    ASSERT_EQ(Top(), "GS_GameNonogram");
+    ParkPointer();
+    ExpectDrawn("GS_GameNonogram");
+    EXPECT_EQ(test::NonogramLevelNumber(Control()), level);
+    std::vector<TPoint> wrong;
+    ForCells(Solution(level), '0', [&](int r, int c) { wrong.push_back(CellCentre(r, c)); });
+    ASSERT_GE(wrong.size(), static_cast<size_t>(mistakes));
+    for (int i = 0; i < mistakes; ++i) {
+      Press(wrong[i], kButtonLeft);
+      Run(300);
+      if (Top() == "GS_GameNonogram") continue;
+      ExpectDrawn("GS_HintError");
+      ClickWidget("button_ok");
+    }
+    EXPECT_EQ(test::NonogramErrorCount(Control()), mistakes);
+    Solve(level);
+    WaitFor(statistics);
+    Run(4000);
+    ExpectDrawn(statistics);
+    ClickWidget("button_ok");
+    Run(200);
+  }
   // A level's game screen closing with Results, as a finished level's screen closes. While the
   // sample has no screen of that name, the region screen is told directly.
   void FinishLevel(const std::string& game_screen,
@@ -103,7 +148,19 @@ class MapPlayTest : public test::PlayTest {
 };
 
 TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
-  StartAsAda();
+  // A first start: the new player gives a name.
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  ASSERT_EQ(Game().GetUserProfiles()->GetCount(), 0);
+  for (int t = 0; t < 10000 && Top() != "GS_NewUser"; t += 10) Run(10);
+  ASSERT_EQ(Top(), "GS_NewUser");
+  Run(500);
+  ClickWidget("edit_name");
+  TypeText("Ada");
+  ClickWidget("button_ok");
+  Run(1500);
+  ASSERT_EQ(Top(), "GS_Main");
   ClickWidget("button_start");
   ASSERT_EQ(Top(), "GS_History");
   Run(300);
@@ -148,17 +205,12 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   EXPECT_TRUE(PixelIs(170, 160, kCurrentMarker)) << PixelText(170, 160);
   EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("button_play")->GetVisible());
 
-  // Level 1 (a nonogram) is played and won with every award; the next level follows at once.
+  // Level 1 (a nonogram) is played and won with every award; the next level follows at once
+  // and is won with one mistake, which costs it the award for no errors.
   ClickWidget("button_play");
-  FinishLevel("GS_GameNonogram", {{"level_completed", "yes"},
-                                  {"award_speed", "yes"},
-                                  {"award_hint", "yes"},
-                                  {"award_error", "yes"}});
+  PlayNonogramLevel(1, "GS_StatNonogramWithTips");
   EXPECT_EQ(ProfileValue("current_level"), "2");
-  FinishLevel("GS_GameNonogram", {{"level_completed", "yes"},
-                                  {"award_speed", "yes"},
-                                  {"award_hint", "no"},
-                                  {"award_error", "yes"}});
+  PlayNonogramLevel(2, "GS_StatNonogram", 1);
   // Level 3 is the find-the-differences level; its screen is open now.
   ASSERT_EQ(Top(), "GS_GameDiffs");
   FinishLevel("GS_GameDiffs",
@@ -242,14 +294,19 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
       {"show_history", "yes"},
       {"show_map", "yes"},
       {"show_tutorialpart2", "yes"},
+      // The one-time help of the first levels, the first errors and the first statistics.
+      {"show_hint_button_hint", "yes"},
+      {"show_right_button_hint", "yes"},
+      {"show_hint_error", "yes"},
+      {"show_stat_tips", "yes"},
       {"award_speed1", "yes"},
       {"award_hint1", "yes"},
       {"award_error1", "yes"},
       {"award_accuracy1", "no"},
       {"expert_level1", "yes"},
       {"award_speed2", "yes"},
-      {"award_hint2", "no"},
-      {"award_error2", "yes"},
+      {"award_hint2", "yes"},
+      {"award_error2", "no"},
       {"award_accuracy2", "no"},
       {"award_speed3", "yes"},
       {"award_hint3", "yes"},

@@ -30,21 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NewUserPlayTest : public test::PlayTest {
- protected:
-  // Presses and releases the key of each character, as the platform reports them.
-  void TypeText(const std::string& text) {
-    for (char c : text) {
-      PlatformEvent e;
-      e.kind = PlatformEventKind::KeyDown;
-      e.character = static_cast<uint8_t>(c);
-      platform_->PushEvent(e);
-      e.kind = PlatformEventKind::KeyUp;
-      platform_->PushEvent(e);
-      Run(20);
-    }
-  }
-};
+class NewUserPlayTest : public test::PlayTest {};
 
 TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();

@@ -87,6 +87,18 @@ class PlayTest : public ::testing::Test {
         ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
     EXPECT_TRUE(faults.empty()) << name << ":\n" << JoinFaults(faults);
   }
+  // Presses and releases the key of each character, as the platform reports them.
+  void TypeText(const std::string& text) {
+    for (char c : text) {
+      PlatformEvent e;
+      e.kind = PlatformEventKind::KeyDown;
+      e.character = static_cast<uint8_t>(c);
+      platform_->PushEvent(e);
+      e.kind = PlatformEventKind::KeyUp;
+      platform_->PushEvent(e);
+      Run(20);
+    }
+  }
   // A left click at the centre of a widget of the top screen, as the platform reports it (the
   // widget's rectangle is in its owner's coordinates).
   void ClickWidget(const std::string& name) {

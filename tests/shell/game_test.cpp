@@ -44,6 +44,13 @@ struct GameXml {
   std::string attrs =
       R"(splashlogosgs="GS_Logos" splashgs="GS_Splash" closequerygs="GS_Quit" maings="GS_Main")";
   std::string custom_settings;
+  std::string cursors = R"(
+      <cursors default_cursor_name="arrow">
+        <cursor name="hand"/>
+        <cursor name="arrow" hotspotx="2" hotspoty="3">
+          <widget type="probe_widget" name="arrow_pic" width="16" height="16"/>
+        </cursor>
+      </cursors>)";
   // The boxes of the splash and of the hiding screen decline keys.
   std::string screens =
       Screen("GS_Logos") + Screen("GS_Splash", 0, 0, 800, 600, {}, R"(handles="no")") +
@@ -51,13 +58,7 @@ struct GameXml {
       Screen("GS_Dialog", 100, 100, 200, 100) +
       Screen("GS_Hiding", 0, 0, 800, 600, kHideEffect, R"(handles="no")") + Screen("GS_Other");
   std::string Text() const {
-    return R"(<game name="Zimbrok" type="Game" )" + attrs + ">" + custom_settings + R"(
-      <cursors default_cursor_name="arrow">
-        <cursor name="hand"/>
-        <cursor name="arrow" hotspotx="2" hotspoty="3">
-          <widget type="probe_widget" name="arrow_pic" width="16" height="16"/>
-        </cursor>
-      </cursors>
+    return R"(<game name="Zimbrok" type="Game" )" + attrs + ">" + custom_settings + cursors + R"(
       <resourcefiles>
         <resourcefile name="fonts" filename="data/res/fonts.xml" loadmode="synch"/>
         <resourcefile name="common" filename="data/res/common.xml" loadmode="asynch"/>
@@ -436,24 +437,107 @@ TEST_F(GameTest, AHandledPressRestartsTheCursorAnimation) {
   }
 }
 
-TEST_F(GameTest, ScreensWhollyCoveredByAScreenAboveAreNotDrawn) {
+// A screen above may let the ones beneath show through, so every stacked screen is drawn, even
+// one wholly covered, from the bottom up; the cursor comes last.
+TEST_F(GameTest, EveryStackedScreenIsDrawnFromTheBottomUpThenTheCursor) {
   Running();
   auto draws = [&] {
     Ref<TSurface> target = Create<TSurface>();
     target->SetSize(800, 600);
     TakeShellLog();
     game_->DrawGame(target.get());
-    return Only(TakeShellLog(), "GS_");
+    Log log = TakeShellLog();
+    Log out = Only(log, "GS_");
+    for (const std::string& line : Only(log, "arrow_pic")) out.push_back(line);
+    return out;
   };
   game_->ShowGameScreen("GS_Dialog", nullptr);
+  game_->ShowGameScreen("GS_Main", nullptr);  // covers both screens beneath
+  engine_->mouse = TPoint{50, 60};
+  Frame(10);
   EXPECT_EQ(draws(), (Log{"GS_Splash Draw", "GS_Splash_box Draw 0,0", "GS_Dialog Draw",
-                          "GS_Dialog_box Draw 100,100"}));
-  game_->ShowGameScreen("GS_Main", nullptr);  // full screen: only it is drawn
-  EXPECT_EQ(draws(), (Log{"GS_Main Draw", "GS_Main_box Draw 0,0"}));
-  Close("GS_Main");
-  Close("GS_Dialog");
-  game_->ShowGameScreen("GS_Other", nullptr);  // equal rectangles: only the upper one
-  EXPECT_EQ(draws(), (Log{"GS_Other Draw", "GS_Other_box Draw 0,0"}));
+                          "GS_Dialog_box Draw 100,100", "GS_Main Draw", "GS_Main_box Draw 0,0",
+                          "arrow_pic Draw 48,57"}));
+}
+
+// The place the cursor left under a see-through screen that covers the whole game shows what
+// lies beneath again, not the cursor seen through it.
+TEST_F(GameTest, TheCursorLeavesNothingBehindUnderASeeThroughScreen) {
+  GameXml xml;
+  auto rect_screen = [](const std::string& name, const std::string& color) {
+    return R"(<gamescreen type="GameScreen" name=")" + name +
+           R"("><window left="0" top="0"><widgets><widget type="rect_widget" name="fill" )"
+           R"(visible="yes" width="800" height="600" color=")" +
+           color + R"("/></widgets></window></gamescreen>)";
+  };
+  xml.screens = Screen("GS_Logos") + Screen("GS_Splash", 0, 0, 800, 600, {}, R"(handles="no")") +
+                rect_screen("GS_Ground", "$FF3080C0") + rect_screen("GS_Shade", "$80000000");
+  xml.cursors = R"(<cursors default_cursor_name="square"><cursor name="square">
+      <widget type="rect_widget" name="square_pic" width="12" height="12" color="$FFFFFFFF"/>
+      </cursor></cursors>)";
+  Running(xml);
+  ASSERT_TRUE(game_->ShowGameScreen("GS_Ground", nullptr));
+  ASSERT_TRUE(game_->ShowGameScreen("GS_Shade", nullptr));
+
+  // The engine's frame: the reported areas become the screen's dirty region, and the game
+  // draws when there is one.
+  Ref<TSurface> screen = Create<TSurface>();
+  screen->SetSize(800, 600);
+  auto frame = [&] {
+    Frame(10);
+    for (const TRect& r : engine_->rects) screen->AddDirtyRect(r);
+    if (!engine_->rects.empty()) game_->DrawGame(screen.get());
+    engine_->rects.clear();
+    screen->ClearDirtyRects();
+  };
+  auto pixel = [&](int x, int y) {
+    uint32_t color = 0;
+    screen->GetPixel(color, x, y);
+    return color & 0xFFFFFF;
+  };
+  const std::pair<int, int> path[] = {{100, 100}, {104, 103}, {300, 300}, {300, 300}};
+  for (auto [x, y] : path) {
+    engine_->mouse = TPoint{x, y};
+    game_->GameMouseEvent(kMouseMove, x, y, 0);
+    frame();
+  }
+  EXPECT_EQ(pixel(305, 305), 0xFFFFFFu);
+  const uint32_t untouched = pixel(500, 100);
+  EXPECT_NE(untouched, 0u);  // the ground shows through the shade
+  for (auto [x, y] : {std::pair{100, 100}, {110, 110}, {115, 114}})
+    EXPECT_EQ(pixel(x, y), untouched) << x << "," << y;
+}
+
+// Until the pointer has been over the game, the cursor would stand where nobody pointed; during
+// the logos it does not follow the pointer at all.
+TEST_F(GameTest, TheCursorIsDrawnOnlyOnceItWasPlacedAtThePointer) {
+  Start();
+  Ref<TSurface> target = Create<TSurface>();
+  target->SetSize(800, 600);
+  auto cursor_draws = [&] {
+    TakeShellLog();
+    game_->DrawGame(target.get());
+    return Only(TakeShellLog(), "arrow_pic");
+  };
+  engine_->mouse = TPoint{40, 30};
+  Frame(10);
+  EXPECT_EQ(cursor_draws(), Log{});  // the logos, with the pointer over the game
+  Close("GS_Logos");
+  engine_->mouse_over = false;
+  Frame(10);  // the update that finds the logos gone does nothing more
+  Frame(10);
+  EXPECT_EQ(cursor_draws(), Log{});  // the pointer is not over the game
+  engine_->mouse_over = true;
+  engine_->rects.clear();
+  Frame(10);
+  EXPECT_EQ(cursor_draws(), Log{"arrow_pic Draw 38,27"});
+  // Its area is reported, so that the frame draws it.
+  const TRect placed{38, 27, 54, 43};
+  EXPECT_NE(std::find(engine_->rects.begin(), engine_->rects.end(), placed), engine_->rects.end());
+  // It stays once the pointer has left.
+  engine_->mouse_over = false;
+  Frame(10);
+  EXPECT_EQ(cursor_draws(), Log{"arrow_pic Draw 38,27"});
 }
 
 TEST_F(GameTest, CommandKeysSwitchEngineOptionsAndSaveOnlyGlobalOnes) {

@@ -92,6 +92,7 @@ class TLogEngine : public TAbstractObject, public virtual IEngine {
   Ref<IResource> FindResource(const std::string&) override { return nullptr; }
   void DeleteResource(const std::string&) override {}
   TPoint GetMousePos() override { return mouse; }
+  bool IsMouseOverContent() override { return mouse_over; }
   void SetMousePos(int32_t, int32_t) override {}
   void HideSystemCursor() override { Note("HideSystemCursor"); }
   void ShowSystemCursor() override {}
@@ -124,6 +125,7 @@ class TLogEngine : public TAbstractObject, public virtual IEngine {
   std::map<std::string, std::string> files;
   std::vector<TRect> rects;
   TPoint mouse;
+  bool mouse_over = true;
   std::function<void(const std::string&)> on_load_resource_file;
 };
 

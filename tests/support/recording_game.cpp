@@ -85,9 +85,10 @@ void TRecordingGame::SetGameParam(const std::string& name, const std::string& va
 
 void TRecordingGame::AfterUpdate() {
   Log().push_back("AfterUpdate");
-  if (invalidate && engine)
-    engine->InvalidateRect(changed_area.Left, changed_area.Top, changed_area.Right,
-                           changed_area.Bottom);
+  if (!invalidate || !engine) return;
+  engine->InvalidateRect(changed_area.Left, changed_area.Top, changed_area.Right,
+                         changed_area.Bottom);
+  for (const TRect& r : more_changed_areas) engine->InvalidateRect(r.Left, r.Top, r.Right, r.Bottom);
 }
 
 }  // namespace zk::test

@@ -43,6 +43,7 @@ class TRecordingGame : public TPersistObject, public virtual IGame {
   // Reported through IEngine::InvalidateRect in every AfterUpdate while set.
   bool invalidate = false;
   TRect changed_area;
+  std::vector<TRect> more_changed_areas;
   // Pixel (x, y) of the screen surface becomes Pattern(x, y) in DrawGame while set: flat
   // blocks of 8 x 8 pixels of different colours and alphas.
   bool draw_pattern = false;
