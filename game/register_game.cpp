@@ -20,6 +20,9 @@
 #include "game/nonogram/nonogram_stat_screens.h"
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/tree/tree_control.h"
+#include "game/objects/tree/tree_objects.h"
+#include "game/objects/tree/tree_scenarios.h"
 #include "game/pictures/diffs/diffs_control.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
@@ -117,6 +120,15 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioDiffsStartLevel>("scenario_diffs_start_level");
   RegisterObjectClass<TScenarioDiffsEndLevel>("scenario_diffs_end_level");
   RegisterObjectClass<TScenarioDiffsFindDiff>("scenario_find_diff");
+
+  // The tree.
+  RegisterObjectClass<TZimbrokControlGameTree>("ZimbrokControlGameTree");
+  RegisterObjectClass<TZimbrokTreePlace>("ZimbrokTreePlace");
+  RegisterObjectClass<TZimbrokTreeLeaf>("ZimbrokTreeLeaf");
+  RegisterObjectClass<TTreeLeafMoveScenario>("scenario_tree_leaf_move");
+  RegisterObjectClass<TScenarioTreeStartLevel>("scenario_tree_start_level");
+  RegisterObjectClass<TScenarioTreeHideTips>("scenario_tree_hide_tips");
+  RegisterObjectClass<TScenarioTreeEndLevel>("scenario_tree_end_level");
 }
 
 }  // namespace zk

@@ -121,6 +121,28 @@ convert -size 28x28 xc:none \
   -fill '#B8C4D0' -stroke "$navy" -strokewidth 1.5 -draw "polygon 19,6.5 13.5,1 1,13.5 6.5,19" \
   -fill none -stroke "$cream" -strokewidth 1 -draw "line 4,12.5 12.5,4" \
   "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/cursor_hammer.png"
+
+# The tree game's leaves: one plate per figure of the sample tree, each its own colour, so that
+# the player tells them apart before reading the name; and the tick a leaf shows when it is right.
+tree_plate() {
+  convert -size 110x44 xc:none -fill "$2" -stroke "$navy" -strokewidth 2 \
+    -draw "roundrectangle 1,1 108,42 10,10" \
+    "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/tree_leaf_$1.png"
+}
+tree_plate zeus '#C8A03C'
+tree_plate poseidon '#2F6FB0'
+tree_plate ares '#B03A2E'
+tree_plate gefest '#7A5230'
+tree_plate idas '#2E8B57'
+tree_plate protei '#168C8C'
+tree_plate flegii '#8E44AD'
+tree_plate garmonia '#D35C9E'
+tree_plate alkiona '#5D7FD9'
+tree_plate eidotea '#3C9D9B'
+convert -size 24x24 xc:none -fill "$leaf" -stroke "$navy" -strokewidth 1.5 \
+  -draw "circle 12,12 12,1" -fill none -stroke "$cream" -strokewidth 3 \
+  -draw "polyline 6,12 10,17 18,7" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/tree_tick.png"
 # Nonogram tools, 64x64 on a cream tile (resource file data/res/nonogram.xml): the arrow that
 # fills a cell and the hammer that breaks it.
 convert -size 64x64 xc:none \

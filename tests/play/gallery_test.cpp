@@ -91,7 +91,7 @@ const std::map<std::string, Params>& ShowParams() {
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
-const std::set<std::string> kGameNotBuilt = {"GS_GameQuiz",     "GS_GameRestore", "GS_GameTree",
+const std::set<std::string> kGameNotBuilt = {"GS_GameQuiz",     "GS_GameRestore",
                                              "GS_GamePath",     "GS_GamePath2",   "GS_GameSatchel",
                                              "GS_GameSatchel2", "GS_GamePuzzle"};
 

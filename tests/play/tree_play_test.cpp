@@ -1,0 +1,149 @@
+// The sample tree level played on the headless platform: the figures exchanged into their
+// places by real clicks, the finished tree left with the close button, the statistics screen and
+// its awards; and the level skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/params.h"
+#include "game/pictures/frame/stat_screens.h"
+#include "play/play_fixture.h"
+#include "shell/player/user_profiles.h"
+#include "support/png_file.h"
+
+namespace zk {
+namespace {
+
+class TreePlayTest : public test::PlayTest {
+ protected:
+  void SetUp() override {
+    test::PlayTest::SetUp();
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    profiles->GetOrCreateProfile("Ada");
+    profiles->SetCurrentProfile("Ada");
+    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_Main");
+    Run(500);
+  }
+  // The sample's tree level shown as its region screen shows it; the help is read and closed.
+  void StartTreeLevel() {
+    Ref<IParamCollection> params = CreateParamCollection();
+    params->SetValue("replay", Variant("no"));
+    params->SetValue("level", Variant("8"));
+    params->SetValue("title", Variant("south_america"));
+    params->SetValue("bg_image", Variant("backdrop"));
+    ASSERT_TRUE(Game().ShowGameScreen("GS_GameTree", params.get()));
+    Run(300);
+    ExpectDrawn("GS_GameTree");
+    for (int t = 0; t < 5000 && Top() != "GS_HelpTree"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_HelpTree");
+    ClickWidget("button_close");
+    Run(300);
+    ASSERT_EQ(Top(), "GS_GameTree");
+    control_ = TopScreen()->GetWindow()->FindWidget("control_game_tree");
+    ASSERT_TRUE(control_);
+    ASSERT_FALSE(CloseButtonShown());
+  }
+  void ClickLeaf(const std::string& name) { ClickWidget("control_game_tree/icons/" + name); }
+  // Leaves the finished tree by its close button and waits for the statistics screen; counts
+  // the statistics screens shown on the way.
+  int CloseTreeAndCountStatistics() {
+    int shows = 0;
+    std::string last = Top();
+    ClickWidget("button_close");
+    for (int t = 0; t < 5000; t += 10) {
+      Run(10);
+      if (Top() != last && Top() == "GS_StatMosaic") ++shows;
+      last = Top();
+    }
+    return shows;
+  }
+  std::string StatResult(const std::string& name) {
+    auto stat = Query<TZimbrokGameScreenMosaicStat>(TopScreen());
+    if (!stat || !stat->GetResultParams()) return "(no statistics screen)";
+    return stat->GetResultParams()->GetValue(name, Variant(std::string("(none)"))).ToString();
+  }
+
+  // The finished tree as drawn: the tip, the menu and the skip button have slid off the screen
+  // on purpose; nothing else may be wrong.
+  void ExpectFinishedTreeDrawn() {
+    Run(20);
+    std::vector<std::string> faults =
+        test::ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
+    std::erase_if(faults, [](const std::string& fault) {
+      const bool slid = fault.starts_with("game_tip:") || fault.starts_with("button_menu") ||
+                        fault.starts_with("button_skip");
+      return slid && fault.find(": lies outside the screen") != std::string::npos;
+    });
+    EXPECT_TRUE(faults.empty()) << test::JoinFaults(faults);
+    // With ZK_FRAME_DIR set, the frame goes to <dir>/tree_finished.png, to be looked at.
+    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
+      EXPECT_TRUE(test::WritePng(std::string(dir) + "/tree_finished.png", 800, 600,
+                                 platform_->Frame().data()));
+    }
+  }
+  bool CloseButtonShown() {
+    return TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible();
+  }
+
+  Ref<IWidget> control_;
+};
+
+TEST_F(TreePlayTest, EveryFigureExchangedIntoItsPlaceWinsTheLevel) {
+  StartTreeLevel();
+  // The sample starts with four pairs exchanged: Zeus and Poseidon, Ares and Flegii, Gefest and
+  // Garmonia, Idas and Alkiona.
+  const std::vector<std::pair<std::string, std::string>> exchanges = {
+      {"1", "2"}, {"3", "7"}, {"4", "8"}, {"5", "9"}};
+  for (const auto& [a, b] : exchanges) {
+    SCOPED_TRACE(a + " with " + b);
+    ClickLeaf(a);
+    ClickLeaf(b);
+    auto leaf = [this](const std::string& name) {
+      return control_->FindWidget("icons/" + name)->GetProperty("state").ToString();
+    };
+    EXPECT_EQ(leaf(a), "solved");
+    EXPECT_EQ(leaf(b), "solved");
+  }
+  Run(1200);
+  ASSERT_EQ(Top(), "GS_GameTree");
+  EXPECT_TRUE(CloseButtonShown());
+  ExpectFinishedTreeDrawn();
+
+  EXPECT_EQ(CloseTreeAndCountStatistics(), 1);
+  ASSERT_EQ(Top(), "GS_StatMosaic");
+  EXPECT_EQ(StatResult("award_speed"), "yes");
+  ExpectDrawn("GS_StatMosaic");
+  ClickWidget("button_ok");
+  Run(500);
+  EXPECT_EQ(Top(), "GS_Main");
+}
+
+TEST_F(TreePlayTest, SkippedTreeIsReportedAsSkipped) {
+  StartTreeLevel();
+  ClickLeaf("1");
+  ClickLeaf("3");  // a wrong exchange
+  EXPECT_EQ(control_->FindWidget("icons/1")->GetProperty("state").ToString(), "not_solved");
+  // The sample's skip button stays disabled (nothing in the data enables it), so the skip is
+  // the screen's command as its button would send it.
+  control_->OnCommand(20, nullptr);
+  Run(1200);
+  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_EQ(CloseTreeAndCountStatistics(), 1);
+  ASSERT_EQ(Top(), "GS_StatMosaic");
+  Ref<IWidget> title = TopScreen()->GetWindow()->FindWidget("title_LevelCompleted");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->GetProperty("text").ToString(), "Level skipped");
+  ClickWidget("button_ok");
+  Run(500);
+  EXPECT_EQ(Top(), "GS_Main");
+}
+
+}  // namespace
+}  // namespace zk
