@@ -29,6 +29,9 @@
 #include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
 #include "game/pictures/frame/stat_screens.h"
+#include "game/pictures/mosaic/exchange_cells_scenario.h"
+#include "game/pictures/mosaic/mosaic_scenarios.h"
+#include "game/pictures/mosaic/mosaic_screens.h"
 #include "game/pictures/quiz/quiz_control.h"
 #include "game/pictures/quiz/quiz_objects.h"
 #include "game/pictures/quiz/quiz_scenarios.h"
@@ -86,6 +89,15 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokGameScreenGamePath>("ZimbrokGameScreenGamePath");
   RegisterObjectClass<TZimbrokGameScreenGameSatchel>("ZimbrokGameScreenGameSatchel");
   RegisterObjectClass<TZimbrokGameScreenGamePuzzle>("ZimbrokGameScreenGamePuzzle");
+  // Mosaic games: the screens are the games; their scenarios.
+  RegisterObjectClass<TZimbrokGameScreenGameMosaic>("ZimbrokGameScreenGameMosaic");
+  RegisterObjectClass<TZimbrokGameScreenGameBigMosaic>("ZimbrokGameScreenGameBigMosaic");
+  RegisterObjectClass<TZimbrokGameScreenGameRotate>("ZimbrokGameScreenGameRotate");
+  RegisterObjectClass<TMosaicExchangeCellsScenario>("scenario_mosaic_exchange_cells");
+  RegisterObjectClass<TScenarioMosaicStartLevel>("scenario_mosaic_start_level");
+  RegisterObjectClass<TScenarioMosaicEndLevel>("scenario_mosaic_end_level");
+  RegisterObjectClass<TScenarioBigMosaicStartLevel>("scenario_bigmosaic_start_level");
+  RegisterObjectClass<TScenarioBigMosaicEndLevel>("scenario_bigmosaic_end_level");
   // Statistics screens of the mini-games.
   RegisterObjectClass<TZimbrokGameScreenQuizStat>("ZimbrokGameScreenQuizStat");
   RegisterObjectClass<TZimbrokGameScreenReactionStat>("ZimbrokGameScreenReactionStat");

@@ -351,12 +351,16 @@ TEST_F(MapPlayTest, AnotherLocationStartsWithItsLargeMosaic) {
   ASSERT_EQ(Top(), "GS_Map");
   EXPECT_TRUE(LocationShows("australia", kAvailable));
 
-  // Australia's region begins with its large mosaic; the sample has no such screen yet, so the
-  // choice opens nothing and the map stays.
+  // Australia's region begins with its large mosaic (played in the mosaic play test).
   ClickWidget("map_locations/australia");
   Run(1000);
-  EXPECT_EQ(Top(), "GS_Map");
+  EXPECT_EQ(Top(), "GS_GameBigMosaic");
   EXPECT_EQ(ProfileValue("big_mosaic_completed_australia"), "");
+  for (int i = 0; i < 3 && Top() != "GS_Map"; ++i) {
+    Game().CloseGameScreen(TopScreen().get(), nullptr);
+    Run(1000);
+  }
+  ASSERT_EQ(Top(), "GS_Map");
 
   // Once the mosaic is solved the region opens directly.
   values->SetValue("big_mosaic_completed_australia", Variant("yes"));

@@ -1,0 +1,197 @@
+#include "game/pictures/mosaic/mosaic_scenarios.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/hier_storage.h"
+#include "core/object.h"
+#include "core/params.h"
+#include "game/map/game_commands.h"
+#include "game/map/widget_values.h"
+
+namespace zk {
+
+namespace {
+
+// The reveal of the level's name is given half as long again as it takes.
+constexpr double kNameWaitFactor = 1.5;
+
+double Progress(int32_t time, int32_t wait) {
+  if (wait <= 0) return 1.0;
+  return std::min(1.0, static_cast<double>(time) / wait);
+}
+
+// Marks the scenario dead, then tells the screen (the event handler of the move group's owner,
+// or of the scenario's own owner without a move group) that it has finished.
+void ReportFinished(TStateScenario& scenario, IWidget* move_group) {
+  scenario.SetDead(true);
+  IWidgetOwner* owner = move_group ? move_group->GetOwner() : scenario.GetOwner();
+  IEventHandler* handler = owner ? owner->GetEventHandler() : nullptr;
+  if (handler) handler->HandleEvent(&scenario, evScenarioFinished, nullptr);
+}
+
+void SetShown(IWidget* widget, bool shown) {
+  if (widget) widget->SetVisible(shown);
+}
+
+Ref<IWidget> FromMoveGroup(IWidget* move_group, const std::string& path) {
+  return move_group ? move_group->FindWidget(path) : nullptr;
+}
+
+}  // namespace
+
+// ---- Start ----
+
+TScenarioMosaicStartLevel::~TScenarioMosaicStartLevel() {
+  if (PathFunction) PathFunction->DoneFunction();
+}
+
+void TScenarioMosaicStartLevel::Init() {
+  TStateScenario::Init();
+  AddState("enter", "move", &TScenarioMosaicStartLevel::EnterEnter,
+           &TScenarioMosaicStartLevel::AlwaysDone, nullptr, nullptr);
+  AddState("move", "show_level", &TScenarioMosaicStartLevel::EnterMove,
+           &TScenarioMosaicStartLevel::WaitElapsed, nullptr,
+           &TScenarioMosaicStartLevel::UpdateMove);
+  AddState("show_level", "show_cells", &TScenarioMosaicStartLevel::EnterShowLevel,
+           &TScenarioMosaicStartLevel::WaitElapsed, nullptr, nullptr);
+  AddState("show_cells", "exit", &TScenarioMosaicStartLevel::EnterShowCells,
+           &TScenarioMosaicStartLevel::AlwaysDone, nullptr, nullptr);
+  AddState("exit", "", &TScenarioMosaicStartLevel::EnterExit,
+           &TScenarioMosaicStartLevel::AlwaysDone, nullptr, nullptr);
+}
+
+void TScenarioMosaicStartLevel::LoadProperties(IHierStorage* node) {
+  TStateScenario::LoadProperties(node);
+  if (!MovesBoard() || !node || node->GetChildCount("function") < 1) return;
+  Ref<IHierStorage> function = node->GetChild("function", 0);
+  if (!function) return;
+  Ref<IPathFunction> path = Query<IPathFunction>(CreateNamedObject(
+      ReadStringAttr(function.get(), "type", ""), ReadStringAttr(function.get(), "name", "")));
+  if (!path) return;
+  if (PathFunction) PathFunction->DoneFunction();
+  PathFunction = path;
+  if (Ref<IPersistObject> persist = Query<IPersistObject>(PathFunction)) {
+    persist->Load(function.get());
+  }
+  PathFunction->InitFunction(nullptr);
+}
+
+void TScenarioMosaicStartLevel::ClearOwner() {
+  MoveGroup.reset();
+  GameTip.reset();
+  TStateScenario::ClearOwner();
+}
+
+void TScenarioMosaicStartLevel::EnterEnter(TState&) {
+  MoveGroup = FindWidget("../../../move_group");
+  GameTip = FindWidget("../../../game_tip");
+  TipStartTop = GameTip ? GameTip->GetAnchorTop() : 0;
+}
+
+void TScenarioMosaicStartLevel::EnterMove(TState&) {
+  const int32_t duration = GetWholeProperty(this, "duration", 0);
+  WaitFor(duration);
+  if (!MovesBoard() || !PathFunction) return;
+  static constexpr std::pair<const char*, const char*> kCells[] = {
+      {"x1", "init_x"}, {"y1", "init_y"}, {"x2", "end_x"}, {"y2", "end_y"},
+      {"xm1", "xm1"},   {"ym1", "ym1"},   {"xm2", "xm2"},  {"ym2", "ym2"}};
+  for (const auto& [cell, property] : kCells) {
+    PathFunction->SetValue(cell, static_cast<float>(GetDoubleProperty(this, property, 0)));
+  }
+  PathFunction->Execute();
+  PathFunction->SetValue("TotalTime", static_cast<float>(duration));
+}
+
+void TScenarioMosaicStartLevel::UpdateMove(TState&, int32_t) {
+  if (MovesBoard() && PathFunction && MoveGroup) {
+    PathFunction->PositionAt(std::min(GetTimeInState(), GetWaitTime()));
+    MoveGroup->SetAnchorLeft(PathFunction->GetX());
+    MoveGroup->SetAnchorTop(PathFunction->GetY());
+  }
+  SlideTip();
+}
+
+void TScenarioMosaicStartLevel::SlideTip() {
+  if (!GameTip) return;
+  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double rest = GetDoubleProperty(GameTip.get(), "init_y", TipStartTop);
+  GameTip->SetAnchorTop(TipStartTop + (rest - TipStartTop) * p);
+}
+
+void TScenarioMosaicStartLevel::EnterShowLevel(TState&) {
+  WaitFor(0);
+  SetShown(FromMoveGroup(MoveGroup.get(), "cells_group").get(), true);
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
+  Ref<IWidget> text;
+  StartChildWidget(text, this, "text_visualization", params.get(), false);
+  if (text) {
+    text->SetProperty("InitVizualization", Variant("yes"));
+    const double reveal = GetDoubleProperty(text.get(), "visualization_time", 0);
+    // Half-way values go to the even neighbour (the default rounding mode).
+    WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+  }
+  SetShown(FromMoveGroup(MoveGroup.get(), "../timer").get(), ShowsTimer());
+}
+
+void TScenarioMosaicStartLevel::EnterShowCells(TState&) {
+  WaitFor(0);
+  SetShown(FromMoveGroup(MoveGroup.get(), "cells_group").get(), true);
+}
+
+void TScenarioMosaicStartLevel::EnterExit(TState&) {
+  ReportFinished(*this, MoveGroup.get());
+}
+
+// ---- End ----
+
+void TScenarioMosaicEndLevel::Init() {
+  TStateScenario::Init();
+  AddState("enter", "move", &TScenarioMosaicEndLevel::EnterEnter,
+           &TScenarioMosaicEndLevel::AlwaysDone, nullptr, nullptr);
+  AddState("move", "exit", &TScenarioMosaicEndLevel::EnterMove,
+           &TScenarioMosaicEndLevel::WaitElapsed, nullptr, &TScenarioMosaicEndLevel::UpdateMove);
+  AddState("exit", "", &TScenarioMosaicEndLevel::EnterExit, &TScenarioMosaicEndLevel::AlwaysDone,
+           nullptr, nullptr);
+}
+
+void TScenarioMosaicEndLevel::ClearOwner() {
+  MoveGroup.reset();
+  GameTip.reset();
+  TStateScenario::ClearOwner();
+}
+
+void TScenarioMosaicEndLevel::EnterEnter(TState&) {
+  MoveGroup = FindWidget("../../../move_group");
+  GameTip = FindWidget("../../../game_tip");
+  TipHiddenTop = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
+}
+
+void TScenarioMosaicEndLevel::EnterMove(TState&) {
+  SetShown(FromMoveGroup(MoveGroup.get(), "../timer").get(), false);
+  StartX = MoveGroup ? MoveGroup->GetAnchorLeft() : 0;
+  StartY = MoveGroup ? MoveGroup->GetAnchorTop() : 0;
+  EndX = GetDoubleProperty(this, "end_x", StartX);
+  EndY = GetDoubleProperty(this, "end_y", StartY);
+  WaitFor(GetWholeProperty(this, "duration", 0));
+}
+
+void TScenarioMosaicEndLevel::UpdateMove(TState&, int32_t) {
+  const double p = Progress(GetTimeInState(), GetWaitTime());
+  if (MovesBoard() && MoveGroup) {
+    MoveGroup->SetAnchorLeft(StartX + (EndX - StartX) * p);
+    MoveGroup->SetAnchorTop(StartY + (EndY - StartY) * p);
+  }
+  if (GameTip) {
+    const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
+    GameTip->SetAnchorTop(rest + (TipHiddenTop - rest) * p);
+  }
+}
+
+void TScenarioMosaicEndLevel::EnterExit(TState&) {
+  ReportFinished(*this, MoveGroup.get());
+}
+
+}  // namespace zk
