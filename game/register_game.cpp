@@ -22,7 +22,9 @@
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/satchel/satchel_control.h"
 #include "game/objects/satchel/satchel_objects.h"
+#include "game/objects/satchel/satchel_scenarios.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
@@ -163,6 +165,9 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokSatchelElement>("ZimbrokSatchelElement");
   RegisterObjectClass<TScenarioElementMove>("scenario_element_move");
   RegisterObjectClass<TScenarioResetElement>("scenario_reset_element");
+  RegisterObjectClass<TZimbrokControlGameSatchel>("ZimbrokControlGameSatchel");
+  RegisterObjectClass<TScenarioSatchelStartLevel>("scenario_satchel_start_level");
+  RegisterObjectClass<TScenarioSatchelEndLevel>("scenario_satchel_end_level");
 }
 
 }  // namespace zk
