@@ -66,7 +66,7 @@ std::string TSatchelScreenMarkup::Xml() const {
       R"(visible="yes" extraparams="duration=)" +
           std::to_string(start_duration) +
           R"(\LevelName=%LevelName%"><widgets>)"
-          R"(<widget type="image_widget" name="internal" width="120" height="120" visible="yes"/>)"
+          R"(<widget type="surface_widget" name="internal" width="120" height="120" visible="yes"/>)"
           R"(</widgets></widget>)");
   xml += factory(
       "scenario_end_level",
@@ -74,7 +74,7 @@ std::string TSatchelScreenMarkup::Xml() const {
       R"(visible="yes" extraparams="duration=)" +
           std::to_string(end_duration) +
           R"("><widgets>)"
-          R"(<widget type="image_widget" name="internal" width="120" height="120" visible="yes"/>)"
+          R"(<widget type="surface_widget" name="internal" width="120" height="120" visible="yes"/>)"
           R"(</widgets></widget>)");
   xml += "</widgetfactories></widget>";
   xml += R"(<widget type="group_widget" name="title" extraparams="text_utf8=" visible="yes"/>)";
