@@ -22,6 +22,9 @@
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/path/path_control.h"
+#include "game/objects/path/path_objects.h"
+#include "game/objects/path/path_scenarios.h"
 #include "game/objects/satchel/satchel_control.h"
 #include "game/objects/satchel/satchel_objects.h"
 #include "game/objects/satchel/satchel_scenarios.h"
@@ -168,6 +171,12 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokControlGameSatchel>("ZimbrokControlGameSatchel");
   RegisterObjectClass<TScenarioSatchelStartLevel>("scenario_satchel_start_level");
   RegisterObjectClass<TScenarioSatchelEndLevel>("scenario_satchel_end_level");
+
+  // The path.
+  RegisterObjectClass<TZimbrokControlGamePath>("ZimbrokControlGamePath");
+  RegisterObjectClass<TZimbrokPathElement>("ZimbrokPathElement");
+  RegisterObjectClass<TScenarioPathStartLevel>("scenario_path_start_level");
+  RegisterObjectClass<TScenarioPathEndLevel>("scenario_path_end_level");
 }
 
 }  // namespace zk
