@@ -264,10 +264,10 @@ TEST_F(ZimbrokProgramTest, TheInstalledProgramRunsFromAFreshPrefix) {
       test::RunProgram(cmake, {"--install", build, "--prefix", prefix.string()});
   ASSERT_EQ(install.exit_status, 0) << install.out << install.err;
 
-  for (const char* file : {"bin/zimbrok", "share/zimbrok/data/lang/default.lng",
-                           "share/applications/zimbrok.desktop",
-                           "share/icons/hicolor/48x48/apps/zimbrok.png",
-                           "share/icons/hicolor/256x256/apps/zimbrok.png"}) {
+  for (const char* file :
+       {"bin/zimbrok", "share/zimbrok/data/lang/default.lng", "share/applications/zimbrok.desktop",
+        "share/icons/hicolor/48x48/apps/zimbrok.png",
+        "share/icons/hicolor/256x256/apps/zimbrok.png"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
   const fs::path ini = "data/ini/Zimbrok.ini";
@@ -298,8 +298,8 @@ TEST_F(ZimbrokProgramTest, TheInstalledProgramRunsFromAFreshPrefix) {
     ASSERT_TRUE(program.WaitForEnd(30000)) << "SIGTERM did not end the installed program";
     EXPECT_EQ(program.ExitStatus(), 0) << ReadFile(err);
   }
-  EXPECT_TRUE(fs::is_regular_file(home / ".local/share" / gMakerName / "Zimbrokmac" /
-                                  gUsersFileName));
+  EXPECT_TRUE(
+      fs::is_regular_file(home / ".local/share" / gMakerName / "Zimbrokmac" / gUsersFileName));
   EXPECT_EQ(FilesBelow(prefix), installed) << "the program wrote into its installation";
 }
 
