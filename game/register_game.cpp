@@ -25,6 +25,9 @@
 #include "game/objects/cards/card_control.h"
 #include "game/objects/cards/reaction_objects.h"
 #include "game/objects/cards/reaction_scenarios.h"
+#include "game/objects/path/path_control.h"
+#include "game/objects/path/path_objects.h"
+#include "game/objects/path/path_scenarios.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
@@ -160,6 +163,12 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioTreeStartLevel>("scenario_tree_start_level");
   RegisterObjectClass<TScenarioTreeHideTips>("scenario_tree_hide_tips");
   RegisterObjectClass<TScenarioTreeEndLevel>("scenario_tree_end_level");
+
+  // The path.
+  RegisterObjectClass<TZimbrokControlGamePath>("ZimbrokControlGamePath");
+  RegisterObjectClass<TZimbrokPathElement>("ZimbrokPathElement");
+  RegisterObjectClass<TScenarioPathStartLevel>("scenario_path_start_level");
+  RegisterObjectClass<TScenarioPathEndLevel>("scenario_path_end_level");
 
   // The reaction cards.
   RegisterObjectClass<TControlCardHits>("ZimbrokControlGameReaction");
