@@ -69,7 +69,7 @@ class TScenarioFlyingFish : public TControlStateScenario {
   void EnterCatch(TState& state);
   void EnterExit(TState& state);
 
-  const Ref<IPathFunction>& GetPath() const { return Path; }
+  const Ref<IPathFunction>& GetFlightPath() const { return Path; }
 
  private:
   Ref<IPathFunction> Path;
