@@ -22,6 +22,9 @@
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/cards/card_control.h"
+#include "game/objects/cards/reaction_objects.h"
+#include "game/objects/cards/reaction_scenarios.h"
 #include "game/objects/path/path_control.h"
 #include "game/objects/path/path_objects.h"
 #include "game/objects/path/path_scenarios.h"
@@ -177,6 +180,17 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokPathElement>("ZimbrokPathElement");
   RegisterObjectClass<TScenarioPathStartLevel>("scenario_path_start_level");
   RegisterObjectClass<TScenarioPathEndLevel>("scenario_path_end_level");
+
+  // The reaction cards.
+  RegisterObjectClass<TControlCardHits>("ZimbrokControlGameReaction");
+  RegisterObjectClass<TZimbrokReactionCard>("ZimbrokReactionCard");
+  RegisterObjectClass<TZimbrokCardPicture>("ZimbrokCardPicture");
+  RegisterObjectClass<TScenarioOpenCard>("scenario_open_card");
+  RegisterObjectClass<TScenarioOpenCards>("scenario_open_cards");
+  RegisterObjectClass<TScenarioCloseCards>("scenario_close_cards");
+  RegisterObjectClass<TScenarioFlyingFish>("scenario_flying_fish");
+  RegisterObjectClass<TScenarioReactionStartLevel>("scenario_reaction_start_level");
+  RegisterObjectClass<TScenarioReactionEndLevel>("scenario_reaction_end_level");
 }
 
 }  // namespace zk
