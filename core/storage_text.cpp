@@ -1,6 +1,7 @@
 #include "core/storage_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -209,40 +210,60 @@ bool DeclarationAsksOneByte(std::string_view input) {
   return DeclarationAsksOneByte(input, input.find("<?"));
 }
 
-// What one pass over a text finds for the encoding rule: where its first "<?" starts (npos for
-// none) and whether it holds a byte from 0x80 up. With SSE2, 16 bytes at a time.
+// What one pass over a text finds for the encoding rule. Whether Utf8EncodeText(
+// Utf8DecodeText(Text)) is Text itself: only ASCII and the shortest two- and three-byte
+// sequences, none cut off (such text goes to the parser as it is). And, when it is, where the
+// first "<?" starts (npos for none).
 struct TTextSurvey {
+  bool decodes_to_itself = true;
   size_t first_pi = std::string_view::npos;
-  bool has_high = false;
 };
 
 TTextSurvey SurveyText(std::string_view text) {
-  const size_t n = text.size();
-  const char* p = text.data();
+  const auto* start = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* p = start;
+  const auto* end = p + text.size();
   TTextSurvey r;
-  size_t i = 0;
+  auto cont = [&](const unsigned char* q) { return q < end && (*q & 0xC0) == 0x80; };
 #if defined(__SSE2__)
   const __m128i lt = _mm_set1_epi8('<'), qm = _mm_set1_epi8('?');
-  __m128i high = _mm_setzero_si128();
-  unsigned carry = 0;  // a "<" as the last byte of the block before
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    high = _mm_or_si128(high, x);
-    if (r.first_pi != std::string_view::npos) continue;
-    const unsigned lts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
-    // Bit k: a "?" at k whose "<" is at k - 1.
-    const unsigned pis =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, qm))) & ((lts << 1) | carry);
-    if (pis) r.first_pi = i + static_cast<size_t>(__builtin_ctz(pis)) - 1;
-    carry = lts >> 15;
-  }
-  r.has_high = _mm_movemask_epi8(high) != 0;
-  if (carry && r.first_pi == std::string_view::npos && i < n && p[i] == '?') r.first_pi = i - 1;
 #endif
-  for (; i < n; ++i) {
-    r.has_high |= static_cast<unsigned char>(p[i]) >= 0x80;
-    if (p[i] == '<' && i + 1 < n && p[i + 1] == '?' && r.first_pi == std::string_view::npos)
-      r.first_pi = i;
+  while (p < end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time (with one more to see a "?" after a last "<"): the ASCII ones are
+    // passed over, up to the first byte from 0x80 on.
+    if (end - p > 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if (r.first_pi == std::string_view::npos) {
+        // Bit k: a "?" at k whose "<" is at k - 1; bit 16: a "?" after the block's last "<".
+        // Neither byte can be part of a longer sequence.
+        const unsigned lts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
+        const unsigned qms = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, qm))) |
+                             (p[16] == '?' ? 1u << 16 : 0u);
+        if (const unsigned pis = qms & (lts << 1))
+          r.first_pi = static_cast<size_t>(p - start) + __builtin_ctz(pis) - 1;
+      }
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x));
+      if (high == 0) {
+        p += 16;
+        continue;
+      }
+      p += __builtin_ctz(high);
+    }
+#endif
+    if (*p < 0x80) {
+      if (*p == '<' && p + 1 < end && p[1] == '?' && r.first_pi == std::string_view::npos)
+        r.first_pi = static_cast<size_t>(p - start);
+      ++p;
+    } else if (*p >= 0xC2 && *p < 0xE0 && cont(p + 1)) {
+      p += 2;
+    } else if (*p >= 0xE0 && *p < 0xF0 && cont(p + 1) && cont(p + 2) &&
+               (*p != 0xE0 || p[1] >= 0xA0)) {
+      p += 3;
+    } else {
+      r.decodes_to_itself = false;
+      break;
+    }
   }
   return r;
 }
@@ -406,6 +427,93 @@ bool CheckReferences(std::string_view text) {
   return tidy;
 }
 
+// Whether an "&" at I starts one of the five predefined references.
+bool IsPredefinedEntity(std::string_view text, size_t i) {
+  for (std::string_view name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+    if (text.substr(i, name.size()) == name) return true;
+  return false;
+}
+
+// Bits 0..63 of Bits, each set to the parity of the bits up to and including it.
+uint64_t PrefixParity(uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
+}
+
+// A quick test, 64 bytes at a time, that CheckReferences would find nothing and answer false:
+// true only when the text has no control character of class 3, every "&" starts a predefined
+// reference (so none can be refused, and none is numeric), and "<" and ">" alternate with each
+// "<" ... ">" holding no single quote and an even number of double quotes. Every tag then ends
+// at the first ">" after its "<", its values lie between pairs of double quotes, and the span
+// holds no other "<". False says only that the full check must decide.
+bool PassesReferenceCheckQuickly(std::string_view text) {
+#if defined(__SSE2__)
+  const size_t n = text.size();
+  const char* p = text.data();
+  const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
+                gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&'), top = _mm_set1_epi8(0x1F),
+                tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  uint64_t in_tag = 0;  // all ones when the text before the block ends inside "<" ... ">"
+  uint64_t odd = 0;     // all ones when an odd number of double quotes came before, in tags
+  for (size_t at = 0; at < n; at += 64) {
+    uint64_t lts = 0, gts = 0, quots = 0, apostrophes = 0, controls = 0, amps = 0;
+    if (n - at >= 64) {
+      for (size_t k = 0; k < 64; k += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + k));
+        auto bits = [&](__m128i m) {
+          return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(m))} << k;
+        };
+        // Bytes up to 0x1F, then without tab and the line ends.
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, top), x);
+        if (_mm_movemask_epi8(low))
+          controls |= bits(_mm_andnot_si128(
+              _mm_or_si128(_mm_cmpeq_epi8(x, tab),
+                           _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))),
+              low));
+        lts |= bits(_mm_cmpeq_epi8(x, lt));
+        gts |= bits(_mm_cmpeq_epi8(x, gt));
+        quots |= bits(_mm_cmpeq_epi8(x, quot));
+        apostrophes |= bits(_mm_cmpeq_epi8(x, apos));
+        amps |= bits(_mm_cmpeq_epi8(x, amp));
+      }
+    } else {
+      for (size_t k = 0; at + k < n; ++k) {
+        const char c = p[at + k];
+        const uint64_t bit = uint64_t{1} << k;
+        if (c == '<') lts |= bit;
+        if (c == '>') gts |= bit;
+        if (c == '"') quots |= bit;
+        if (c == '\'') apostrophes |= bit;
+        if (kByteClasses.of[static_cast<unsigned char>(c)] == 3) controls |= bit;
+        if (c == '&') amps |= bit;
+      }
+    }
+    // Inside a tag: from a "<" up to (not including) the next ">". The brackets must alternate:
+    // each "<" opens where no tag is open, each ">" closes an open one.
+    const uint64_t tag = PrefixParity(lts | gts) ^ in_tag;
+    if ((lts & ~tag) | (gts & tag)) return false;
+    // Single quotes inside tags and control characters anywhere: the full check decides.
+    if ((apostrophes & tag) | controls) return false;
+    // Double quotes inside tags pair up before each ">".
+    const uint64_t open_quote = PrefixParity(quots & tag) ^ odd;
+    if (gts & open_quote) return false;
+    for (uint64_t a = amps; a; a &= a - 1)
+      if (!IsPredefinedEntity(text, at + static_cast<size_t>(__builtin_ctzll(a)))) return false;
+    in_tag = (tag >> 63) ? ~uint64_t{0} : 0;
+    odd = (open_quote >> 63) ? ~uint64_t{0} : 0;
+  }
+  return true;
+#else
+  (void)text;
+  return false;
+#endif
+}
+
 bool HasFourByteSequence(const char* s) {
   for (; *s; ++s)
     if (static_cast<unsigned char>(*s) >= 0xF0) return true;
@@ -452,7 +560,7 @@ void TidyParsedTree(pugi::xml_node root) {
 
 void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
   doc.reset();
-  const bool tidy = CheckReferences(text);
+  const bool tidy = !PassesReferenceCheckQuickly(text) && CheckReferences(text);
   // Line ends and white space in attribute values are kept as written, so that a saved text
   // reads back as the same bytes.
   const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments |
@@ -486,50 +594,14 @@ std::u16string DecodeByDeclaration(std::string_view input) {
   return DeclarationAsksOneByte(input) ? AnsiToWideString(input) : Utf8DecodeText(input);
 }
 
-namespace {
-
-// True when Utf8EncodeText(Utf8DecodeText(Text)) is Text itself: only ASCII and the shortest
-// two- and three-byte sequences, none cut off. Such text goes to the parser as it is.
-bool DecodesToItself(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  auto cont = [&](const unsigned char* q) { return q < end && (*q & 0xC0) == 0x80; };
-  while (p < end) {
-    // Sixteen or eight ASCII bytes at a time.
-    uint64_t word;
-#if defined(__SSE2__)
-    if (end - p >= 16 &&
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) {
-      p += 16;
-      continue;
-    }
-#endif
-    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
-      p += 8;
-    } else if (*p < 0x80) {
-      ++p;
-    } else if (*p >= 0xC2 && *p < 0xE0 && cont(p + 1)) {
-      p += 2;
-    } else if (*p >= 0xE0 && *p < 0xF0 && cont(p + 1) && cont(p + 2) &&
-               (*p != 0xE0 || p[1] >= 0xA0)) {
-      p += 3;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 void LoadXmlAutoEncoding(pugi::xml_document& doc, std::string_view input) {
   size_t zero = input.find('\0');
   if (zero != std::string_view::npos) input = input.substr(0, zero);
   const std::string_view sig(kBinaryXmlSignature, kBinaryXmlSignatureSize);
-  // One pass finds the declaration and whether any byte needs the decoding check.
+  // One pass finds whether the text decodes to itself and where its declaration is.
   const TTextSurvey survey = SurveyText(input);
-  if (!DeclarationAsksOneByte(input, survey.first_pi) &&
-      (!survey.has_high || DecodesToItself(input)) && input.substr(0, sig.size()) != sig) {
+  if (survey.decodes_to_itself && !DeclarationAsksOneByte(input, survey.first_pi) &&
+      input.substr(0, sig.size()) != sig) {
     ParseXmlMarkup(doc, input);
     return;
   }
