@@ -100,7 +100,7 @@ TEST(EncodingRule, SavedOneByteDocumentDeclaresWhatItIsWrittenIn) {
 }
 
 // The encoding rule reads most texts without decoding them first; wherever the declaration, an
-// instruction or a byte from 0x80 up falls (sixteen-byte blocks are looked at together), the
+// instruction or a byte from 0x80 up falls (blocks of bytes are looked at together), the
 // result is the one of decoding the text by its declaration and reading that.
 TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
   auto outcome = [](bool decode_first, const std::string& text) -> std::string {
@@ -127,7 +127,7 @@ TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
   };
   int one_byte = 0;
   for (const std::string& t : templates) {
-    for (size_t k = 0; k <= 40; ++k) {
+    for (size_t k = 0; k <= 72; ++k) {
       std::string text = t;
       text.replace(text.find('@'), 1, std::string(k, t[0] == '@' ? ' ' : 'x'));
       const std::string got = outcome(false, text);
