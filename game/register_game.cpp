@@ -25,6 +25,8 @@
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
+#include "game/objects/puzzle/puzzle_control.h"
+#include "game/objects/puzzle/puzzle_objects.h"
 #include "game/pictures/diffs/diffs_control.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
@@ -157,6 +159,13 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioTreeStartLevel>("scenario_tree_start_level");
   RegisterObjectClass<TScenarioTreeHideTips>("scenario_tree_hide_tips");
   RegisterObjectClass<TScenarioTreeEndLevel>("scenario_tree_end_level");
+
+  // The puzzle.
+  RegisterObjectClass<TZimbrokControlGamePuzzle>("ZimbrokControlGamePuzzle");
+  RegisterObjectClass<TZimbrokPuzzleElement>("ZimbrokPuzzleElement");
+  RegisterObjectClass<TScenarioShowImage>("scenario_show_image");
+  RegisterObjectClass<TScenarioPuzzleStartLevel>("scenario_puzzle_start_level");
+  RegisterObjectClass<TScenarioPuzzleEndLevel>("scenario_puzzle_end_level");
 }
 
 }  // namespace zk
