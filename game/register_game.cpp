@@ -22,6 +22,7 @@
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/satchel/satchel_objects.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
@@ -159,6 +160,11 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioTreeStartLevel>("scenario_tree_start_level");
   RegisterObjectClass<TScenarioTreeHideTips>("scenario_tree_hide_tips");
   RegisterObjectClass<TScenarioTreeEndLevel>("scenario_tree_end_level");
+
+  // The satchel.
+  RegisterObjectClass<TZimbrokSatchelElement>("ZimbrokSatchelElement");
+  RegisterObjectClass<TScenarioElementMove>("scenario_element_move");
+  RegisterObjectClass<TScenarioResetElement>("scenario_reset_element");
 
   // The puzzle.
   RegisterObjectClass<TZimbrokControlGamePuzzle>("ZimbrokControlGamePuzzle");
