@@ -365,5 +365,38 @@ TEST_F(PuzzleWithoutGlideTest, WithoutACloseButtonTheFinishedPuzzleEndsByItself)
   EXPECT_EQ(Results()->GetValue("skipped", Variant("")).ToString(), "yes");
 }
 
+class PuzzleRealGlideTest : public PuzzleTest {};
+
+TEST_F(PuzzleRealGlideTest, EachPieceGlidesExactlyHomeAndTheLastArrivalEndsPlay) {
+  TPuzzleScreenMarkup markup;
+  markup.moving_type = "scenario_element_move";  // 100 ms
+  LoadScreen(markup);
+  StartLevel(1);
+  PlayFromStart();
+  struct {
+    const char* name;
+    TPoint press, drop;  // the drop leaves the anchor 12, -9 px from home
+  } const moves[] = {{"a", {110, 410}, {122, 101}}, {"b", {210, 410}, {222, 101}}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.name);
+    Mouse(11, move.press.X, move.press.Y);
+    Mouse(10, move.drop.X, move.drop.Y);
+    Mouse(11, move.drop.X, move.drop.Y);
+    ASSERT_EQ(PieceState(move.name), "placed");
+    EXPECT_EQ(Looks(move.name), "placed");  // home from the put-down on, while it glides
+    const double home = std::string(move.name) == "a" ? 100 : 200;
+    Frames(6);  // on its way
+    EXPECT_GT(Piece(move.name)->GetAnchorLeft(), home);
+    EXPECT_LT(Piece(move.name)->GetAnchorLeft(), home + 12);
+    EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Playing);
+    Frames(9);
+    EXPECT_EQ(Piece(move.name)->GetAnchorLeft(), home);
+    EXPECT_EQ(Piece(move.name)->GetAnchorTop(), 100);
+    EXPECT_EQ(Looks(move.name), "placed");
+  }
+  EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Completing);
+  EXPECT_EQ(Sounds("sound_level_completed"), 1);
+}
+
 }  // namespace
 }  // namespace zk::test::puzzle

@@ -39,13 +39,6 @@ class PuzzleObjectsTest : public PuzzleTest {
     }
     return false;
   }
-  std::string Looks(const std::string& piece) {
-    std::string shown;
-    for (const char* look : {"normal", "draging", "placed"}) {
-      if (Piece(piece)->FindWidget(look)->GetVisible()) shown += std::string(shown.empty() ? "" : ",") + look;
-    }
-    return shown;
-  }
 };
 
 TEST_F(PuzzleObjectsTest, APieceShowsTheLookOfItsStateAndKeepsItWhileMoving) {

@@ -127,6 +127,16 @@ std::string PuzzleTest::PieceState(const std::string& name) {
   return piece ? piece->GetProperty("state").ToString() : "(no piece)";
 }
 
+std::string PuzzleTest::Looks(const std::string& name) {
+  std::string shown;
+  for (const char* look : {"normal", "draging", "placed"}) {
+    Ref<IWidget> widget = Piece(name) ? Piece(name)->FindWidget(look) : nullptr;
+    if (!widget || !widget->GetVisible()) continue;
+    shown += std::string(shown.empty() ? "" : ",") + look;
+  }
+  return shown;
+}
+
 void PuzzleTest::Mouse(int32_t kind, int32_t x, int32_t y) {
   game->engine->mouse = TPoint{x, y};
   if (Ref<IGameScreenSlave> top = game->Top()) top->ScreenMouseEvent(kind, x, y, 0);

@@ -44,6 +44,8 @@ class PuzzleTest : public GameScreenTestBase {
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
   Ref<IWidget> Piece(const std::string& name);
   std::string PieceState(const std::string& name);
+  // The looks of the piece shown, among "normal", "draging" and "placed", joined by ",".
+  std::string Looks(const std::string& name);
   // A mouse event of that kind at a point of the screen (10 move, 11 left press...).
   void Mouse(int32_t kind, int32_t x, int32_t y);
   // A left press at 10, 10 inside the piece, where it stands now.
