@@ -22,6 +22,9 @@
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/path/path_control.h"
+#include "game/objects/path/path_objects.h"
+#include "game/objects/path/path_scenarios.h"
 #include "game/objects/satchel/satchel_objects.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
@@ -165,6 +168,12 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokSatchelElement>("ZimbrokSatchelElement");
   RegisterObjectClass<TScenarioElementMove>("scenario_element_move");
   RegisterObjectClass<TScenarioResetElement>("scenario_reset_element");
+
+  // The path.
+  RegisterObjectClass<TZimbrokControlGamePath>("ZimbrokControlGamePath");
+  RegisterObjectClass<TZimbrokPathElement>("ZimbrokPathElement");
+  RegisterObjectClass<TScenarioPathStartLevel>("scenario_path_start_level");
+  RegisterObjectClass<TScenarioPathEndLevel>("scenario_path_end_level");
 
   // The puzzle.
   RegisterObjectClass<TZimbrokControlGamePuzzle>("ZimbrokControlGamePuzzle");
