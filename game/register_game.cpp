@@ -25,7 +25,9 @@
 #include "game/objects/path/path_control.h"
 #include "game/objects/path/path_objects.h"
 #include "game/objects/path/path_scenarios.h"
+#include "game/objects/satchel/satchel_control.h"
 #include "game/objects/satchel/satchel_objects.h"
+#include "game/objects/satchel/satchel_scenarios.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
@@ -168,6 +170,9 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokSatchelElement>("ZimbrokSatchelElement");
   RegisterObjectClass<TScenarioElementMove>("scenario_element_move");
   RegisterObjectClass<TScenarioResetElement>("scenario_reset_element");
+  RegisterObjectClass<TZimbrokControlGameSatchel>("ZimbrokControlGameSatchel");
+  RegisterObjectClass<TScenarioSatchelStartLevel>("scenario_satchel_start_level");
+  RegisterObjectClass<TScenarioSatchelEndLevel>("scenario_satchel_end_level");
 
   // The path.
   RegisterObjectClass<TZimbrokControlGamePath>("ZimbrokControlGamePath");
