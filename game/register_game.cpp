@@ -34,6 +34,8 @@
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
+#include "game/objects/puzzle/puzzle_control.h"
+#include "game/objects/puzzle/puzzle_objects.h"
 #include "game/pictures/diffs/diffs_control.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
@@ -191,6 +193,13 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioFlyingFish>("scenario_flying_fish");
   RegisterObjectClass<TScenarioReactionStartLevel>("scenario_reaction_start_level");
   RegisterObjectClass<TScenarioReactionEndLevel>("scenario_reaction_end_level");
+
+  // The puzzle.
+  RegisterObjectClass<TZimbrokControlGamePuzzle>("ZimbrokControlGamePuzzle");
+  RegisterObjectClass<TZimbrokPuzzleElement>("ZimbrokPuzzleElement");
+  RegisterObjectClass<TScenarioShowImage>("scenario_show_image");
+  RegisterObjectClass<TScenarioPuzzleStartLevel>("scenario_puzzle_start_level");
+  RegisterObjectClass<TScenarioPuzzleEndLevel>("scenario_puzzle_end_level");
 }
 
 }  // namespace zk

@@ -49,7 +49,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GamePath2", PlayLevel(17, "africa")},
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
-      {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_GamePuzzle", [] {
+         Params params = PlayLevel(12, "europe");
+         params["resourcename"] = "lvl_12";  // the region adds the picture of a puzzle level
+         return params;
+       }()},
       {"GS_GameReaction", PlayLevel(22, "button_reaction")},
       {"GS_StatNonogram",
        Finished({{"level", "7"}, {"level_hints_used", "1"}, {"level_errors", "0"}})},
@@ -93,7 +97,11 @@ const std::map<std::string, Params>& ShowParams() {
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
-const std::set<std::string> kGameNotBuilt = {"GS_GamePuzzle"};
+const std::set<std::string> kGameNotBuilt = {};
+
+// Mini-game screens also shown with their finished board, by their game control.
+const std::map<std::string, std::string> kFinishedBoards = {
+    {"GS_GamePuzzle", "control_game_puzzle"}};
 
 bool WaitsForTheStart(const std::string& fault) {
   return fault.find(": lies outside the screen") != std::string::npos ||
@@ -221,6 +229,15 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
     ASSERT_EQ(Top(), name);
     Run(2000);
     Capture(name);
+    // Games whose finished board is a screen of its own: the level skipped, the board as it
+    // waits for its close button.
+    if (auto finished = kFinishedBoards.find(name); finished != kFinishedBoards.end()) {
+      Ref<IWidget> control = screen->GetWindow()->FindWidget(finished->second);
+      ASSERT_TRUE(control) << finished->second;
+      control->OnCommand(20, nullptr);
+      Run(3000);
+      Capture(name + "_finished");
+    }
     // Back to the main screen, closing whatever the screen left above it.
     while (Top() != "GS_Main" && !Top().empty()) {
       ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
