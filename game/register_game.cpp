@@ -25,6 +25,9 @@
 #include "game/objects/path/path_control.h"
 #include "game/objects/path/path_objects.h"
 #include "game/objects/path/path_scenarios.h"
+#include "game/objects/satchel/satchel_control.h"
+#include "game/objects/satchel/satchel_objects.h"
+#include "game/objects/satchel/satchel_scenarios.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
@@ -160,6 +163,14 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioTreeStartLevel>("scenario_tree_start_level");
   RegisterObjectClass<TScenarioTreeHideTips>("scenario_tree_hide_tips");
   RegisterObjectClass<TScenarioTreeEndLevel>("scenario_tree_end_level");
+
+  // The satchel.
+  RegisterObjectClass<TZimbrokSatchelElement>("ZimbrokSatchelElement");
+  RegisterObjectClass<TScenarioElementMove>("scenario_element_move");
+  RegisterObjectClass<TScenarioResetElement>("scenario_reset_element");
+  RegisterObjectClass<TZimbrokControlGameSatchel>("ZimbrokControlGameSatchel");
+  RegisterObjectClass<TScenarioSatchelStartLevel>("scenario_satchel_start_level");
+  RegisterObjectClass<TScenarioSatchelEndLevel>("scenario_satchel_end_level");
 
   // The path.
   RegisterObjectClass<TZimbrokControlGamePath>("ZimbrokControlGamePath");

@@ -92,8 +92,7 @@ const std::map<std::string, Params>& ShowParams() {
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
-const std::set<std::string> kGameNotBuilt = {"GS_GameSatchel", "GS_GameSatchel2",
-                                             "GS_GamePuzzle"};
+const std::set<std::string> kGameNotBuilt = {"GS_GamePuzzle"};
 
 bool WaitsForTheStart(const std::string& fault) {
   return fault.find(": lies outside the screen") != std::string::npos ||
@@ -306,6 +305,39 @@ TEST_F(GalleryTest, EveryTutorialStepShowsItsTextsAndPictures) {
     ASSERT_EQ(Top(), "GS_Main");
   }
   EXPECT_EQ(steps, 22);
+}
+
+// The satchel screens at the end of a level as well: the finished board, left on screen with
+// its close button until the player closes it.
+TEST_F(GalleryTest, SatchelScreensAtTheEndOfALevel) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
+  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ParkPointer();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  Run(2000);
+  for (const char* name : {"GS_GameSatchel", "GS_GameSatchel2"}) {
+    SCOPED_TRACE(name);
+    Ref<IParamCollection> params = CreateParamCollection();
+    for (const auto& [key, value] : ShowParams().at(name)) params->SetValue(key, Variant(value));
+    ASSERT_TRUE(Game().ShowGameScreen(name, params.get()));
+    RunUntilTop("GS_HelpSatchel");
+    ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(500);
+    ASSERT_EQ(Top(), name);
+    // The skip as the screen sends it to its control.
+    TopScreen()->GetWindow()->FindWidget("control_game_satchel")->OnCommand(20, nullptr);
+    Run(1000);
+    ASSERT_TRUE(TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible());
+    Capture(std::string(name) + "_end");
+    while (Top() != "GS_Main" && !Top().empty()) {
+      ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
+      Run(1000);
+    }
+  }
 }
 
 // Screens the built screens and controls open by name.
