@@ -35,15 +35,8 @@ constexpr TColour kCompletedMarker{62, 142, 85};
 class MapPlayTest : public test::NonogramPlayer {
  protected:
   void StartAsAda() {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    ASSERT_TRUE(profiles);
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(1500);
   }
   // Whether the presented pixel at (X, Y) of the 800 x 600 game is within a few steps of C.
