@@ -91,7 +91,7 @@ class TNonogramGame : public TAbstractObject, public virtual IGameScreenOwner {
   }
   bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
   IGSCollection* GetGameScreens() override { return nullptr; }
-  IHighScores* GetHighScores() override { return nullptr; }
+  IHighScores* GetHighScores() override { return high_scores.get(); }
   IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
   ILevelRecords* GetLevelRecords() override { return nullptr; }
   ICursorCollection* GetCursors() override { return cursors.get(); }
@@ -101,6 +101,7 @@ class TNonogramGame : public TAbstractObject, public virtual IGameScreenOwner {
   Ref<IParamCollection> params = CreateParamCollection();
   Ref<TUserProfileCollection> profiles = Create<TUserProfileCollection>();
   Ref<TRecordingCursors> cursors = Create<TRecordingCursors>();
+  Ref<IHighScores> high_scores;  // none unless a test gives one
   std::vector<std::string> shown;
 };
 
