@@ -50,7 +50,7 @@ class TStackGame : public TAbstractObject, public virtual IGameScreenOwner {
   bool ShowGameScreen(const std::string& name, IParamCollection* params) override;
   bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) override;
   IGSCollection* GetGameScreens() override { return screens.get(); }
-  IHighScores* GetHighScores() override { return nullptr; }
+  IHighScores* GetHighScores() override { return high_scores.get(); }
   IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
   ILevelRecords* GetLevelRecords() override { return nullptr; }
   ICursorCollection* GetCursors() override { return cursors.get(); }
@@ -81,6 +81,7 @@ class TStackGame : public TAbstractObject, public virtual IGameScreenOwner {
   std::string ProfileValue(const std::string& name);
 
   Ref<TControlEngine> engine = Create<TControlEngine>();
+  Ref<IHighScores> high_scores;  // none unless a test gives one
   Ref<TGSCollection> screens = Create<TGSCollection>();
   std::vector<Ref<IGameScreenSlave>> stack;
   std::vector<TCall> shown;
