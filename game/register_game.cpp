@@ -24,6 +24,9 @@
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/path/path_control.h"
+#include "game/objects/path/path_objects.h"
+#include "game/objects/path/path_scenarios.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
@@ -163,6 +166,12 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioTreeStartLevel>("scenario_tree_start_level");
   RegisterObjectClass<TScenarioTreeHideTips>("scenario_tree_hide_tips");
   RegisterObjectClass<TScenarioTreeEndLevel>("scenario_tree_end_level");
+
+  // The path.
+  RegisterObjectClass<TZimbrokControlGamePath>("ZimbrokControlGamePath");
+  RegisterObjectClass<TZimbrokPathElement>("ZimbrokPathElement");
+  RegisterObjectClass<TScenarioPathStartLevel>("scenario_path_start_level");
+  RegisterObjectClass<TScenarioPathEndLevel>("scenario_path_end_level");
 }
 
 }  // namespace zk

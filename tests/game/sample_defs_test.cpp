@@ -274,8 +274,10 @@ TEST_F(SampleDefsTest, OtherGamesCarryTheirBoardItems) {
   EXPECT_GE(with_items, 6);
   Ref<ILevelDef> path = levels->GetLevelDefByNumber(9);
   ASSERT_TRUE(path);
-  ASSERT_TRUE(path->GetPaths()->GetPathAt(0, 2));
-  EXPECT_EQ(path->GetPaths()->GetPathAt(0, 2)->GetProperty("path_col"), Variant(int32_t{2}));
+  ASSERT_TRUE(path->GetPaths()->GetPathAt(2, 1));
+  EXPECT_EQ(path->GetPaths()->GetPathAt(2, 1)->GetProperty("path_col"), Variant(int32_t{1}));
+  EXPECT_EQ(path->GetPaths()->GetPathAt(2, 1)->GetProperty("path_row"), Variant(int32_t{2}));
+  EXPECT_FALSE(path->GetPaths()->GetPathAt(1, 2));
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ const std::map<std::string, Params>& ShowParams() {
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
-const std::set<std::string> kGameNotBuilt = {"GS_GamePath", "GS_GamePath2", "GS_GameSatchel",
-                                             "GS_GameSatchel2", "GS_GamePuzzle"};
+const std::set<std::string> kGameNotBuilt = {"GS_GameSatchel", "GS_GameSatchel2",
+                                             "GS_GamePuzzle"};
 
 bool WaitsForTheStart(const std::string& fault) {
   return fault.find(": lies outside the screen") != std::string::npos ||
@@ -244,6 +244,50 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
   }
   for (const std::string& name : names) {
     EXPECT_TRUE(shown_.count(name)) << name << " is missing from the gallery";
+  }
+}
+
+// The path boards at the end of a level: the entry piece turned until it lies on the path, the
+// level skipped, and the finished board left with its close button, as a player sees it before
+// closing it. (The start of play is the board in the gallery above.)
+TEST_F(GalleryTest, ThePathBoardsShowTheirEnd) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
+  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ParkPointer();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  Run(2000);
+  for (const std::string name : {"GS_GamePath", "GS_GamePath2"}) {
+    SCOPED_TRACE(name);
+    Ref<IParamCollection> params = CreateParamCollection();
+    for (const auto& [key, value] : ShowParams().at(name)) params->SetValue(key, Variant(value));
+    ASSERT_TRUE(Game().ShowGameScreen(name, params.get()));
+    const std::string help = name == "GS_GamePath" ? "GS_HelpPath" : "GS_HelpPath2";
+    RunUntilTop(help);
+    ASSERT_EQ(Top(), help);
+    ClickWidget("button_close");
+    RunUntilTop(name);
+    ASSERT_EQ(Top(), name);
+    Ref<IWidget> control = TopScreen()->GetWindow()->FindWidget("control_game_path");
+    ASSERT_TRUE(control);
+    Ref<IWidget> entry = control->FindWidget("cells/0_0");
+    ASSERT_TRUE(entry);
+    for (int i = 0; i < 3 && entry->GetProperty("state").ToString() != "correct"; ++i) {
+      ClickWidget("control_game_path/cells/0_0");
+    }
+    EXPECT_EQ(entry->GetProperty("state").ToString(), "correct");
+    control->OnCommand(20, nullptr);  // the skip
+    ParkPointer();
+    Run(1000);
+    ASSERT_TRUE(TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible());
+    Capture(name + "_end");
+    while (Top() != "GS_Main" && !Top().empty()) {
+      ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
+      Run(1000);
+    }
   }
 }
 
