@@ -1,7 +1,8 @@
 // The sample game on the built data root with the headless platform, in processor time:
 // start-up to the main screen, one full frame of the busiest screen (find the differences, with
-// particles, pictures and texts), and a paragraph of text through the bitmap font. Each benchmark checks that the game really got there and drew
-// something; the program fails otherwise. Goal for a frame: below 2 ms.
+// particles, pictures and texts), and a paragraph of text through the bitmap font. Each benchmark
+// checks that the game really got there and drew something; the program fails otherwise. Goal for a
+// frame: below 2 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -28,6 +29,7 @@
 #include "shell/game.h"
 #include "shell/register_shell.h"
 #include "shell/shell_settings.h"
+#include "tests/support/lent_platform.h"
 #include "widgets/register_widgets.h"
 #include "widgets/text_widget.h"
 #include "widgets/widget_helpers.h"
@@ -35,34 +37,7 @@
 namespace zk {
 namespace {
 
-// Lends the bench's platform to an engine.
-class TLentPlatform : public IPlatform {
- public:
-  explicit TLentPlatform(IPlatform& p) : p_(p) {}
-  uint64_t Microseconds() override { return p_.Microseconds(); }
-  void WaitUntil(uint64_t when) override { p_.WaitUntil(when); }
-  uint32_t WallClockSeconds() override { return p_.WallClockSeconds(); }
-  void GetDisplaySize(int& w, int& h) override { p_.GetDisplaySize(w, h); }
-  bool CreateWindow(int x, int y, int w, int h, const std::string& t) override {
-    return p_.CreateWindow(x, y, w, h, t);
-  }
-  bool CreateFullScreen(int w, int h) override { return p_.CreateFullScreen(w, h); }
-  bool GetWindowPosition(int& x, int& y) override { return p_.GetWindowPosition(x, y); }
-  bool IsWindowCollapsed() override { return p_.IsWindowCollapsed(); }
-  bool SetWindowTitle(const std::string& t) override { return p_.SetWindowTitle(t); }
-  void DestroyDisplay() override { p_.DestroyDisplay(); }
-  void Present(const uint32_t* px, int w, int h, std::span<const PlatformRect> changed) override {
-    p_.Present(px, w, h, changed);
-  }
-  bool PollEvent(PlatformEvent& e) override { return p_.PollEvent(e); }
-  MouseState GetMouseState() override { return p_.GetMouseState(); }
-  void SetSystemCursorVisible(bool v) override { p_.SetSystemCursorVisible(v); }
-  bool OpenURL(const std::string& url) override { return p_.OpenURL(url); }
-  std::unique_ptr<IAudioOutput> CreateAudioOutput() override { return p_.CreateAudioOutput(); }
-
- private:
-  IPlatform& p_;
-};
+using test::TLentPlatform;
 
 // The program's start-up of the units, as its main runs it.
 void StartUnits() {
@@ -227,7 +202,8 @@ void BM_FrameBusiestScreen(benchmark::State& state) {
   };
   start_level();
   if (run.Top() != "GS_GameDiffs") {
-    state.SkipWithError(("the level did not show; the top screen is \"" + run.Top() + "\"").c_str());
+    state.SkipWithError(
+        ("the level did not show; the top screen is \"" + run.Top() + "\"").c_str());
     return;
   }
   // Two of the level's patches (the bird and the window) on the screen: copy 1 at (20, 100),

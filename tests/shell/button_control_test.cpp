@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control_test_util.h"
+#include "support/control_screen.h"
 
 namespace zk::test {
 namespace {
@@ -136,7 +136,7 @@ TEST_F(ButtonControlTest, HoverFollowsThePointerAlsoWhileAnotherWidgetHoldsTheCa
 
   // Without an engine nothing changes.
   screen->engine->mouse = TPoint{50, 20};
-  Ref<TControlEngine> keep = screen->engine;
+  Ref<TRecordingEngine> keep = screen->engine;
   screen->engine.reset();
   screen->Update(10);
   EXPECT_FALSE(b->GetHovered());
@@ -177,7 +177,7 @@ TEST_F(ButtonControlTest, CloseGivesTheHandlerAsTheScreenAndUrlGoesToTheEngine) 
   LoadButton(R"(enabled="yes" actiontype="closegamescreen")");
   screen->Click(50, 20);
   ASSERT_EQ(screen->game->closed.size(), 1u);
-  EXPECT_EQ(screen->game->closed[0], static_cast<IGameScreenSlave*>(screen.get()));
+  EXPECT_EQ(screen->game->closed[0].screen, static_cast<IGameScreenSlave*>(screen.get()));
 
   screen = Create<TFakeScreen>();
   Ref<TButtonControl> b = LoadButton(R"(enabled="yes" actiontype="url" url="ftp://x/y")");

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "control_test_util.h"
 #include "shell/controls/edit_control.h"
 #include "shell/controls/track_bar_control.h"
 #include "shell/game_screen.h"
+#include "support/control_screen.h"
 
 namespace zk::test {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(ControlsOnScreenTest, TypingTabbingDraggingAndClickingThroughTheScreen) {
             (std::vector<std::string>{"edit_name 4", "edit_name 4", "trackbar_musicvolume 3",
                                       "trackbar_musicvolume 3", "button_ok 1"}));
   ASSERT_EQ(game->closed.size(), 1u);
-  EXPECT_EQ(game->closed[0], static_cast<IGameScreenSlave*>(gs.get()));
+  EXPECT_EQ(game->closed[0].screen, static_cast<IGameScreenSlave*>(gs.get()));
 }
 
 }  // namespace

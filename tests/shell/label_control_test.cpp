@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "control_test_util.h"
 #include "core/languages.h"
+#include "support/control_screen.h"
 
 namespace zk::test {
 namespace {

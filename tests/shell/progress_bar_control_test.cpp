@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control_test_util.h"
+#include "support/control_screen.h"
 
 namespace zk::test {
 namespace {

@@ -24,7 +24,8 @@ class QuitScreensTest : public test::ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    owner->profiles = Create<TUserProfileCollection>();
+    owner->profiles = Create<test::TCountingProfiles>();
+    owner->profiles->write_file = true;
     owner->profiles->GetOrCreateProfile("Ann");
     new_user = owner->Add<TGameScreenNewUser>(kNewUserXml);
     owner->Add<TGameScreen>(

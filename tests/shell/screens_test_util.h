@@ -91,8 +91,6 @@ class TStackOwner : public TFakeOwner {
     }
     return text + "}";
   }
-  IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
-
   // One frame: the top screen's update, the closed screens leave, the stacked screens
   // prepare their drawing.
   void Update(int32_t dt) {
@@ -125,7 +123,6 @@ class TStackOwner : public TFakeOwner {
 
   std::vector<Ref<IGameScreenSlave>> stack;
   Ref<IParamCollection> last_results;
-  Ref<IUserProfileCollection> profiles;
 };
 
 // A resource that logs when its data is loaded and unloaded.
@@ -147,16 +144,11 @@ class TScreensEngine : public TLogEngine {
     Note("Save " + file_name);
     return true;
   }
-  Ref<IResource> FindResource(const std::string& name) override {
-    auto it = resources.find(name);
-    return it == resources.end() ? nullptr : it->second;
-  }
   void AddResource(const std::string& name) {
     auto resource = Create<TLogResource>();
     resource->SetName(name);
     resources[name] = resource;
   }
-  std::map<std::string, Ref<IResource>> resources;
 };
 
 class ScreensTest : public ShellTest {

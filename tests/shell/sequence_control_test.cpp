@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control_test_util.h"
+#include "support/control_screen.h"
 
 namespace zk::test {
 namespace {

@@ -22,6 +22,8 @@
 #include "functions/register_functions.h"
 #include "shell/game_screen.h"
 #include "shell/register_shell.h"
+#include "support/recording_engine.h"
+#include "support/recording_screen_owner.h"
 #include "widgets/cursor.h"
 #include "widgets/register_widgets.h"
 #include "widgets/screen_intf.h"
@@ -43,90 +45,24 @@ inline void Note(const std::string& line) {
   ShellLog().push_back(line);
 }
 
-// An engine that records what the shell asks of it. Its options are a parameter list that
-// starts with a few of the engine's own; a name that is not in it is no option.
-class TLogEngine : public TAbstractObject, public virtual IEngine {
+// The recording engine writing to the shell log, with a few options of the engine's own; a name
+// that is not in them is no option. Saves and display changes succeed; the resource group
+// "broken" cannot be loaded.
+class TLogEngine : public TRecordingEngine {
  public:
   TLogEngine() {
-    options = CreateParamCollection();
+    log = &ShellLog();
     options->SetValue("FullScreenMode", Variant("no"));
     options->SetValue("ShowFPS", Variant("no"));
     options->SetValue("ShowRects", Variant("yes"));
     options->SetValue("MusicVolume", Variant("30"));
     options->SetValue("SoundVolume", Variant("70"));
     options->SetValue("ScreenWidth", Variant("640"));
+    saves_succeed = true;
+    display_applies = true;
+    broken_group = "broken";
+    mouse = TPoint{0, 0};
   }
-  std::string GetApplicationPath() override { return app_path; }
-  std::string GetUserDataPath() override { return user_path; }
-  bool SaveTextToUserFile(const std::string&, const std::string& file_name) override {
-    Note("SaveTextToUserFile " + file_name);
-    return true;
-  }
-  bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
-  void SetOption(const std::string& name, const Variant& value) override {
-    Note("SetOption " + name + "=" + value.ToString());
-    options->SetValue(name, value);
-  }
-  Variant GetOption(const std::string& name) override { return options->GetValue(name, Variant()); }
-  bool ApplyDisplayOptions() override {
-    Note("ApplyDisplayOptions");
-    return true;
-  }
-  std::string LoadTextFile(const std::string& file_name, const std::string& key) override {
-    Note("LoadTextFile " + file_name + (key.empty() ? "" : " key=" + key));
-    auto it = files.find(file_name);
-    if (it == files.end()) return {};
-    return key.empty() ? it->second : DecipherFromHex(it->second, key);
-  }
-  void LoadResources(IHierStorage* storage, const std::string& group, bool pump) override {
-    Note("LoadResources " + group + (pump ? " pump" : "") + " " +
-         (storage ? storage->GetName() : std::string("null")));
-    if (group == "broken") throw Exception("a resource of the group cannot be made");
-  }
-  void LoadResourceFile(const std::string& file_name, const std::string& group,
-                        bool pump) override {
-    Note("LoadResourceFile " + file_name + " " + group + (pump ? " pump" : ""));
-    if (on_load_resource_file) on_load_resource_file(file_name);
-  }
-  void UnloadResources(const std::string& group) override { Note("UnloadResources " + group); }
-  Ref<IResource> FindResource(const std::string&) override { return nullptr; }
-  void DeleteResource(const std::string&) override {}
-  TPoint GetMousePos() override { return mouse; }
-  bool IsMouseOverContent() override { return mouse_over; }
-  void SetMousePos(int32_t, int32_t) override {}
-  void HideSystemCursor() override { Note("HideSystemCursor"); }
-  void ShowSystemCursor() override {}
-  uint32_t PlayMusic(IMusic* music) override {
-    Note("PlayMusic " + music->GetName());
-    return 7;
-  }
-  void StopMusic(IMusic* music) override { Note("StopMusic " + music->GetName()); }
-  uint32_t PlaySound(ISound* sound) override {
-    Note("PlaySound " + sound->GetName());
-    return 42;
-  }
-  void StopSound(ISound* sound) override { Note("StopSound " + sound->GetName()); }
-  void StopAllSounds() override {}
-  void SetMusicVolume(const Variant&) override {}
-  void Quit() override {}
-  void RunFile(const std::string&) override {}
-  void OpenURL(const std::string&) override {}
-  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
-  Ref<IGame> GetGame() override { return nullptr; }
-  void InvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
-    rects.push_back(TRect{left, top, right, bottom});
-  }
-  void EndFrame() override {}
-  void Update(uint32_t) override {}
-
-  Ref<IParamCollection> options;
-  std::string app_path = "./";
-  std::string user_path = "./";
-  std::map<std::string, std::string> files;
-  std::vector<TRect> rects;
-  TPoint mouse;
-  bool mouse_over = true;
-  std::function<void(const std::string&)> on_load_resource_file;
 };
 
 // "probe_widget": a box ("width", "height") that may be a tab stop ("tabstop") and logs, under
@@ -229,35 +165,19 @@ class TProbeScreen : public TGameScreen {
   std::function<void(TProbeScreen&, const std::string&)> on_child_closed;
 };
 
-// The game as a screen sees it: an engine, cursors and screens; game parameters are a plain
-// list, and what is set without saving is logged.
-class TFakeOwner : public TAbstractObject, public virtual IGameScreenOwner {
+// The game as a screen sees it: the recording owner with a list of screens, refusing to show
+// or close any; what is set without saving is logged.
+class TFakeOwner : public TRecordingScreenOwner {
  public:
-  void SetGameParam(const std::string& name, const std::string& value) override {
-    params->SetValue(name, Variant(value));
+  TFakeOwner() {
+    screens = Create<TGSCollection>();
+    show_answer = false;
+    close_answer = false;
   }
   void SetGameParamNoSave(const std::string& name, const Variant& value) override {
     Note("SetGameParamNoSave " + name + "=" + value.ToString());
-    params->SetValue(name, value);
+    TRecordingScreenOwner::SetGameParamNoSave(name, value);
   }
-  Variant GetGameParam(const std::string& name) override {
-    return params->GetValue(name, Variant::Null());
-  }
-  IEngine* GetEngine() override { return engine; }
-  IGameScreenOwner* GetGameScreenOwner() override { return this; }
-  bool ShowGameScreen(const std::string&, IParamCollection*) override { return false; }
-  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
-  IGSCollection* GetGameScreens() override { return screens.get(); }
-  IHighScores* GetHighScores() override { return nullptr; }
-  IUserProfileCollection* GetUserProfiles() override { return nullptr; }
-  ILevelRecords* GetLevelRecords() override { return nullptr; }
-  ICursorCollection* GetCursors() override { return cursors.get(); }
-  void ShowMainScreen() override {}
-
-  IEngine* engine = nullptr;
-  Ref<ICursorCollection> cursors;
-  Ref<TGSCollection> screens = Create<TGSCollection>();
-  Ref<IParamCollection> params = CreateParamCollection();
 };
 
 // Every test starts from a registry holding the classes of every subsystem up to the shell and

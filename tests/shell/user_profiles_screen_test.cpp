@@ -20,7 +20,8 @@ class UserProfilesScreenTest : public test::ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     ShowScreenBelow();
-    owner->profiles = Create<TUserProfileCollection>();
+    owner->profiles = Create<test::TCountingProfiles>();
+    owner->profiles->write_file = true;
     for (const char* name : {"GS_NewUser", "GS_TooManyProfiles", "GS_QueryDeleteProfile"}) {
       owner->Add<TGameScreen>(R"(<gamescreen type="GameScreen" name=")" + std::string(name) +
                               R"("><window/></gamescreen>)");

@@ -25,16 +25,6 @@ class TTestImage : public TImageResource {
 // A resource that is no image.
 class TOtherResource : public TResource {};
 
-// An engine that answers resources from a table.
-class TResourceEngine : public test::TFakeEngine {
- public:
-  Ref<IResource> FindResource(const std::string& name) override {
-    auto it = resources.find(name);
-    return it == resources.end() ? nullptr : it->second;
-  }
-  std::map<std::string, Ref<IResource>> resources;
-};
-
 // Pixel (x, y): opaque, red x, green y; the pixel (1, 1) is fully transparent.
 Ref<ISurface> Picture(int32_t w, int32_t h) {
   Ref<TSurface> s = Create<TSurface>();
@@ -84,7 +74,7 @@ class ImageTest : public test::WidgetTest {
     return w;
   }
 
-  Ref<TResourceEngine> engine = Create<TResourceEngine>();
+  Ref<test::TRecordingEngine> engine = Create<test::TRecordingEngine>();
   Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
 };
 
@@ -314,19 +304,19 @@ TEST_F(ImageTest, SoundWidgetPlaysAfterItsDelayAndRetriesAFailedPlay) {
   Ref<TSoundWidget> w = Attached<TSoundWidget>(
       R"(<widget type="sound_widget" resourcename="ding" startdelaytime="300">)" + sounds);
   w->Update(200);
-  EXPECT_TRUE(engine->sounds.empty());
+  EXPECT_TRUE(engine->sound_calls.empty());
   w->Update(150);
-  EXPECT_EQ(engine->sounds, (std::vector<std::string>{"play ding -101 -1"}));
+  EXPECT_EQ(engine->sound_calls, (std::vector<std::string>{"play ding -101 -1"}));
   EXPECT_EQ(w->GetPhase(), TSoundWidget::kPlaying);
   // The entry's own pan and volume (not overridden). Without audio the play never ends.
   w->Update(5000);
-  EXPECT_EQ(engine->sounds.size(), 1u);
+  EXPECT_EQ(engine->sound_calls.size(), 1u);
   w->Stop();
   EXPECT_EQ(w->GetPhase(), TSoundWidget::kStopped);
   EXPECT_TRUE(w->GetPaused());
 
   // A name missing from the list fails: tried again every 200 ms.
-  engine->sounds.clear();
+  engine->sound_calls.clear();
   Ref<TSoundWidget> f =
       Attached<TSoundWidget>(R"(<widget type="sound_widget" resourcename="missing">)" + sounds);
   std::vector<int32_t> clock;
@@ -342,10 +332,10 @@ TEST_F(ImageTest, SoundWidgetPlaysAfterItsDelayAndRetriesAFailedPlay) {
       R"(<widget type="sound_widget" resourcename="ding" paused="yes">)" + sounds);
   p->Play();
   p->Update(100);
-  EXPECT_TRUE(engine->sounds.empty());
+  EXPECT_TRUE(engine->sound_calls.empty());
   p->Restart();
   p->Update(1);
-  EXPECT_EQ(engine->sounds, (std::vector<std::string>{"play ding -101 -1"}));
+  EXPECT_EQ(engine->sound_calls, (std::vector<std::string>{"play ding -101 -1"}));
 }
 
 }  // namespace

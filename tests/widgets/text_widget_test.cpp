@@ -17,15 +17,6 @@ namespace {
 using test::LoadWidget;
 using test::TRecordingOwner;
 
-// An engine whose resources are the sample fonts.
-class TFontEngine : public test::TFakeEngine {
- public:
-  Ref<IResource> FindResource(const std::string& name) override {
-    return list ? list->GetResource(Variant(name)) : nullptr;
-  }
-  TResourceCollection* list = nullptr;
-};
-
 // A resource that is no font.
 class TPlainResource : public TResource {};
 
@@ -58,7 +49,7 @@ class TextTest : public test::WidgetTest {
     ASSERT_TRUE(fonts);
     LoadResourceElements(fonts.get(), "fonts", *list, owner.get(), nullptr);
     list->AddResource(Ref<IResource>(CreateResource("ImageResource", "plain_image")));
-    engine->list = list.get();
+    engine->resource_list = list.get();
     screen->engine = engine;
     font = Query<IFontResource>(list->GetResource(Variant(std::string("font_text"))));
     ASSERT_TRUE(font);
@@ -93,7 +84,7 @@ class TextTest : public test::WidgetTest {
   Ref<TResourceCollection> list;
   Ref<test::TFakeResourceOwner> owner;
   Ref<IFontResource> font;
-  Ref<TFontEngine> engine = Create<TFontEngine>();
+  Ref<test::TRecordingEngine> engine = Create<test::TRecordingEngine>();
   Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
 };
 

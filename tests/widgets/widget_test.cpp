@@ -231,7 +231,7 @@ TEST_F(WidgetTest, WidgetSoundPlaysThroughTheOwnersEngineAndRestoresOverrides) {
   EXPECT_EQ(w->PlayWidgetSound("CLICK", false, 0, 0), 42u);
   EXPECT_EQ(w->PlayWidgetSound("other", false, 0, 0), 0u);
   w->StopWidgetSound("click");
-  EXPECT_EQ(owner->engine->sounds,
+  EXPECT_EQ(owner->engine->sound_calls,
             (std::vector<std::string>{"play click -20 80", "play click 10 50", "stop click"}));
 }
 

@@ -17,54 +17,12 @@
 #include "engine/register_engine.h"
 #include "engine/surface.h"
 #include "functions/register_functions.h"
+#include "support/recording_engine.h"
 #include "widgets/register_widgets.h"
 #include "widgets/visual_widget.h"
 #include "widgets/widget.h"
 
 namespace zk::test {
-
-// An engine that makes surfaces and records dirty rectangles and sounds; everything else does
-// nothing.
-class TFakeEngine : public TAbstractObject, public virtual IEngine {
- public:
-  std::string GetApplicationPath() override { return "./"; }
-  std::string GetUserDataPath() override { return "./"; }
-  bool SaveTextToUserFile(const std::string&, const std::string&) override { return false; }
-  bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
-  void SetOption(const std::string&, const Variant&) override {}
-  Variant GetOption(const std::string&) override { return {}; }
-  bool ApplyDisplayOptions() override { return false; }
-  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
-  void LoadResources(IHierStorage*, const std::string&, bool) override {}
-  void LoadResourceFile(const std::string&, const std::string&, bool) override {}
-  void UnloadResources(const std::string&) override {}
-  Ref<IResource> FindResource(const std::string&) override { return nullptr; }
-  void DeleteResource(const std::string&) override {}
-  TPoint GetMousePos() override { return {}; }
-  void SetMousePos(int32_t, int32_t) override {}
-  void HideSystemCursor() override {}
-  void ShowSystemCursor() override {}
-  uint32_t PlayMusic(IMusic*) override { return 0; }
-  void StopMusic(IMusic*) override {}
-  // Records "name pan volume" of the entry as it is while playing.
-  uint32_t PlaySound(ISound* sound) override;
-  void StopSound(ISound* sound) override;
-  void StopAllSounds() override {}
-  void SetMusicVolume(const Variant&) override {}
-  void Quit() override {}
-  void RunFile(const std::string&) override {}
-  void OpenURL(const std::string&) override {}
-  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
-  Ref<IGame> GetGame() override { return nullptr; }
-  void InvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
-    rects.push_back(TRect{left, top, right, bottom});
-  }
-  void EndFrame() override {}
-  void Update(uint32_t) override {}
-
-  std::vector<TRect> rects;
-  std::vector<std::string> sounds;
-};
 
 // A screen-like owner of one root widget: passes dirty rectangles to its engine and keeps them,
 // answers paths from its root, leaves points unchanged.
@@ -123,7 +81,7 @@ class TRecordingOwner : public TNamedObject, public virtual IWidgetOwner, public
     return rects;
   }
 
-  Ref<TFakeEngine> engine = Create<TFakeEngine>();
+  Ref<TRecordingEngine> engine = Create<TRecordingEngine>();
   Ref<IWidget> root;
   Ref<IWidget> capture;
   Ref<IWidget> focus;

@@ -5,6 +5,7 @@
 namespace zk::test {
 
 TCursorGame::TCursorGame() {
+  cursors = Create<TCursorCollection>();
   Ref<IHierStorage> node = LoadHierStorageFromText(
       R"(<cursors default_cursor_name="default"><cursor name="arrow"/><cursor name="hammer"/>)"
       R"(<cursor name="default"/><cursor name="hint"/></cursors>)");

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "control_test_util.h"
 #include "core/hier_storage.h"
+#include "support/control_screen.h"
 #include "widgets/cursor.h"
 
 namespace zk::test {
@@ -15,11 +15,8 @@ class TCursorGame : public TRecordingScreenOwner {
  public:
   TCursorGame();
   ~TCursorGame() override;
-  ICursorCollection* GetCursors() override { return cursors.get(); }
   // The name of the cursor shown, "" before any.
   std::string CurrentCursor();
-
-  Ref<TCursorCollection> cursors = Create<TCursorCollection>();
 };
 
 // Control tests with the game's classes registered and a game that has cursors.

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "control_test_util.h"
 #include "core/hier_storage.h"
 #include "core/params.h"
 #include "game/map/level_defs.h"
 #include "game/map/map_part_defs.h"
 #include "screen_test_util.h"
 #include "shell/player/user_profiles.h"
+#include "support/control_screen.h"
 #include "support/registered_classes.h"
 
 namespace zk::test {
@@ -17,19 +17,10 @@ namespace zk::test {
 class TProgressGame : public TRecordingScreenOwner {
  public:
   TProgressGame() {
+    profiles = Create<TCountingProfiles>();
     profiles->GetOrCreateProfile("ann");
     profiles->SetCurrentProfile("ann");
   }
-  Variant GetGameParam(const std::string& name) override {
-    return params->GetValue(name, Variant::Null());
-  }
-  void SetGameParamNoSave(const std::string& name, const Variant& value) override {
-    params->SetValue(name, value);
-  }
-  IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
-
-  Ref<TParamCollection> params = Create<TParamCollection>();
-  Ref<TCountingProfiles> profiles = Create<TCountingProfiles>();
 };
 
 // Registers every class, gives the fake screen a game with a current player.

@@ -5,15 +5,11 @@
 
 namespace zk::test {
 
-namespace {
-
-Ref<IParamCollection> Copy(IParamCollection* params) {
-  return params ? CloneParamCollection(Ref<IParamCollection>(params)) : nullptr;
-}
-
-}  // namespace
-
 TStackGame::TStackGame() {
+  engine = Create<TRecordingEngine>();
+  screens = Create<TGSCollection>();
+  profiles = Create<TCountingProfiles>();
+  cursors = Create<TCursorCollection>();
   Ref<IHierStorage> node = LoadHierStorageFromText(
       R"(<cursors default_cursor_name="default"><cursor name="default"/><cursor name="arrow"/>)"
       R"(<cursor name="hammer"/></cursors>)");
@@ -32,7 +28,7 @@ bool TStackGame::ShowGameScreen(const std::string& name, IParamCollection* show_
   for (const Ref<IGameScreenSlave>& s : stack) {
     if (SameObject(s.get(), screen.get())) return false;
   }
-  shown.push_back({name, Copy(show_params)});
+  RecordShow(name, show_params);
   if (Ref<IGameScreenSlave> top = Top()) top->Deactivate();
   stack.push_back(screen);
   screen->ShowScreen(show_params);
@@ -42,8 +38,8 @@ bool TStackGame::ShowGameScreen(const std::string& name, IParamCollection* show_
 bool TStackGame::CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) {
   if (stack.empty() || !SameObject(stack.back().get(), screen)) return false;
   Ref<IGameScreenSlave> keep = stack.back();
-  Ref<IParamCollection> kept = Copy(results);
-  closed.push_back({keep->GetName(), kept});
+  RecordClose(screen, results);
+  Ref<IParamCollection> kept = closed.back().params;
   keep->HideScreen();
   stack.pop_back();
   if (Ref<IGameScreenSlave> top = Top()) {
@@ -77,12 +73,6 @@ void TStackGame::DetachAll() {
 std::vector<std::string> TStackGame::StackNames() const {
   std::vector<std::string> names;
   for (const Ref<IGameScreenSlave>& s : stack) names.push_back(s->GetName());
-  return names;
-}
-
-std::vector<std::string> TStackGame::ShownNames() const {
-  std::vector<std::string> names;
-  for (const TCall& call : shown) names.push_back(call.name);
   return names;
 }
 

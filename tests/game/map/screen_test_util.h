@@ -5,56 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "control_test_util.h"
 #include "core/params.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
+#include "support/recording_screen_owner.h"
 #include "widgets/cursor.h"
 
 namespace zk::test {
 
-// The profiles, counting the saves instead of writing a file.
-class TCountingProfiles : public TUserProfileCollection {
- public:
-  bool SaveUserProfiles(IEngine*) override {
-    ++saves;
-    return true;
-  }
-  int saves = 0;
-};
-
 // A game with a stack of screens: screens are shown by name (false for an unknown name or one
 // already in the stack) and closed from the top, the screen beneath then told at once. Records
 // every show and close with its parameters.
-class TStackGame : public TAbstractObject, public virtual IGameScreenOwner {
+class TStackGame : public TRecordingScreenOwner {
  public:
-  struct TCall {
-    std::string name;
-    Ref<IParamCollection> params;  // a copy, null when none was given
-  };
-
   TStackGame();
   ~TStackGame() override;
 
-  void SetGameParam(const std::string& name, const std::string& value) override {
-    params->SetValue(name, Variant(value));
-  }
-  void SetGameParamNoSave(const std::string& name, const Variant& value) override {
-    params->SetValue(name, value);
-  }
-  Variant GetGameParam(const std::string& name) override {
-    return params->GetValue(name, Variant::Null());
-  }
-  IEngine* GetEngine() override { return engine.get(); }
-  IGameScreenOwner* GetGameScreenOwner() override { return this; }
   bool ShowGameScreen(const std::string& name, IParamCollection* params) override;
   bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) override;
-  IGSCollection* GetGameScreens() override { return screens.get(); }
-  IHighScores* GetHighScores() override { return high_scores.get(); }
-  IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
-  ILevelRecords* GetLevelRecords() override { return nullptr; }
-  ICursorCollection* GetCursors() override { return cursors.get(); }
-  void ShowMainScreen() override {}
 
   // Loads a "gamescreen" element and attaches the screen.
   Ref<IGameScreenSlave> AddScreen(const std::string& xml);
@@ -65,8 +33,6 @@ class TStackGame : public TAbstractObject, public virtual IGameScreenOwner {
   Ref<IGameScreenSlave> Top() const { return stack.empty() ? nullptr : stack.back(); }
   // The names in the stack, bottom first.
   std::vector<std::string> StackNames() const;
-  // The names shown so far, in order.
-  std::vector<std::string> ShownNames() const;
   // Frames of 10 ms for the top screen until Ms have passed, each followed by the draw
   // preparation of every screen in the stack.
   void Frames(int32_t ms);
@@ -80,15 +46,7 @@ class TStackGame : public TAbstractObject, public virtual IGameScreenOwner {
   // The current profile's value, "" without a profile or value.
   std::string ProfileValue(const std::string& name);
 
-  Ref<TControlEngine> engine = Create<TControlEngine>();
-  Ref<IHighScores> high_scores;  // none unless a test gives one
-  Ref<TGSCollection> screens = Create<TGSCollection>();
   std::vector<Ref<IGameScreenSlave>> stack;
-  std::vector<TCall> shown;
-  std::vector<TCall> closed;
-  Ref<IParamCollection> params = CreateParamCollection();
-  Ref<TCountingProfiles> profiles = Create<TCountingProfiles>();
-  Ref<TCursorCollection> cursors = Create<TCursorCollection>();
 };
 
 // Screen tests: the game's classes registered and a stack game.

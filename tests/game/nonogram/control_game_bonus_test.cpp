@@ -421,7 +421,7 @@ TEST_F(ControlGameBonusTest, TheHelpShowsOnceAndARecordIsAwardedOnlyToAQualifyin
                   ->GetLastInsertedIndex(),
               -1);
   }
-  EXPECT_EQ(screen->game->shown, Texts{"GS_HelpBonus"});
+  EXPECT_EQ(screen->game->ShownNames(), Texts{"GS_HelpBonus"});
   EXPECT_EQ(Value(screen->game->profiles->GetCurrentProfile()->GetParams().get(),
                   "show_bonus_help"),
             "yes");

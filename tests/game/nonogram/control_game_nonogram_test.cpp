@@ -188,7 +188,7 @@ TEST_F(ControlGameNonogramTest, HoverHighlightFollowsThePointer) {
 TEST_F(ControlGameNonogramTest, SelectorToolsDragPaintingAndTheEndOfTheLevel) {
   SetTools("active");
   Play(1);
-  EXPECT_EQ(screen->game->shown, (Texts{"GS_HintButtonHint"}));
+  EXPECT_EQ(screen->game->ShownNames(), (Texts{"GS_HintButtonHint"}));
   EXPECT_EQ(Profile()->GetValue("show_hint_button_hint", Variant()).ToString(), "yes");
 
   // Drag the arrow along row 1 (all filled): every cell opens full, no error.
@@ -223,7 +223,7 @@ TEST_F(ControlGameNonogramTest, SelectorToolsDragPaintingAndTheEndOfTheLevel) {
   EXPECT_EQ(State(4, 3), "closed");
   EXPECT_EQ(Control()->GetErrorCount(), 1);
   EXPECT_EQ(Text("control_game_nonogram/errors", "value"), "1");
-  EXPECT_EQ(screen->game->shown, (Texts{"GS_HintButtonHint", "GS_HintError"}));
+  EXPECT_EQ(screen->game->ShownNames(), (Texts{"GS_HintButtonHint", "GS_HintError"}));
   // A breaking animation for each cell opened empty.
   EXPECT_TRUE(Widget("control_game_nonogram/scenario_group/breakingcell4_0"));
 
@@ -274,7 +274,7 @@ TEST_F(ControlGameNonogramTest, TheErrorAfterTheLimitFailsTheLevel) {
   // Later presses do nothing; "GS_HintError" was shown once.
   Click(0, 4, true);
   EXPECT_EQ(State(0, 4), "closed");
-  EXPECT_EQ(screen->game->shown, (Texts{"GS_HintError"}));
+  EXPECT_EQ(screen->game->ShownNames(), (Texts{"GS_HintError"}));
 }
 
 TEST_F(ControlGameNonogramTest, RowCharactersOutsideTheCellValuesReadAsEmptyCells) {
@@ -326,7 +326,7 @@ TEST_F(ControlGameNonogramTest, HintRevealsOneCellWithoutAnError) {
   UseRow("01100");
   Play(50);
   Control()->OnCommand(cmdUseHint, nullptr);
-  EXPECT_EQ(screen->game->cursors->asked.back(), "hint");
+  EXPECT_EQ(screen->game->recording_cursors->asked.back(), "hint");
   // A right press in hint mode does nothing, and the selector's tool is not toggled.
   Click(0, 0, true);
   EXPECT_EQ(State(0, 0), "closed");
@@ -337,7 +337,7 @@ TEST_F(ControlGameNonogramTest, HintRevealsOneCellWithoutAnError) {
   EXPECT_FALSE(Control()->GetHintMode());
   EXPECT_EQ(Control()->GetHintsUsed(), 1);
   EXPECT_EQ(screen->sounds, (Texts{"sound_empty_ok", "sound_using_hint"}));
-  EXPECT_EQ(screen->game->cursors->asked.back(), "arrow");
+  EXPECT_EQ(screen->game->recording_cursors->asked.back(), "arrow");
   EXPECT_FALSE(Widget("control_game_nonogram/button_hint")->GetEnabled());
 
   // A hint on a filled cell keeps painting with the arrow while the button is held.
@@ -405,7 +405,7 @@ TEST_F(ControlGameNonogramTest, HelpScreensOpenOncePerProfile) {
   Play(4);  // "show_tips_and_tricks"
   Play(2);  // "show_right_button_hint"
   Play(2);
-  EXPECT_EQ(screen->game->shown,
+  EXPECT_EQ(screen->game->ShownNames(),
             (Texts{"GS_HintButtonHint", "GS_TipsAndTricks", "GS_RightButtonHint"}));
 }
 

@@ -112,7 +112,7 @@ TEST_F(NonogramScenariosTest, StartLevelRevealsTheTitleSlidesThePanelsInAndStart
   EXPECT_TRUE(Visible("control_game_nonogram/grid/cells"));
   EXPECT_FALSE(Widget("control_game_nonogram/timer")->GetPaused());
   EXPECT_FALSE(Scenario("scenario_start_level"));
-  EXPECT_EQ(screen->game->shown, (Texts{"GS_HintButtonHint"}));
+  EXPECT_EQ(screen->game->ShownNames(), (Texts{"GS_HintButtonHint"}));
 }
 
 TEST_F(NonogramScenariosTest, StartRoundLeavesTheBlackoutAndThePanels) {

@@ -16,49 +16,13 @@
 #include "game/nonogram/control_game_nonogram.h"
 #include "shell/controls/control_widget.h"
 #include "shell/player/user_profiles.h"
+#include "support/recording_engine.h"
+#include "support/recording_screen_owner.h"
 #include "widgets/cursor.h"
 #include "widgets/screen_intf.h"
 #include "widgets/widget.h"
 
 namespace zk::test {
-
-// An engine with a pointer the test moves; everything else does nothing.
-class TNonogramEngine : public TAbstractObject, public virtual IEngine {
- public:
-  std::string GetApplicationPath() override { return "./"; }
-  std::string GetUserDataPath() override { return "./"; }
-  bool SaveTextToUserFile(const std::string&, const std::string&) override { return false; }
-  bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
-  void SetOption(const std::string&, const Variant&) override {}
-  Variant GetOption(const std::string&) override { return {}; }
-  bool ApplyDisplayOptions() override { return false; }
-  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
-  void LoadResources(IHierStorage*, const std::string&, bool) override {}
-  void LoadResourceFile(const std::string&, const std::string&, bool) override {}
-  void UnloadResources(const std::string&) override {}
-  Ref<IResource> FindResource(const std::string&) override { return nullptr; }
-  void DeleteResource(const std::string&) override {}
-  TPoint GetMousePos() override { return mouse; }
-  void SetMousePos(int32_t, int32_t) override {}
-  void HideSystemCursor() override {}
-  void ShowSystemCursor() override {}
-  uint32_t PlayMusic(IMusic*) override { return 0; }
-  void StopMusic(IMusic*) override {}
-  uint32_t PlaySound(ISound*) override { return 0; }
-  void StopSound(ISound*) override {}
-  void StopAllSounds() override {}
-  void SetMusicVolume(const Variant&) override {}
-  void Quit() override {}
-  void RunFile(const std::string&) override {}
-  void OpenURL(const std::string&) override {}
-  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
-  Ref<IGame> GetGame() override { return nullptr; }
-  void InvalidateRect(int32_t, int32_t, int32_t, int32_t) override {}
-  void EndFrame() override {}
-  void Update(uint32_t) override {}
-
-  TPoint mouse{-1000, -1000};
-};
 
 // Cursors that remember the name of every cursor asked for.
 class TRecordingCursors : public TCursorCollection {
@@ -70,39 +34,18 @@ class TRecordingCursors : public TCursorCollection {
   std::vector<std::string> asked;
 };
 
-// The game as the nonogram screen sees it: game parameters, one profile store, cursors and the
-// screens it is asked to show.
-class TNonogramGame : public TAbstractObject, public virtual IGameScreenOwner {
+// The game as the nonogram screen sees it: the recording owner with an engine, one profile
+// store and cursors that remember what they were asked.
+class TNonogramGame : public TRecordingScreenOwner {
  public:
-  void SetGameParam(const std::string& name, const std::string& value) override {
-    params->SetValue(name, Variant(value));
+  TNonogramGame() {
+    engine = Create<TRecordingEngine>();
+    profiles = Create<TCountingProfiles>();
+    profiles->write_file = true;
+    cursors = recording_cursors;
   }
-  void SetGameParamNoSave(const std::string& name, const Variant& value) override {
-    params->SetValue(name, value);
-  }
-  Variant GetGameParam(const std::string& name) override {
-    return params->GetValue(name, Variant::Null());
-  }
-  IEngine* GetEngine() override { return engine.get(); }
-  IGameScreenOwner* GetGameScreenOwner() override { return this; }
-  bool ShowGameScreen(const std::string& name, IParamCollection*) override {
-    shown.push_back(name);
-    return true;
-  }
-  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
-  IGSCollection* GetGameScreens() override { return nullptr; }
-  IHighScores* GetHighScores() override { return high_scores.get(); }
-  IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
-  ILevelRecords* GetLevelRecords() override { return nullptr; }
-  ICursorCollection* GetCursors() override { return cursors.get(); }
-  void ShowMainScreen() override {}
 
-  Ref<TNonogramEngine> engine = Create<TNonogramEngine>();
-  Ref<IParamCollection> params = CreateParamCollection();
-  Ref<TUserProfileCollection> profiles = Create<TUserProfileCollection>();
-  Ref<TRecordingCursors> cursors = Create<TRecordingCursors>();
-  Ref<IHighScores> high_scores;  // none unless a test gives one
-  std::vector<std::string> shown;
+  Ref<TRecordingCursors> recording_cursors = Create<TRecordingCursors>();
 };
 
 // One event a widget of the window raised.

@@ -104,7 +104,7 @@ TEST_F(AppearanceEffectTest, ShowEffectPlaysOnTheSnapshotWhileTheWidgetStandsSti
   EXPECT_TRUE(Applying());
   EXPECT_EQ(window_->GetCurrentEffectName(), "show_effect");
   EXPECT_EQ(window_->GetProperty("effect_state").ToInt(), 0);
-  EXPECT_EQ(screen_->engine->sounds, (std::vector<std::string>{"play sound_effect -101 -1"}));
+  EXPECT_EQ(screen_->engine->sound_calls, (std::vector<std::string>{"play sound_effect -101 -1"}));
   // The snapshot lies where the box was; the effect is measured there too.
   EXPECT_EQ(window_->GetEffectOffsetX(), 10.0);
   EXPECT_EQ(window_->GetEffectOffsetY(), 20.0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "support/recording_screen_owner.h"
 #include "widgets/group_widget.h"
 #include "widgets/screen_intf.h"
 #include "widgets/widget_test_util.h"
@@ -16,32 +17,6 @@ namespace {
 using test::LoadWidget;
 using test::TRecordingOwner;
 using test::WidgetTest;
-
-// The game's side of the screen stack: records what it is asked.
-class TFakeScreens : public TAbstractObject, public virtual IGameScreenOwner {
- public:
-  void SetGameParam(const std::string&, const std::string&) override {}
-  void SetGameParamNoSave(const std::string&, const Variant&) override {}
-  Variant GetGameParam(const std::string&) override { return Variant::Null(); }
-  IEngine* GetEngine() override { return nullptr; }
-  IGameScreenOwner* GetGameScreenOwner() override { return this; }
-  bool ShowGameScreen(const std::string& name, IParamCollection* params) override {
-    log.push_back("show " + name + (params ? " with parameters" : ""));
-    return true;
-  }
-  bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) override {
-    log.push_back("close " + (screen ? screen->GetName() : "-") + (results ? " with results" : ""));
-    return true;
-  }
-  IGSCollection* GetGameScreens() override { return nullptr; }
-  IHighScores* GetHighScores() override { return nullptr; }
-  IUserProfileCollection* GetUserProfiles() override { return nullptr; }
-  ILevelRecords* GetLevelRecords() override { return nullptr; }
-  ICursorCollection* GetCursors() override { return nullptr; }
-  void ShowMainScreen() override {}
-
-  std::vector<std::string> log;
-};
 
 // A screen holding one window: the owner and event handler of the window's widgets.
 class TFakeScreen : public TRecordingOwner,
@@ -70,7 +45,7 @@ class TFakeScreen : public TRecordingOwner,
   void PrepareDrawScreen() override {}
   bool IsWindowVisible() override { return true; }
 
-  Ref<TFakeScreens> screens = Create<TFakeScreens>();
+  Ref<test::TRecordingScreenOwner> screens = Create<test::TRecordingScreenOwner>();
 };
 
 // A screen named "GS_Test" whose window holds the boxes "box" (level 255, anchors 10 and 20,

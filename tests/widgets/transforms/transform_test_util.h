@@ -24,16 +24,6 @@ class TTestImage : public TImageResource {
 // A resource that is no image.
 class TOtherResource : public TResource {};
 
-// An engine that answers resources from a table.
-class TResourceEngine : public TFakeEngine {
- public:
-  Ref<IResource> FindResource(const std::string& name) override {
-    auto it = resources.find(name);
-    return it == resources.end() ? nullptr : it->second;
-  }
-  std::map<std::string, Ref<IResource>> resources;
-};
-
 inline Ref<TSurface> Target(int32_t w, int32_t h, bool has_alpha = true) {
   Ref<TSurface> s = Create<TSurface>();
   s->SetHasAlpha(has_alpha);
@@ -117,7 +107,7 @@ class TransformTest : public WidgetTest {
     engine->resources[name] = Ref<IResource>(image);
   }
 
-  Ref<TResourceEngine> engine = Create<TResourceEngine>();
+  Ref<TRecordingEngine> engine = Create<TRecordingEngine>();
   Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
 };
 

@@ -8,38 +8,23 @@
 
 namespace zk::test::frame {
 
-namespace {
-
-Ref<IParamCollection> Copy(IParamCollection* params) {
-  return params ? CloneParamCollection(Ref<IParamCollection>(params)) : nullptr;
-}
-
-}  // namespace
-
 // ---- TFrameGame ----
 
+TFrameGame::TFrameGame() {
+  profiles = Create<TCountingProfiles>();
+  profiles->write_file = true;
+}
+
 TFrameGame::~TFrameGame() {
-  for (const Ref<IGameScreenSlave>& screen : screens) screen->ClearOwner();
-}
-
-void TFrameGame::SetGameParam(const std::string& name, const std::string& value) {
-  params->SetValue(name, Variant(value));
-}
-
-void TFrameGame::SetGameParamNoSave(const std::string& name, const Variant& value) {
-  params->SetValue(name, value);
-}
-
-Variant TFrameGame::GetGameParam(const std::string& name) {
-  return params->GetValue(name, Variant::Null());
+  for (const Ref<IGameScreenSlave>& screen : known_screens) screen->ClearOwner();
 }
 
 bool TFrameGame::ShowGameScreen(const std::string& name, IParamCollection* show_params) {
   auto named = [&](const Ref<IGameScreenSlave>& s) { return s->GetName() == name; };
-  auto found = std::find_if(screens.begin(), screens.end(), named);
-  if (found == screens.end()) return false;
+  auto found = std::find_if(known_screens.begin(), known_screens.end(), named);
+  if (found == known_screens.end()) return false;
   if (std::find_if(stack.begin(), stack.end(), named) != stack.end()) return false;
-  shown.push_back({name, Copy(show_params)});
+  RecordShow(name, show_params);
   Ref<IGameScreenSlave> screen = *found;
   if (!stack.empty()) stack.back()->Deactivate();
   stack.push_back(screen);
@@ -51,7 +36,7 @@ bool TFrameGame::CloseGameScreen(IGameScreenSlave* screen, IParamCollection* res
   if (stack.empty() || stack.back().get() != screen) return false;
   Ref<IGameScreenSlave> closing = stack.back();
   const std::string name = closing->GetName();
-  closed.push_back({name, Copy(results)});
+  RecordClose(screen, results);
   closing->HideScreen();
   closing->Deactivate();
   stack.pop_back();
@@ -64,7 +49,7 @@ bool TFrameGame::CloseGameScreen(IGameScreenSlave* screen, IParamCollection* res
 }
 
 void TFrameGame::AddScreen(const Ref<IGameScreenSlave>& screen) {
-  screens.push_back(screen);
+  known_screens.push_back(screen);
   screen->SetOwner(this);
 }
 

@@ -10,6 +10,7 @@
 #include "game/pictures/frame/game_control.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
+#include "support/recording_screen_owner.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/screen_intf.h"
 
@@ -18,27 +19,14 @@ namespace zk::test::frame {
 // The game as the mini-game screens see it: a list of screens and a stack over them. Showing
 // pushes and shows at once, closing pops at once and tells the new top; only the top is
 // updated. Game parameters and user profiles are the test's.
-class TFrameGame : public TAbstractObject, public virtual IGameScreenOwner {
+class TFrameGame : public TRecordingScreenOwner {
  public:
-  struct TRecord {
-    std::string name;
-    Ref<IParamCollection> params;  // a copy; null when none was given
-  };
+  using TRecord = TCall;
 
+  TFrameGame();
   ~TFrameGame() override;
-  void SetGameParam(const std::string& name, const std::string& value) override;
-  void SetGameParamNoSave(const std::string& name, const Variant& value) override;
-  Variant GetGameParam(const std::string& name) override;
-  IEngine* GetEngine() override { return nullptr; }
-  IGameScreenOwner* GetGameScreenOwner() override { return this; }
   bool ShowGameScreen(const std::string& name, IParamCollection* params) override;
   bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) override;
-  IGSCollection* GetGameScreens() override { return nullptr; }
-  IHighScores* GetHighScores() override { return nullptr; }
-  IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
-  ILevelRecords* GetLevelRecords() override { return nullptr; }
-  ICursorCollection* GetCursors() override { return nullptr; }
-  void ShowMainScreen() override {}
 
   // Attaches Screen and adds it to the list.
   void AddScreen(const Ref<IGameScreenSlave>& screen);
@@ -57,12 +45,9 @@ class TFrameGame : public TAbstractObject, public virtual IGameScreenOwner {
   // Closes the top screen with Results.
   void CloseTop(IParamCollection* results);
 
-  Ref<IParamCollection> params = CreateParamCollection();
-  Ref<TUserProfileCollection> profiles = Create<TUserProfileCollection>();
-  std::vector<Ref<IGameScreenSlave>> screens;
+  // The screens it can show; it offers no list of the game's screens.
+  std::vector<Ref<IGameScreenSlave>> known_screens;
   std::vector<Ref<IGameScreenSlave>> stack;
-  std::vector<TRecord> shown;   // screens shown, in order
-  std::vector<TRecord> closed;  // screens closed with their results
   // Results each screen beneath received, by the name of the closed screen.
   std::vector<TRecord> received;
 };

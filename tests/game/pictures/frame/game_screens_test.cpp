@@ -144,10 +144,10 @@ TEST_F(GameScreensTest, ClosingResultsHoldLevelCompletedAndOnlyTheGamesAwards) {
 
 TEST_F(GameScreensTest, PlayedLevelEndsWithItsAwardsOnTheScreenBeneath) {
   // The real statistics screen replaces the plain one of that name.
-  game->screens.erase(
-      std::remove_if(game->screens.begin(), game->screens.end(),
+  game->known_screens.erase(
+      std::remove_if(game->known_screens.begin(), game->known_screens.end(),
                      [](const Ref<IGameScreenSlave>& s) { return s->GetName() == "GS_StatDiffs"; }),
-      game->screens.end());
+      game->known_screens.end());
   Ref<IGameScreenSlave> stat = game->LoadScreen(
       R"(<gamescreen name="GS_StatDiffs" type="ZimbrokGameScreenDiffsStat"><window><widgets>
            <widget type="ButtonControl" name="button_ok" width="60" height="20" visible="yes"/>

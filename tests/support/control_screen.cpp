@@ -1,4 +1,4 @@
-#include "control_test_util.h"
+#include "support/control_screen.h"
 
 #include <cstdlib>
 
@@ -6,11 +6,6 @@
 #include "support/resource_owner_fake.h"
 
 namespace zk::test {
-
-uint32_t TControlEngine::PlaySound(ISound* sound) {
-  sounds.push_back(sound->GetName());
-  return 7;
-}
 
 TFakeScreen::~TFakeScreen() {
   if (window) window->ClearOwner();
@@ -131,12 +126,12 @@ void ControlTest::LoadSampleFonts() {
   Ref<IHierStorage> node = LoadHierStorageFromFile(owner->root + "/data/res/fonts.xml");
   ASSERT_TRUE(node);
   LoadResourceElements(node.get(), "fonts", *fonts, owner.get(), nullptr);
-  screen->engine->resources = fonts.get();
+  screen->engine->resource_list = fonts.get();
 }
 
 void ControlTest::NewScreen() {
   screen = Create<TFakeScreen>();
-  screen->engine->resources = fonts.get();
+  screen->engine->resource_list = fonts.get();
 }
 
 std::string ControlTest::SavedXml(const Ref<IInterface>& widget) {

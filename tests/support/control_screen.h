@@ -12,88 +12,12 @@
 #include "engine/engine_intf.h"
 #include "engine/resource.h"
 #include "engine/surface.h"
+#include "support/recording_engine.h"
+#include "support/recording_screen_owner.h"
 #include "widgets/screen_intf.h"
 #include "widgets/widget.h"
 
 namespace zk::test {
-
-// An engine with a pointer the test moves; records sounds played, addresses opened and files
-// run. Everything else does nothing.
-class TControlEngine : public TAbstractObject, public virtual IEngine {
- public:
-  std::string GetApplicationPath() override { return "./"; }
-  std::string GetUserDataPath() override { return "./"; }
-  bool SaveTextToUserFile(const std::string&, const std::string&) override { return false; }
-  bool SaveTextToApplicationFile(const std::string&, const std::string&) override { return false; }
-  void SetOption(const std::string&, const Variant&) override {}
-  Variant GetOption(const std::string&) override { return {}; }
-  bool ApplyDisplayOptions() override { return false; }
-  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
-  void LoadResources(IHierStorage*, const std::string&, bool) override {}
-  void LoadResourceFile(const std::string&, const std::string&, bool) override {}
-  void UnloadResources(const std::string&) override {}
-  // From the borrowed resource list, when one is set.
-  Ref<IResource> FindResource(const std::string& name) override {
-    return resources ? resources->GetResource(Variant(name)) : nullptr;
-  }
-  void DeleteResource(const std::string&) override {}
-  TPoint GetMousePos() override { return mouse; }
-  void SetMousePos(int32_t, int32_t) override {}
-  void HideSystemCursor() override {}
-  void ShowSystemCursor() override {}
-  uint32_t PlayMusic(IMusic*) override { return 0; }
-  void StopMusic(IMusic*) override {}
-  uint32_t PlaySound(ISound* sound) override;
-  void StopSound(ISound*) override {}
-  void StopAllSounds() override {}
-  void SetMusicVolume(const Variant&) override {}
-  void Quit() override {}
-  void RunFile(const std::string& file_name) override { files_run.push_back(file_name); }
-  void OpenURL(const std::string& url) override { urls.push_back(url); }
-  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
-  Ref<IGame> GetGame() override { return nullptr; }
-  void InvalidateRect(int32_t, int32_t, int32_t, int32_t) override {}
-  void EndFrame() override {}
-  void Update(uint32_t) override {}
-
-  IResourceCollection* resources = nullptr;
-  TPoint mouse{-1000, -1000};
-  std::vector<std::string> sounds;  // names of the sounds played, in order
-  std::vector<std::string> urls;
-  std::vector<std::string> files_run;
-};
-
-// The game as a screen sees it: records the screens shown and closed.
-class TRecordingScreenOwner : public TAbstractObject, public virtual IGameScreenOwner {
- public:
-  struct TShown {
-    std::string name;
-    Ref<IParamCollection> params;
-  };
-  void SetGameParam(const std::string&, const std::string&) override {}
-  void SetGameParamNoSave(const std::string&, const Variant&) override {}
-  Variant GetGameParam(const std::string&) override { return Variant::Null(); }
-  IEngine* GetEngine() override { return engine; }
-  IGameScreenOwner* GetGameScreenOwner() override { return this; }
-  bool ShowGameScreen(const std::string& name, IParamCollection* params) override {
-    shown.push_back({name, Ref<IParamCollection>(params)});
-    return true;
-  }
-  bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection*) override {
-    closed.push_back(screen);
-    return true;
-  }
-  IGSCollection* GetGameScreens() override { return nullptr; }
-  IHighScores* GetHighScores() override { return nullptr; }
-  IUserProfileCollection* GetUserProfiles() override { return nullptr; }
-  ILevelRecords* GetLevelRecords() override { return nullptr; }
-  ICursorCollection* GetCursors() override { return nullptr; }
-  void ShowMainScreen() override {}
-
-  IEngine* engine = nullptr;  // borrowed
-  std::vector<TShown> shown;
-  std::vector<IGameScreenSlave*> closed;
-};
 
 // One event a control raised.
 struct TEventRecord {
@@ -195,7 +119,7 @@ class TFakeScreen : public TNamedObject,
   // The codes of the events recorded so far.
   std::vector<int32_t> Codes() const;
 
-  Ref<TControlEngine> engine = Create<TControlEngine>();
+  Ref<TRecordingEngine> engine = Create<TRecordingEngine>();
   Ref<TRecordingScreenOwner> game = Create<TRecordingScreenOwner>();
   Ref<IWidget> window;
   Ref<IWidget> capture;
