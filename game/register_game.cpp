@@ -12,6 +12,8 @@
 #include "game/map/options_screen.h"
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
+#include "game/nonogram/bonus_screens.h"
+#include "game/nonogram/control_game_bonus.h"
 #include "game/nonogram/control_game_nonogram.h"
 #include "game/nonogram/control_tutorial.h"
 #include "game/nonogram/end_scenarios.h"
@@ -136,6 +138,10 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokGameScreenNonogramBonusStat>("ZimbrokGameScreenNonogramBonusStat");
   RegisterObjectClass<TZimbrokGameScreenNonogramFailed>("ZimbrokGameScreenNonogramFailed");
   RegisterObjectClass<TZimbrokGameScreenLevelInfo>("ZimbrokGameScreenLevelInfo");
+  // Bonus game.
+  RegisterObjectClass<TZimbrokControlGameBonus>(TZimbrokControlGameBonus::kTypeName);
+  RegisterObjectClass<TZimbrokGameScreenGameBonus>("ZimbrokGameScreenGameBonus");
+  RegisterObjectClass<TZimbrokGameScreenMainBonus>("ZimbrokGameScreenMainBonus");
 
   // Quiz.
   RegisterObjectClass<TZimbrokControlGameQuiz>("ZimbrokControlGameQuiz");

@@ -90,6 +90,21 @@ const std::map<std::string, Params>& ShowParams() {
         {"location_completed", "yes"}}},
       {"GS_ShortStory", {{"location_expert", "north_america"}}},
       {"GS_Tutorial", {{"tutorial_part", "part1"}}},
+      {"GS_GameBonus",
+       {{"LevelName", "north_america"},
+        {"rounds", "3"},
+        {"error_pos", "3"},
+        {"bg_image", "backdrop"},
+        {"total_leveltime", "180"}}},
+      {"GS_StatNonogramBonus",
+       {{"level_result", "%bonus_level_completed%"},
+        {"level_progress", "%bonus_level_progress_completed%"},
+        {"level_points", "4940"},
+        {"level_hints_bonus", "+ 1000 %points%"},
+        {"level_time_bonus", "+ 350 %points%"},
+        {"level_total_points", "6290"},
+        {"award_record", "yes"},
+        {"LevelName", "north_america"}}},
   };
   return params;
 }

@@ -275,14 +275,29 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(300);
   ASSERT_EQ(Top(), "GS_Map");
 
-  // On the main screen the medallion shows North America's part in silver.
+  // Leaving the map, the player hears once that a bonus level is open.
   ClickWidget("button_exit");
   Run(1500);
+  ASSERT_EQ(Top(), "GS_BonusEnabled");
+  ExpectDrawn("GS_BonusEnabled");
+  ClickWidget("button_ok");
+  Run(500);
+
+  // On the main screen the medallion shows North America's part in silver.
   ASSERT_EQ(Top(), "GS_Main");
   SaveFrame("main");
   ExpectDrawn("GS_Main");
   EXPECT_TRUE(PixelIs(500 + 64 + 18, 260 + 8 + 24, kCompleted)) << PixelText(582, 292);
   EXPECT_FALSE(PixelIs(500 + 108 + 18, 260 + 29 + 24, kCompleted)) << PixelText(626, 313);
+  // The bonus menu has North America's level open.
+  ClickWidget("button_bonus");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  ExpectDrawn("GS_HighScores");
+  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("level_buttons/north_america/enabled_image")
+                  ->GetVisible());
+  EXPECT_FALSE(TopScreen()->GetWindow()->FindWidget("level_buttons/australia/enabled_image")
+                   ->GetVisible());
 
   // The players' file holds exactly the journey so far.
   FinishEngine();
