@@ -46,7 +46,7 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   // The entrance has brought the buttons on stage.
   Run(1500);
-  EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("button_start")->GetAnchorTop(), 260.0);
+  EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("button_start")->GetAnchorTop(), 240.0);
   EXPECT_EQ(Welcome(), "Welcome, Ada!");
   ExpectDrawn("GS_Main");
 

@@ -287,8 +287,8 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   ASSERT_EQ(Top(), "GS_Main");
   SaveFrame("main");
   ExpectDrawn("GS_Main");
-  EXPECT_TRUE(PixelIs(500 + 64 + 18, 260 + 8 + 24, kCompleted)) << PixelText(582, 292);
-  EXPECT_FALSE(PixelIs(500 + 108 + 18, 260 + 29 + 24, kCompleted)) << PixelText(626, 313);
+  EXPECT_TRUE(PixelIs(500 + 64 + 18, 230 + 8 + 24, kCompleted)) << PixelText(582, 262);
+  EXPECT_FALSE(PixelIs(500 + 108 + 18, 230 + 29 + 24, kCompleted)) << PixelText(626, 283);
   // The bonus menu has North America's level open.
   ClickWidget("button_bonus");
   Run(1000);
