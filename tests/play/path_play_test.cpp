@@ -296,8 +296,8 @@ TEST_F(PathPlayTest, TheOasisIsSkippedAndReportedAsSkipped) {
   ClickCell(level, {0, 0});
   EXPECT_EQ(Angle({0, 0}), 0);
   EXPECT_EQ(Piece({0, 0})->GetProperty("state").ToString(), "normal");
-  // The skip as the screen's skip button sends it (the sample keeps that button disabled).
-  control_->OnCommand(20, nullptr);
+  // The skip button takes clicks a few seconds into the level.
+  ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(300);
   EXPECT_TRUE(CloseButtonShown());
   EXPECT_FALSE(Piece({0, 0})->GetVisible());

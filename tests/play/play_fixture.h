@@ -147,6 +147,15 @@ class PlayTest : public ::testing::Test {
     platform_->PushEvent(release);
     Run(20);
   }
+  // Waits (up to Limit ms of game time) until the top screen's skip button takes clicks, then
+  // clicks it where it is drawn.
+  void ClickSkipOnceEnabled(int limit = 8000) {
+    Ref<IWidget> skip = TopScreen()->GetWindow()->FindWidget("button_skip");
+    ASSERT_TRUE(skip);
+    for (int t = 0; t < limit && !skip->GetEnabled(); t += 10) Run(10);
+    ASSERT_TRUE(skip->GetEnabled()) << "the skip button never takes clicks";
+    ClickWidget("button_skip");
+  }
 
   TempFolder home_;
   ScopedEnv xdg_{"XDG_DATA_HOME", home_.Path().string()};

@@ -231,9 +231,8 @@ TEST_F(PuzzlePlayTest, APieceLeftAstrayAndASkipReportTheLevelAsSkipped) {
   Carry("1", {220 + 60 + 40 - at.X, 90 + 60 - at.Y});
   EXPECT_EQ(PieceState("1"), "normal");
   EXPECT_EQ(piece->GetAnchorLeft(), 260);
-  // The sample's skip button stays disabled (nothing in the data enables it), so the skip is
-  // the screen's command as its button would send it.
-  control_->OnCommand(20, nullptr);
+  // The skip button takes clicks a few seconds into the level.
+  ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Ref<IWidget> close = TopScreen()->GetWindow()->FindWidget("button_close");
   for (int t = 0; t < 3000 && !close->GetVisible(); t += 10) Run(10);
   ASSERT_TRUE(close->GetVisible());

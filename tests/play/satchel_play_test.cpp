@@ -183,9 +183,8 @@ TEST_P(SatchelPlayTest, SkippedLevelIsReportedAsSkipped) {
   ClickWidget("button_reset");
   Run(1000);
   EXPECT_EQ(ElementState(level.solution.front().first), "normal");
-  // The sample's skip button stays disabled (nothing in the data enables it), so the skip is
-  // the screen's command as its button would send it.
-  control_->OnCommand(20, nullptr);
+  // The skip button takes clicks a few seconds into the level.
+  ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(300);
   EXPECT_TRUE(CloseButtonShown());
   EXPECT_EQ(CloseAndCountStatistics(), 1);

@@ -124,9 +124,8 @@ TEST_F(TreePlayTest, SkippedTreeIsReportedAsSkipped) {
   ClickLeaf("1");
   ClickLeaf("3");  // a wrong exchange
   EXPECT_EQ(control_->FindWidget("icons/1")->GetProperty("state").ToString(), "not_solved");
-  // The sample's skip button stays disabled (nothing in the data enables it), so the skip is
-  // the screen's command as its button would send it.
-  control_->OnCommand(20, nullptr);
+  // The skip button takes clicks a few seconds into the level.
+  ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(1200);
   EXPECT_TRUE(CloseButtonShown());
   EXPECT_EQ(CloseTreeAndCountStatistics(), 1);
