@@ -38,6 +38,11 @@ const std::set<std::string> kAwaitedTypes = {"satchel", "puzzle"};
 
 class JourneyPlayTest : public test::LevelPlayer {
  protected:
+  // The whole world is played at 25 frames a second of virtual time, to keep it fast.
+  void SetUp() override {
+    test::LevelPlayer::SetUp();
+    tick_ms_ = 40;
+  }
   void StartEngine() {
     ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
     engine_->SetRunning(true);
@@ -116,6 +121,7 @@ class JourneyPlayTest : public test::LevelPlayer {
     Run(300);
     FollowTutorial();
     ASSERT_EQ(Top(), "GS_MapFirstTime");
+    Run(300);
     ExpectDrawn("GS_MapFirstTime");
     ClickWidget("button_ok");
     Run(300);
@@ -129,6 +135,7 @@ class JourneyPlayTest : public test::LevelPlayer {
     SCOPED_TRACE(name);
     EXPECT_EQ(Top(), "GS_Map");
     if (Top() != "GS_Map") return false;
+    Run(300);
     ExpectDrawn("GS_Map");
     ClickWidget("map_locations/" + name);
     if (name != kLocations[0].name) {
@@ -170,6 +177,7 @@ class JourneyPlayTest : public test::LevelPlayer {
     if (name != "arctica") {
       EXPECT_EQ(Top(), "GS_ShortStory");
       if (Top() != "GS_ShortStory") return false;
+      Run(300);
       ExpectDrawn("GS_ShortStory");
       ClickWidget("button_close");
       Run(300);
@@ -218,6 +226,7 @@ TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
   // The last region completed: the medallion is whole and the final screen shows.
   RunUntilTop("GS_Final", 3000);
   ASSERT_EQ(Top(), "GS_Final");
+  Run(300);
   ExpectDrawn("GS_Final");
   ClickWidget("button_close");
   Run(300);

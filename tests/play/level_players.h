@@ -32,7 +32,7 @@ class LevelPlayer : public NonogramPlayer {
     return widget && widget->GetVisible();
   }
   void RunUntilTop(const std::string& name, int limit_ms = 10000) {
-    for (int t = 0; t < limit_ms && Top() != name; t += 10) Run(10);
+    for (int t = 0; t < limit_ms && Top() != name; t += tick_ms_) Run(tick_ms_);
   }
   // The top-left corner of a widget in the window's pixels.
   static TPoint Corner(IWidget* widget) {
@@ -107,7 +107,7 @@ class LevelPlayer : public NonogramPlayer {
   }
   // Runs until a statistics screen shows; it is looked at and closed. Answers its name.
   std::string CloseStatistics() {
-    for (int t = 0; t < 15000 && Top().rfind("GS_Stat", 0) != 0; t += 10) Run(10);
+    for (int t = 0; t < 15000 && Top().rfind("GS_Stat", 0) != 0; t += tick_ms_) Run(tick_ms_);
     const std::string stat = Top();
     EXPECT_EQ(stat.rfind("GS_Stat", 0), 0u) << stat;
     Run(4000);
@@ -185,7 +185,7 @@ class LevelPlayer : public NonogramPlayer {
       ASSERT_TRUE(patch) << path;
       Click(CentreOf(patch.get()));
       ++count;
-      for (int t = 0; t < 2000 && DiffsFound(control) < count; t += 10) Run(10);
+      for (int t = 0; t < 2000 && DiffsFound(control) < count; t += tick_ms_) Run(tick_ms_);
       EXPECT_EQ(DiffsFound(control), count) << path;
     }
     EXPECT_EQ(count, std::stoi(LevelExtra(level, "diffs_cnt")));
@@ -203,8 +203,8 @@ class LevelPlayer : public NonogramPlayer {
       Ref<IWidget> place = control->FindWidget("places/" + item);
       ASSERT_TRUE(icon && place) << item;
       Drag(CentreOf(icon.get()), CentreOf(place.get()));
-      for (int t = 0; t < 1000 && place->GetProperty("state").ToString() != "solved"; t += 10)
-        Run(10);
+      for (int t = 0; t < 1000 && place->GetProperty("state").ToString() != "solved"; t += tick_ms_)
+        Run(tick_ms_);
       EXPECT_EQ(place->GetProperty("state").ToString(), "solved") << item;
     }
   }
@@ -229,7 +229,7 @@ class LevelPlayer : public NonogramPlayer {
       Run(1500);
       EXPECT_EQ(piece->GetProperty("state").ToString(), "solved") << name;
     }
-    for (int t = 0; t < 6000 && !Shown("button_close"); t += 10) Run(10);
+    for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
     ExpectDrawn("GS_GameRestore");
     ClickWidget("button_close");
   }
@@ -270,7 +270,7 @@ class LevelPlayer : public NonogramPlayer {
       EXPECT_EQ(control->FindWidget("icons/" + name)->GetProperty("state").ToString(), "solved")
           << name;
     }
-    for (int t = 0; t < 6000 && !Shown("button_close"); t += 10) Run(10);
+    for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
     ASSERT_TRUE(Shown("button_close"));
     ClickWidget("button_close");
   }
@@ -292,7 +292,7 @@ class LevelPlayer : public NonogramPlayer {
       EXPECT_EQ(piece->GetProperty("angle").ToInt(), angle);
     }
     EXPECT_EQ(MiniGameState(control), 0);
-    for (int t = 0; t < 6000 && !Shown("button_close"); t += 10) Run(10);
+    for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
     ASSERT_TRUE(Shown("button_close"));
     ClickWidget("button_close");
   }
@@ -311,13 +311,13 @@ class LevelPlayer : public NonogramPlayer {
   // Plays the mosaic on top from its start: the help is closed, then cells are exchanged by
   // clicks until each holds its own picture, and the solved board is closed with its button.
   void WinMosaic(const std::string& screen) {
-    for (int t = 0; t < 10000; t += 10) {
+    for (int t = 0; t < 10000; t += tick_ms_) {
       if (Top() != screen) {
         ReadAndClose();
         continue;
       }
       if (Mosaic() && Mosaic()->GetPhase() == TMosaicGameState::gs_Playing) break;
-      Run(10);
+      Run(tick_ms_);
     }
     ASSERT_EQ(Top(), screen);
     ASSERT_EQ(Mosaic()->GetPhase(), TMosaicGameState::gs_Playing);
