@@ -5,6 +5,7 @@
 // and across a restart of the game in the middle of the journey.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -98,6 +99,39 @@ class JourneyPlayTest : public test::LevelPlayer {
     return values;
   }
 
+  // The progress a player who won every level played so far with every award the level's game
+  // gives has: Played levels, Completed locations, the location Entered last (its large mosaic
+  // solved) and the current level.
+  static std::map<std::string, std::string> PerfectProgress(const std::vector<int>& played,
+                                                          const std::vector<std::string>& completed,
+                                                          const std::string& entered,
+                                                          int current_level) {
+    std::map<std::string, std::string> values;
+    for (int level : played) {
+      const std::string type = test::LevelExtra(level, "level_type");
+      const std::string n = std::to_string(level);
+      const bool hints = type == "nonogram" || type == "diffs" || type == "restore";
+      values["award_speed" + n] = "yes";
+      values["award_hint" + n] = hints ? "yes" : "no";
+      values["award_error" + n] = type == "nonogram" ? "yes" : "no";
+      values["award_accuracy" + n] = "no";
+      values["expert_level" + n] = "yes";
+    }
+    bool next_open = false;
+    for (const TLocation& location : kLocations) {
+      const std::string name = location.name;
+      const bool done = std::find(completed.begin(), completed.end(), name) != completed.end();
+      values["location_state_" + name] = done ? "completed" : next_open ? "locked" : "available";
+      if (!done) next_open = true;
+      if (done) values["expert_location_" + name] = "yes";
+      if (name != kLocations[0].name && (done || name == entered))
+        values["big_mosaic_completed_" + name] = "yes";
+    }
+    values["current_level"] = std::to_string(current_level);
+    // Set when a region is completed.
+    if (!completed.empty()) values["new_bonus_levels_enabled"] = "yes";
+    return values;
+  }
   // The first start: the new player gives a name; the story and the tutorial's first part
   // follow the start of the journey, then the map is explained.
   void BeginAsNewPlayer() {
@@ -131,6 +165,7 @@ class JourneyPlayTest : public test::LevelPlayer {
   // from its region screen, the completed region and its short story. Answers false when a
   // level's game is one this player cannot play yet (the region is left open then).
   bool PlayLocation(const TLocation& location, std::vector<std::string>& stopped_at) {
+    entered_ = location.name;
     const std::string name = location.name;
     SCOPED_TRACE(name);
     EXPECT_EQ(Top(), "GS_Map");
@@ -165,6 +200,7 @@ class JourneyPlayTest : public test::LevelPlayer {
       }
       WinLevel(level);
       if (HasFatalFailure()) return false;
+      played_.push_back(level);
       EXPECT_EQ(Profile()["current_level"], std::to_string(level + 1));
     }
     // The region is done: its name, its text and its part of the medallion.
@@ -182,8 +218,13 @@ class JourneyPlayTest : public test::LevelPlayer {
       ClickWidget("button_close");
       Run(300);
     }
+    completed_.push_back(location.name);
     return true;
   }
+
+  std::vector<int> played_;
+  std::vector<std::string> completed_;
+  std::string entered_;
 };
 
 TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
@@ -191,8 +232,6 @@ TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
   ASSERT_EQ(Top(), "GS_Map");
 
   std::vector<std::string> stopped_at;
-  std::map<std::string, std::string> expected = {
-      {"show_history", "yes"}, {"show_map", "yes"}, {"show_tutorialpart2", "yes"}};
   bool whole = true;
   for (const TLocation& location : kLocations) {
     if (!PlayLocation(location, stopped_at)) {
@@ -216,10 +255,22 @@ TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
       Run(300);
     }
   }
+  // What the players' file holds at the end: every award and state the journey earned, and
+  // the marks of the story, the map and the tutorial seen.
+  auto check_saved = [this] {
+    FinishEngine();
+    const std::map<std::string, std::string> saved = SavedProfile();
+    const int current = played_.empty() ? 1 : played_.back() + 1;
+    EXPECT_EQ(Progress(saved), PerfectProgress(played_, completed_, entered_, current));
+    for (const char* seen : {"show_history", "show_map", "show_tutorialpart2"}) {
+      EXPECT_EQ(saved.count(seen) ? saved.at(seen) : "", "yes") << seen;
+    }
+  };
   if (!whole) {
     // Only a level of a game still being built may end the journey early.
     ASSERT_EQ(stopped_at.size(), 1u) << "the journey stopped for a failure";
     std::cout << "[ JOURNEY  ] stopped before " << stopped_at.front() << "\n";
+    check_saved();
     return;
   }
 
@@ -231,6 +282,7 @@ TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
   ClickWidget("button_close");
   Run(300);
   EXPECT_EQ(Top(), "GS_Map");
+  check_saved();
 }
 
 // A player who fails: the first nonogram is lost by claiming empty cells until its errors run
