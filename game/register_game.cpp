@@ -22,9 +22,15 @@
 #include "game/nonogram/start_scenarios.h"
 #include "game/nonogram/tutorial_screen.h"
 #include "game/nonogram/zimbrok_cell.h"
+#include "game/objects/cards/card_control.h"
+#include "game/objects/cards/reaction_objects.h"
+#include "game/objects/cards/reaction_scenarios.h"
 #include "game/objects/path/path_control.h"
 #include "game/objects/path/path_objects.h"
 #include "game/objects/path/path_scenarios.h"
+#include "game/objects/satchel/satchel_control.h"
+#include "game/objects/satchel/satchel_objects.h"
+#include "game/objects/satchel/satchel_scenarios.h"
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
@@ -161,11 +167,30 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioTreeHideTips>("scenario_tree_hide_tips");
   RegisterObjectClass<TScenarioTreeEndLevel>("scenario_tree_end_level");
 
+  // The satchel.
+  RegisterObjectClass<TZimbrokSatchelElement>("ZimbrokSatchelElement");
+  RegisterObjectClass<TScenarioElementMove>("scenario_element_move");
+  RegisterObjectClass<TScenarioResetElement>("scenario_reset_element");
+  RegisterObjectClass<TZimbrokControlGameSatchel>("ZimbrokControlGameSatchel");
+  RegisterObjectClass<TScenarioSatchelStartLevel>("scenario_satchel_start_level");
+  RegisterObjectClass<TScenarioSatchelEndLevel>("scenario_satchel_end_level");
+
   // The path.
   RegisterObjectClass<TZimbrokControlGamePath>("ZimbrokControlGamePath");
   RegisterObjectClass<TZimbrokPathElement>("ZimbrokPathElement");
   RegisterObjectClass<TScenarioPathStartLevel>("scenario_path_start_level");
   RegisterObjectClass<TScenarioPathEndLevel>("scenario_path_end_level");
+
+  // The reaction cards.
+  RegisterObjectClass<TControlCardHits>("ZimbrokControlGameReaction");
+  RegisterObjectClass<TZimbrokReactionCard>("ZimbrokReactionCard");
+  RegisterObjectClass<TZimbrokCardPicture>("ZimbrokCardPicture");
+  RegisterObjectClass<TScenarioOpenCard>("scenario_open_card");
+  RegisterObjectClass<TScenarioOpenCards>("scenario_open_cards");
+  RegisterObjectClass<TScenarioCloseCards>("scenario_close_cards");
+  RegisterObjectClass<TScenarioFlyingFish>("scenario_flying_fish");
+  RegisterObjectClass<TScenarioReactionStartLevel>("scenario_reaction_start_level");
+  RegisterObjectClass<TScenarioReactionEndLevel>("scenario_reaction_end_level");
 }
 
 }  // namespace zk

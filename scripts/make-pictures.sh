@@ -278,3 +278,39 @@ convert -size 32x32 xc:none \
   -fill "$gold" -stroke "$navy" -strokewidth 2 -draw "circle 16,16 16,2" \
   -stroke none -fill "$coral" -draw "polygon 16,6 19,13 26,13 20,18 22,25 16,21 10,25 12,18 6,13 13,13" \
   "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/medal.png"
+
+# The satchel game (data/res/satchel.xml). The bag, 280x300: a handle, a leather body whose
+# 4 x 3 slots of 60 px start 20 px right and 60 px down from its corner (the levels' "init_x",
+# "init_y" less the bag's place on the screen), and a pocket below that holds the level timer.
+convert -size 280x300 xc:none \
+  -fill none -stroke '#5A3418' -strokewidth 8 -draw "arc 80,6 200,80 180,360" \
+  -fill '#8B5A2B' -stroke "$navy" -strokewidth 3 -draw "roundrectangle 2,40 277,258 18,18" \
+  -fill '#5A3418' -stroke '#3A2010' -strokewidth 2 -draw "rectangle 18,58 262,242" \
+  -stroke '#B98A55' -strokewidth 1 \
+  -draw "line 80,60 80,240" -draw "line 140,60 140,240" -draw "line 200,60 200,240" \
+  -draw "line 20,120 260,120" -draw "line 20,180 260,180" \
+  -fill '#8B5A2B' -stroke "$navy" -strokewidth 3 -draw "roundrectangle 70,256 210,297 10,10" \
+  "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/satchel_bag.png"
+# An element: one rounded 60 px block per cell of its shape ("row,col" pairs), in its colour.
+satchel_piece() {  # name width height colour cells...
+  local name=$1 w=$2 h=$3 colour=$4
+  shift 4
+  local draws=() cell r c
+  for cell in "$@"; do
+    r=${cell%,*}
+    c=${cell#*,}
+    draws+=(-draw "roundrectangle $((c * 60 + 2)),$((r * 60 + 2)) $((c * 60 + 57)),$((r * 60 + 57)) 8,8")
+  done
+  convert -size "${w}x${h}" xc:none -fill "$colour" -stroke "$navy" -strokewidth 3 "${draws[@]}" \
+    "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/satchel_$name.png"
+}
+# "Market" (level 11): an L of four, a square, a column of three and a single block.
+satchel_piece lvl_11_item1 180 120 "$coral" 0,0 0,1 0,2 1,0
+satchel_piece lvl_11_item2 120 120 "$sky" 0,0 0,1 1,0 1,1
+satchel_piece lvl_11_item3 60 180 "$leaf" 0,0 1,0 2,0
+satchel_piece lvl_11_item4 60 60 "$gold" 0,0
+# "Bazaar" (level 18): a row of four, a hook of four, a pair standing and a pair lying.
+satchel_piece lvl_18_item1 240 60 '#8E44AD' 0,0 0,1 0,2 0,3
+satchel_piece lvl_18_item2 180 120 '#D35C9E' 0,0 1,0 1,1 1,2
+satchel_piece lvl_18_item3 60 120 "$pale" 0,0 1,0
+satchel_piece lvl_18_item4 120 60 '#C8A03C' 0,0 0,1

@@ -89,7 +89,8 @@ std::string GetApplicationPath() {
   }
   std::string exe = ExecutableFolder();
   if (exe.empty()) return "./";
-  if (HoldsData(exe)) return exe;
+  // An installed program (<prefix>/bin/zimbrok) reads the data installed with it; a program in
+  // the build tree reads the data built beside it.
   fs::path bin = fs::path(exe).parent_path();
   if (bin.filename() == "bin") {
     fs::path share = bin.parent_path() / "share" / "zimbrok";

@@ -17,9 +17,8 @@ void InitPlatformUtilities();
 // Folders. Paths are UTF-8 texts with "/" separators; both folders end in "/".
 
 // The data root, the folder that holds "data/": the environment variable ZIMBROK_DATA_DIR when
-// it is set and not empty; else the executable's folder when it holds "data/"; else
-// <prefix>/share/zimbrok for an executable in <prefix>/bin, when that holds "data/"; else the
-// executable's folder.
+// it is set and not empty; else <prefix>/share/zimbrok for an executable in <prefix>/bin, when
+// that holds "data/" (the installed program); else the executable's folder (the build tree).
 std::string GetApplicationPath();
 
 // The product's folder in the user's data folder: $XDG_DATA_HOME (or ~/.local/share), then

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +210,97 @@ TEST_F(ZimbrokProgramTest, MissingDamagedOrWronglyKeyedMainDataEndsWithAMessage)
         << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+}
+
+// Every file below Root (symbolic links as links) with its size, by its path from Root.
+std::map<std::string, uintmax_t> FilesBelow(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, uintmax_t> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+    const std::string path = fs::relative(e.path(), root).string();
+    files[path] = e.is_regular_file() && !e.is_symlink() ? e.file_size() : 0;
+  }
+  return files;
+}
+
+// True once the file written by SDL's disk audio driver holds a sample that is not silence.
+// Reads only what was added since the last call.
+class TSoundWatch {
+ public:
+  explicit TSoundWatch(std::string path) : path_(std::move(path)) {}
+  bool Heard() {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return false;
+    in.seekg(std::streamoff(read_));
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+      const std::streamsize n = in.gcount();
+      read_ += size_t(n);
+      for (std::streamsize i = 0; i < n; ++i)
+        if (buf[i] != 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string path_;
+  size_t read_ = 0;
+};
+
+// `cmake --install` into a fresh prefix: the program in bin/, the built (enciphered) runtime
+// data in share/zimbrok/, the desktop entry and the icon in their standard places. Started from
+// there with no data variable and a fresh home, the program finds its data by its own location,
+// reaches the main screen (its background music is the first sound the game plays), ends on
+// SIGTERM with status 0, keeps the players' file in the per-user data folder and writes nothing
+// into the installation.
+TEST_F(ZimbrokProgramTest, TheInstalledProgramRunsFromAFreshPrefix) {
+  namespace fs = std::filesystem;
+  const char* build = std::getenv("ZK_BINARY_DIR");
+  const char* source = std::getenv("ZK_SOURCE_DIR");
+  const char* cmake = std::getenv("ZK_CMAKE");
+  ASSERT_TRUE(build && *build && source && *source && cmake && *cmake);
+  const fs::path prefix = dir_.Path() + "/prefix";
+  test::ProgramRun install =
+      test::RunProgram(cmake, {"--install", build, "--prefix", prefix.string()});
+  ASSERT_EQ(install.exit_status, 0) << install.out << install.err;
+
+  for (const char* file :
+       {"bin/zimbrok", "share/zimbrok/data/lang/default.lng", "share/applications/zimbrok.desktop",
+        "share/icons/hicolor/48x48/apps/zimbrok.png",
+        "share/icons/hicolor/256x256/apps/zimbrok.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  }
+  const fs::path ini = "data/ini/Zimbrok.ini";
+  const std::string installed_ini = ReadFile(prefix / "share/zimbrok" / ini);
+  EXPECT_EQ(installed_ini, ReadFile(fs::path(build) / ini));
+  EXPECT_NE(installed_ini, ReadFile(fs::path(source) / ini));
+  EXPECT_FALSE(fs::exists(prefix / "share/zimbrok/data/.built"));
+  const std::map<std::string, uintmax_t> installed = FilesBelow(prefix);
+
+  const fs::path home = home_.Path() / "home";
+  fs::create_directory(home);
+  const std::string audio = dir_.Path() + "/installed.raw";
+  const std::string err = dir_.Path() + "/installed-err.txt";
+  {
+    TStartedProgram program((prefix / "bin/zimbrok").string(),
+                            {{"ZIMBROK_DATA_DIR", ""},
+                             {"XDG_DATA_HOME", ""},
+                             {"HOME", home.string()},
+                             {"SDL_AUDIODRIVER", "disk"},
+                             {"SDL_DISKAUDIOFILE", audio},
+                             {"SDL_VIDEODRIVER", "dummy"}},
+                            err);
+    ASSERT_TRUE(program.Started());
+    TSoundWatch sound(audio);
+    ASSERT_TRUE(program.WaitWhileRunning(60000, [&] { return sound.Heard(); }))
+        << "the installed program did not reach the main screen: " << ReadFile(err);
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitForEnd(30000)) << "SIGTERM did not end the installed program";
+    EXPECT_EQ(program.ExitStatus(), 0) << ReadFile(err);
+  }
+  EXPECT_TRUE(
+      fs::is_regular_file(home / ".local/share" / gMakerName / "Zimbrokmac" / gUsersFileName));
+  EXPECT_EQ(FilesBelow(prefix), installed) << "the program wrote into its installation";
 }
 
 }  // namespace

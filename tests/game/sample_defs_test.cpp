@@ -159,12 +159,18 @@ TEST_F(SampleDefsTest, SevenRegionsInTheirOrderNumberEveryLevelOnce) {
     EXPECT_EQ(regions->GetLevelIndexInPart(region->GetName(), first - 1), -1);
     EXPECT_EQ(regions->GetLevelIndexInPart(region->GetName(), first + count), 0);
   }
-  // Every level belongs to a region, in load order by number.
-  EXPECT_EQ(levels->GetCount(), expected_next - 1);
+  // Every level belongs to a region, in load order by number, but for the one level after
+  // them: the reaction cards, which the main screen opens and no region holds.
+  EXPECT_EQ(levels->GetCount(), expected_next);
   for (int i = 0; i < levels->GetCount(); ++i)
     EXPECT_EQ(levels->GetLevelDef(Variant(int32_t{i}))->GetLevelNumber(), i + 1);
+  Ref<ILevelDef> cards = levels->GetLevelDefByNumber(expected_next);
+  ASSERT_TRUE(cards);
+  EXPECT_GT(cards->GetProperty("goal").ToInt(), 0);
+  EXPECT_GT(cards->GetProperty("cup_accuracy").ToInt(), 0);
+  EXPECT_EQ(cards->GetProperty(LevelTypeParamName).ToString(), "");
   EXPECT_FALSE(levels->GetLevelDefByNumber(0));
-  EXPECT_FALSE(levels->GetLevelDefByNumber(expected_next));
+  EXPECT_FALSE(levels->GetLevelDefByNumber(expected_next + 1));
   EXPECT_FALSE(levels->GetLevelDefByNumber(-1));
   EXPECT_EQ(regions->GetLevelIndexInPart("atlantis", 1), -1);
 }

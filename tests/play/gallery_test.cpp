@@ -50,6 +50,7 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
       {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_GameReaction", PlayLevel(22, "button_reaction")},
       {"GS_StatNonogram",
        Finished({{"level", "7"}, {"level_hints_used", "1"}, {"level_errors", "0"}})},
       {"GS_StatNonogramWithTips",
@@ -92,8 +93,7 @@ const std::map<std::string, Params>& ShowParams() {
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
-const std::set<std::string> kGameNotBuilt = {"GS_GameSatchel", "GS_GameSatchel2",
-                                             "GS_GamePuzzle"};
+const std::set<std::string> kGameNotBuilt = {"GS_GamePuzzle"};
 
 bool WaitsForTheStart(const std::string& fault) {
   return fault.find(": lies outside the screen") != std::string::npos ||
@@ -306,6 +306,85 @@ TEST_F(GalleryTest, EveryTutorialStepShowsItsTextsAndPictures) {
     ASSERT_EQ(Top(), "GS_Main");
   }
   EXPECT_EQ(steps, 22);
+}
+
+// The satchel screens at the end of a level as well: the finished board, left on screen with
+// its close button until the player closes it.
+TEST_F(GalleryTest, SatchelScreensAtTheEndOfALevel) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
+  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ParkPointer();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  Run(2000);
+  for (const char* name : {"GS_GameSatchel", "GS_GameSatchel2"}) {
+    SCOPED_TRACE(name);
+    Ref<IParamCollection> params = CreateParamCollection();
+    for (const auto& [key, value] : ShowParams().at(name)) params->SetValue(key, Variant(value));
+    ASSERT_TRUE(Game().ShowGameScreen(name, params.get()));
+    RunUntilTop("GS_HelpSatchel");
+    ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(500);
+    ASSERT_EQ(Top(), name);
+    // The skip as the screen sends it to its control.
+    TopScreen()->GetWindow()->FindWidget("control_game_satchel")->OnCommand(20, nullptr);
+    Run(1000);
+    ASSERT_TRUE(TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible());
+    Capture(std::string(name) + "_end");
+    while (Top() != "GS_Main" && !Top().empty()) {
+      ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
+      Run(1000);
+    }
+  }
+}
+
+// The reaction cards at the start of the level, while the level's name is spelt over the
+// board, and at its end, when the last fish is caught: a player catches every fish that shows.
+TEST_F(GalleryTest, ReactionLevelAtItsStartAndItsEnd) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
+  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ParkPointer();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  Run(2000);
+  Ref<IParamCollection> params = CreateParamCollection();
+  for (const auto& [key, value] : ShowParams().at("GS_GameReaction")) {
+    params->SetValue(key, Variant(value));
+  }
+  ASSERT_TRUE(Game().ShowGameScreen("GS_GameReaction", params.get()));
+  // The mat is in after a second; the name is spelt out about 1.2 s later.
+  Run(2450);
+  ASSERT_EQ(Top(), "GS_GameReaction");
+  Capture("GS_GameReaction_start");
+  RunUntilTop("GS_HelpReaction");
+  ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+  Run(300);
+  Ref<IWidget> control = TopScreen()->GetWindow()->FindWidget("control_game_reaction");
+  ASSERT_TRUE(control);
+  Ref<IWidget> counter = control->FindWidget("counter");
+  for (int t = 0; t < 120000 && counter->GetProperty("value").ToString() != "0"; t += 10) {
+    Run(10);
+    Ref<IWidgetCollection> cards = control->FindWidget("cards")->GetWidgets();
+    for (int i = 0; i < cards->GetCount(); ++i) {
+      Ref<IWidget> card = cards->GetWidgetByIndex(i);
+      if (card->GetProperty("card_state").ToString() == "face" &&
+          !card->GetProperty("animation").ToBool() &&
+          card->GetProperty("card_good").ToString() == "1") {
+        ClickWidget("control_game_reaction/cards/" + card->GetName());
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(counter->GetProperty("value").ToString(), "0");
+  ParkPointer();
+  Run(200);
+  Capture("GS_GameReaction_end");
 }
 
 // Screens the built screens and controls open by name.

@@ -1,0 +1,352 @@
+#include "game/objects/cards/reaction_scenarios.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/hier_storage.h"
+#include "core/named_object.h"
+#include "core/object.h"
+#include "core/params.h"
+#include "game/map/game_commands.h"
+#include "game/map/widget_values.h"
+
+namespace zk {
+
+namespace {
+
+// The mat's strip on its way in, and where the mat sinks to at the end.
+constexpr double kMatStripLeft = 800;
+constexpr double kMatLeft = 0;
+constexpr int32_t kMatStripTop = 285;
+constexpr int32_t kMatStripHeight = 30;
+constexpr int32_t kMatHeight = 455;
+constexpr int32_t kWidenTime = 300;
+constexpr int32_t kEndPause = 700;
+constexpr int32_t kMatSunkTop = 600;
+constexpr float kNameWaitFactor = 1.5f;
+
+double Progress(int32_t time, int32_t wait) {
+  if (wait <= 0) return 1.0;
+  return std::clamp(static_cast<double>(time) / wait, 0.0, 1.0);
+}
+
+void SetShown(IWidget* widget, bool shown) {
+  if (widget) widget->SetVisible(shown);
+}
+
+Ref<IWidget> Child(IWidget* widget, const std::string& path) {
+  return widget ? widget->FindWidget(path) : nullptr;
+}
+
+void ReportFinished(IWidget* control, const std::string& name) {
+  if (!control) return;
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("scenario_to_finalize", Variant(name));
+  control->OnCommand(cmdScenarioFinished, params.get());
+}
+
+}  // namespace
+
+// ---- One card ----
+
+void TScenarioOpenCard::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "exit", &TScenarioOpenCard::EnterEnter, &TScenarioOpenCard::WaitElapsed,
+           nullptr, nullptr);
+  AddState("exit", "", &TScenarioOpenCard::EnterExit, &TScenarioOpenCard::AlwaysDone, nullptr,
+           nullptr);
+}
+
+void TScenarioOpenCard::EnterEnter(TState&) {
+  Ref<IWidget> card = Child(GetControlGame().get(), "cards/" + GetTextProperty(this, "widgetname"));
+  if (!card) return;
+  card->SetProperty("card_state", Variant("face"));
+  WaitFor(GetWholeProperty(card.get(), "overturn_time", 0));
+}
+
+void TScenarioOpenCard::EnterExit(TState&) {
+  SetDead(true);
+}
+
+// ---- All cards ----
+
+void TScenarioTurnAllCards::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "exit", &TScenarioTurnAllCards::EnterEnter, &TScenarioTurnAllCards::WaitElapsed,
+           nullptr, nullptr);
+  AddState("exit", "", &TScenarioTurnAllCards::EnterExit, &TScenarioTurnAllCards::AlwaysDone,
+           nullptr, nullptr);
+}
+
+void TScenarioTurnAllCards::EnterEnter(TState&) {
+  int32_t wait = 0;
+  bool turned = false;
+  const std::string target = TargetState();
+  Ref<IWidget> cards = Child(GetControlGame().get(), "cards");
+  Ref<IWidgetCollection> children = cards ? cards->GetWidgets() : nullptr;
+  for (int32_t i = 0; children && i < children->GetCount(); ++i) {
+    Ref<IWidget> card = children->GetWidgetByIndex(i);
+    if (!card || GetTextProperty(card.get(), "card_state") == target) continue;
+    card->SetProperty("card_state", Variant(target));
+    wait = GetWholeProperty(card.get(), "overturn_time", 0);
+    turned = true;
+  }
+  if (turned) PlayWidgetSound("sound_effect", false, -101, -1);
+  WaitFor(wait);
+}
+
+void TScenarioTurnAllCards::EnterExit(TState&) {
+  SetDead(true);
+}
+
+// ---- Fish ----
+
+TScenarioFlyingFish::~TScenarioFlyingFish() {
+  if (Path) Path->DoneFunction();
+}
+
+void TScenarioFlyingFish::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "move", &TScenarioFlyingFish::EnterEnter, &TScenarioFlyingFish::AlwaysDone,
+           nullptr, nullptr);
+  AddState("move", "catch", &TScenarioFlyingFish::EnterMove, &TScenarioFlyingFish::WaitElapsed,
+           nullptr, &TScenarioFlyingFish::UpdateMove);
+  AddState("catch", "exit", &TScenarioFlyingFish::EnterCatch, &TScenarioFlyingFish::WaitElapsed,
+           nullptr, nullptr);
+  AddState("exit", "", &TScenarioFlyingFish::EnterExit, &TScenarioFlyingFish::AlwaysDone, nullptr,
+           nullptr);
+}
+
+void TScenarioFlyingFish::LoadProperties(IHierStorage* node) {
+  TControlStateScenario::LoadProperties(node);
+  if (!node || node->GetChildCount("function") < 1) return;
+  Ref<IHierStorage> function = node->GetChild("function", 0);
+  if (!function) return;
+  Ref<IPathFunction> path = Query<IPathFunction>(CreateNamedObject(
+      ReadStringAttr(function.get(), "type", ""), ReadStringAttr(function.get(), "name", "")));
+  if (!path) return;
+  if (Path) Path->DoneFunction();
+  Path = path;
+  if (Ref<IPersistObject> persist = Query<IPersistObject>(Path)) persist->Load(function.get());
+  Path->InitFunction(nullptr);
+}
+
+void TScenarioFlyingFish::SaveProperties(IHierStorage* node) {
+  TControlStateScenario::SaveProperties(node);
+}
+
+void TScenarioFlyingFish::ClearOwner() {
+  Fish.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioFlyingFish::EnterEnter(TState&) {
+  Fish = FindWidget("fish");
+  InitX = GetDoubleProperty(this, "init_x", 0);
+  InitY = GetDoubleProperty(this, "init_y", 0);
+  EndX = GetDoubleProperty(this, "end_x", 0);
+  EndY = GetDoubleProperty(this, "end_y", 0);
+  // A template without a fish flies nothing.
+  if (!Fish) return;
+  Fish->SetAnchorLeft(InitX);
+  Fish->SetAnchorTop(InitY);
+}
+
+void TScenarioFlyingFish::EnterMove(TState&) {
+  const int32_t duration = GetWholeProperty(this, "duration", 0);
+  WaitFor(duration);
+  if (!Path) return;
+  Path->SetValue("x1", static_cast<float>(InitX));
+  Path->SetValue("y1", static_cast<float>(InitY));
+  Path->SetValue("x2", static_cast<float>(EndX));
+  Path->SetValue("y2", static_cast<float>(EndY));
+  Path->Execute();
+  Path->SetValue("TotalTime", static_cast<float>(duration));
+}
+
+void TScenarioFlyingFish::UpdateMove(TState&, int32_t) {
+  if (!Path || !Fish) return;
+  Path->PositionAt(GetTimeInState());
+  Fish->SetAnchorLeft(Path->GetX());
+  Fish->SetAnchorTop(Path->GetY());
+}
+
+void TScenarioFlyingFish::EnterCatch(TState&) {
+  WaitFor(0);
+  SetShown(Fish.get(), false);
+  IWidget* control = GetControlGame().get();
+  Ref<IWidget> animal = Child(control, "control_animal");
+  if (!animal) return;
+  if (Ref<IWidget> catching = animal->FindWidget("animation_catch")) {
+    WaitFor(GetWholeProperty(catching.get(), "animationtime", 0));
+    catching->Restart();
+  }
+  if (IWidgetOwner* owner = control->GetOwner()) {
+    if (IWindow* window = owner->GetWindow()) window->PlayScreenSound("sound_seagull");
+  }
+}
+
+void TScenarioFlyingFish::EnterExit(TState&) {
+  SetDead(true);
+}
+
+// ---- Start of a level ----
+
+void TScenarioReactionStartLevel::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "move", &TScenarioReactionStartLevel::EnterEnter,
+           &TScenarioReactionStartLevel::AlwaysDone, nullptr, nullptr);
+  AddState("move", "widen", &TScenarioReactionStartLevel::EnterMove,
+           &TScenarioReactionStartLevel::WaitElapsed, nullptr,
+           &TScenarioReactionStartLevel::UpdateMove);
+  AddState("widen", "show_level_name", &TScenarioReactionStartLevel::EnterWiden,
+           &TScenarioReactionStartLevel::WaitElapsed, nullptr,
+           &TScenarioReactionStartLevel::UpdateWiden);
+  AddState("show_level_name", "exit", &TScenarioReactionStartLevel::EnterShowLevelName,
+           &TScenarioReactionStartLevel::WaitElapsed, nullptr, nullptr);
+  AddState("exit", "", &TScenarioReactionStartLevel::EnterExit,
+           &TScenarioReactionStartLevel::AlwaysDone, nullptr, nullptr);
+}
+
+void TScenarioReactionStartLevel::ClearOwner() {
+  Mat.reset();
+  Cards.reset();
+  Animal.reset();
+  Counter.reset();
+  GameTip.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioReactionStartLevel::EnterEnter(TState&) {
+  IWidget* control = GetControlGame().get();
+  Mat = Child(control, "../mat");
+  Animal = Child(control, "control_animal");
+  Cards = Child(control, "cards");
+  Counter = Child(control, "counter");
+  GameTip = Child(control, "../game_tip");
+  SetShown(Animal.get(), false);
+  SetShown(Cards.get(), false);
+  SetShown(Counter.get(), false);
+  GameTipFromY = GameTip ? GameTip->GetAnchorTop() : 0;
+}
+
+void TScenarioReactionStartLevel::EnterMove(TState&) {
+  WaitFor(GetWholeProperty(this, "duration", 0));
+  MoveFrom = static_cast<int32_t>(kMatStripLeft);
+  MoveTo = static_cast<int32_t>(kMatLeft);
+  if (!Mat) return;
+  Mat->SetProperty("height", Variant(kMatStripHeight));
+  Mat->SetAnchorTop(kMatStripTop);
+  Mat->SetAnchorLeft(kMatStripLeft);
+  Mat->SetVisible(true);
+}
+
+void TScenarioReactionStartLevel::UpdateMove(TState&, int32_t) {
+  const double p = Progress(GetTimeInState(), GetWaitTime());
+  if (GameTip) {
+    const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTipFromY);
+    GameTip->SetAnchorTop(GameTipFromY + (rest - GameTipFromY) * p);
+  }
+  if (Mat) Mat->SetAnchorLeft(MoveFrom + (MoveTo - MoveFrom) * p);
+}
+
+void TScenarioReactionStartLevel::EnterWiden(TState&) {
+  WaitFor(kWidenTime);
+  HeightFrom = kMatStripHeight;
+  HeightTo = kMatHeight;
+  MoveFrom = Mat ? RoundCoord(Mat->GetAnchorTop()) : 0;
+  MoveTo = GetWholeProperty(this, "end_y", MoveFrom);
+}
+
+void TScenarioReactionStartLevel::UpdateWiden(TState&, int32_t) {
+  if (!Mat) return;
+  const double p = Progress(GetTimeInState(), GetWaitTime());
+  Mat->SetAnchorTop(MoveFrom + (MoveTo - MoveFrom) * p);
+  Mat->SetProperty("height", Variant(RoundCoord(HeightFrom + (HeightTo - HeightFrom) * p)));
+}
+
+void TScenarioReactionStartLevel::EnterShowLevelName(TState&) {
+  WaitFor(0);
+  SetShown(Cards.get(), true);
+  SetShown(Counter.get(), true);
+  SetShown(Animal.get(), true);
+  SetShown(Child(GetControlGame().get(), "timer").get(), true);
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
+  Ref<IWidget> text;
+  StartChildWidget(text, this, "text_visualization", params.get(), false);
+  if (!text) return;
+  text->SetProperty("InitVizualization", Variant("yes"));
+  const float reveal = static_cast<float>(GetDoubleProperty(text.get(), "visualization_time", 0));
+  // Half-way values go to the even neighbour (the default rounding mode).
+  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+}
+
+void TScenarioReactionStartLevel::EnterExit(TState&) {
+  SetDead(true);
+  ReportFinished(GetControlGame().get(), GetName());
+}
+
+// ---- End of a level ----
+
+void TScenarioReactionEndLevel::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "hide", &TScenarioReactionEndLevel::EnterEnter,
+           &TScenarioReactionEndLevel::AlwaysDone, nullptr, nullptr);
+  AddState("hide", "move", &TScenarioReactionEndLevel::EnterHide,
+           &TScenarioReactionEndLevel::WaitElapsed, nullptr, nullptr);
+  AddState("move", "exit", &TScenarioReactionEndLevel::EnterMove,
+           &TScenarioReactionEndLevel::WaitElapsed, nullptr,
+           &TScenarioReactionEndLevel::UpdateMove);
+  AddState("exit", "", &TScenarioReactionEndLevel::EnterExit,
+           &TScenarioReactionEndLevel::AlwaysDone, nullptr, nullptr);
+}
+
+void TScenarioReactionEndLevel::ClearOwner() {
+  Mat.reset();
+  Cards.reset();
+  Animal.reset();
+  Counter.reset();
+  GameTip.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioReactionEndLevel::EnterEnter(TState&) {
+  IWidget* control = GetControlGame().get();
+  Mat = Child(control, "../mat");
+  Animal = Child(control, "control_animal");
+  Cards = Child(control, "cards");
+  Counter = Child(control, "counter");
+  GameTip = Child(control, "../game_tip");
+  GameTipFromY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
+}
+
+void TScenarioReactionEndLevel::EnterHide(TState&) {
+  WaitFor(kEndPause);
+  SetShown(Cards.get(), false);
+  SetShown(Counter.get(), false);
+  SetShown(Animal.get(), false);
+}
+
+void TScenarioReactionEndLevel::EnterMove(TState&) {
+  WaitFor(GetWholeProperty(this, "duration", 0));
+  MoveFrom = Mat ? RoundCoord(Mat->GetAnchorTop()) : 0;
+  MoveTo = kMatSunkTop;
+  SetShown(Child(GetControlGame().get(), "timer").get(), false);
+}
+
+void TScenarioReactionEndLevel::UpdateMove(TState&, int32_t) {
+  const double p = Progress(GetTimeInState(), GetWaitTime());
+  if (Mat) Mat->SetAnchorTop(MoveFrom + (MoveTo - MoveFrom) * p);
+  if (GameTip) {
+    const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
+    GameTip->SetAnchorTop(rest + (GameTipFromY - rest) * p);
+  }
+}
+
+void TScenarioReactionEndLevel::EnterExit(TState&) {
+  SetDead(true);
+  ReportFinished(GetControlGame().get(), GetName());
+}
+
+}  // namespace zk

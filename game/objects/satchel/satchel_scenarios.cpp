@@ -1,0 +1,253 @@
+#include "game/objects/satchel/satchel_scenarios.h"
+
+#include <cmath>
+
+#include "core/params.h"
+#include "core/random.h"
+#include "game/map/game_commands.h"
+#include "game/map/widget_values.h"
+#include "game/pictures/diffs/diffs_scenarios.h"
+
+namespace zk {
+
+namespace {
+
+// Where the menu button enters from and leaves to.
+constexpr double kMenuOutX = 800;
+constexpr double kNameWaitFactor = 1.1;
+constexpr int32_t kElementDelayRange = 200;
+
+double Slide(double from, double to, double progress) {
+  return from + (to - from) * progress;
+}
+
+// A transparency level: the nearest integer, kept to its low 8 bits.
+uint8_t Level(double value) {
+  return static_cast<uint8_t>(static_cast<int64_t>(std::nearbyint(value)) & 0xFF);
+}
+
+void SetLevel(IWidget* widget, double value) {
+  if (widget) widget->SetTransparentLevel(Level(value));
+}
+
+void SetShown(IWidget* widget, bool shown) {
+  if (widget) widget->SetVisible(shown);
+}
+
+Ref<IWidget> FromOwner(TStateScenario* scenario, const std::string& path) {
+  IWidgetOwner* owner = scenario->GetOwner();
+  return owner ? owner->FindWidget(path) : nullptr;
+}
+
+// Every element of "../elements", shown or hidden; shown ones start their clocks up to 199 ms
+// late, so that they do not all pulse at once.
+void ShowElements(TStateScenario* scenario, bool shown) {
+  Ref<IWidget> elements = FromOwner(scenario, "../elements");
+  Ref<IWidgetCollection> children = elements ? elements->GetWidgets() : nullptr;
+  const int32_t count = children ? children->GetCount() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Ref<IWidget> element = children->GetWidgetByIndex(i);
+    if (!element) continue;
+    element->SetVisible(shown);
+    if (shown) element->SetProperty("currenttime", Variant(-RandomInt(kElementDelayRange)));
+  }
+}
+
+// The picture of the board: "internal" shows the image of "../fixed" where "../fixed" stands.
+void TakeBoardPicture(TStateScenario* scenario, IWidget* internal) {
+  Ref<IWidget> fixed = FromOwner(scenario, "../fixed");
+  if (!fixed || !internal) return;
+  internal->SetProperty("surface", Variant(Ref<IInterface>(fixed->GetImage())));
+  internal->SetAnchorLeft(fixed->GetAnchorLeft());
+  internal->SetAnchorTop(fixed->GetAnchorTop());
+}
+
+void ReportFinished(IWidget* control, const std::string& name) {
+  if (!control) return;
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("scenario_to_finalize", Variant(name));
+  control->OnCommand(cmdScenarioFinished, params.get());
+}
+
+}  // namespace
+
+// ---- Start ----
+
+void TScenarioSatchelStartLevel::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "move", &TScenarioSatchelStartLevel::EnterEnter,
+           &TScenarioSatchelStartLevel::AlwaysDone, nullptr, nullptr);
+  AddState("move", "show_level", &TScenarioSatchelStartLevel::EnterMove,
+           &TScenarioSatchelStartLevel::WaitElapsed, nullptr,
+           &TScenarioSatchelStartLevel::UpdateMove);
+  AddState("show_level", "exit", &TScenarioSatchelStartLevel::EnterShowLevel,
+           &TScenarioSatchelStartLevel::WaitElapsed, nullptr, nullptr);
+  AddState("exit", "", &TScenarioSatchelStartLevel::EnterExit,
+           &TScenarioSatchelStartLevel::AlwaysDone, nullptr, nullptr);
+}
+
+void TScenarioSatchelStartLevel::ClearOwner() {
+  Background.reset();
+  Internal.reset();
+  ButtonMenu.reset();
+  ButtonReset.reset();
+  GameTip.reset();
+  ButtonSkip.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioSatchelStartLevel::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* other = dynamic_cast<TScenarioSatchelStartLevel*>(&target);
+  if (!other) return;
+  other->Background = Background;
+  other->Internal = Internal;
+  other->ButtonMenu = ButtonMenu;
+  other->ButtonReset = ButtonReset;
+  other->GameTip = GameTip;
+  other->GameTipFromY = GameTipFromY;
+  other->ButtonSkip = ButtonSkip;
+  other->ButtonSkipFromY = ButtonSkipFromY;
+}
+
+void TScenarioSatchelStartLevel::EnterEnter(TState&) {
+  Background = FromOwner(this, "../../bg");
+  Internal = FindWidget("internal");
+  ButtonMenu = FromOwner(this, "../../button_menu");
+  ButtonReset = FromOwner(this, "../../button_reset");
+  GameTip = FromOwner(this, "../../game_tip");
+  GameTipFromY = GameTip ? GameTip->GetAnchorTop() : 0;
+  ButtonSkip = FromOwner(this, "../../button_skip");
+  ButtonSkipFromY = ButtonSkip ? ButtonSkip->GetAnchorTop() : 0;
+  TakeBoardPicture(this, Internal.get());
+}
+
+void TScenarioSatchelStartLevel::EnterMove(TState&) {
+  WaitFor(GetWholeProperty(this, "duration", 0));
+  ShowElements(this, true);
+}
+
+void TScenarioSatchelStartLevel::UpdateMove(TState&, int32_t) {
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
+  const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
+  SetLevel(Background.get(), 255 * p);
+  SetLevel(Internal.get(), 255 * p);
+  if (ButtonMenu) {
+    ButtonMenu->SetAnchorLeft(
+        Slide(kMenuOutX, GetDoubleProperty(ButtonMenu.get(), "init_x", kMenuOutX), q));
+  }
+  if (ButtonReset) {
+    const double w = ButtonReset->GetWidth();
+    ButtonReset->SetAnchorLeft(-w + w * q);
+  }
+  if (GameTip) {
+    GameTip->SetAnchorTop(
+        Slide(GameTipFromY, GetDoubleProperty(GameTip.get(), "init_y", GameTipFromY), q));
+  }
+  if (ButtonSkip) {
+    ButtonSkip->SetAnchorTop(
+        Slide(ButtonSkipFromY, GetDoubleProperty(ButtonSkip.get(), "init_y", ButtonSkipFromY), q));
+  }
+}
+
+void TScenarioSatchelStartLevel::EnterShowLevel(TState&) {
+  WaitFor(0);
+  SetShown(FromOwner(this, "../fixed/timer").get(), true);
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
+  Ref<IWidget> text;
+  StartChildWidget(text, this, "text_visualization", params.get(), false);
+  if (!text) return;
+  text->SetProperty("InitVizualization", Variant("yes"));
+  const double reveal = GetDoubleProperty(text.get(), "visualization_time", 0);
+  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+}
+
+void TScenarioSatchelStartLevel::EnterExit(TState&) {
+  SetDead(true);
+  SetShown(FromOwner(this, "../fixed").get(), true);
+  SetShown(FromOwner(this, "../timer").get(), true);
+  ReportFinished(GetControlGame().get(), GetName());
+}
+
+// ---- End ----
+
+void TScenarioSatchelEndLevel::Init() {
+  TControlStateScenario::Init();
+  AddState("enter", "hide", &TScenarioSatchelEndLevel::EnterEnter,
+           &TScenarioSatchelEndLevel::AlwaysDone, nullptr, nullptr);
+  AddState("hide", "exit", &TScenarioSatchelEndLevel::EnterHide,
+           &TScenarioSatchelEndLevel::WaitElapsed, nullptr, &TScenarioSatchelEndLevel::UpdateHide);
+  AddState("exit", "", &TScenarioSatchelEndLevel::EnterExit, &TScenarioSatchelEndLevel::AlwaysDone,
+           nullptr, nullptr);
+}
+
+void TScenarioSatchelEndLevel::ClearOwner() {
+  Background.reset();
+  Internal.reset();
+  ButtonMenu.reset();
+  ButtonReset.reset();
+  GameTip.reset();
+  ButtonSkip.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TScenarioSatchelEndLevel::CopyTo(TNamedObject& target) const {
+  TControlStateScenario::CopyTo(target);
+  auto* other = dynamic_cast<TScenarioSatchelEndLevel*>(&target);
+  if (!other) return;
+  other->Background = Background;
+  other->Internal = Internal;
+  other->ButtonMenu = ButtonMenu;
+  other->ButtonReset = ButtonReset;
+  other->GameTip = GameTip;
+  other->GameTipFromY = GameTipFromY;
+  other->ButtonSkip = ButtonSkip;
+  other->ButtonSkipFromY = ButtonSkipFromY;
+}
+
+void TScenarioSatchelEndLevel::EnterEnter(TState&) {
+  Background = FromOwner(this, "../../bg");
+  Internal = FindWidget("internal");
+  TakeBoardPicture(this, Internal.get());
+  ButtonMenu = FromOwner(this, "../../button_menu");
+  ButtonReset = FromOwner(this, "../../button_reset");
+  ButtonSkip = FromOwner(this, "../../button_skip");
+  ButtonSkipFromY = ButtonSkip ? -static_cast<double>(ButtonSkip->GetHeight()) : 0;
+  GameTip = FromOwner(this, "../../game_tip");
+  GameTipFromY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
+  SetShown(FromOwner(this, "../timer").get(), false);
+}
+
+void TScenarioSatchelEndLevel::EnterHide(TState&) {
+  WaitFor(GetWholeProperty(this, "duration", 0));
+  SetShown(FromOwner(this, "../fixed").get(), false);
+  ShowElements(this, false);
+}
+
+void TScenarioSatchelEndLevel::UpdateHide(TState&, int32_t) {
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
+  const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
+  SetLevel(Background.get(), 255 - 255 * p);
+  SetLevel(Internal.get(), 255 - 255 * p);
+  if (ButtonMenu) {
+    const double from = GetDoubleProperty(ButtonMenu.get(), "init_x", ButtonMenu->GetAnchorLeft());
+    ButtonMenu->SetAnchorLeft(Slide(from, kMenuOutX, q));
+  }
+  if (ButtonReset) ButtonReset->SetAnchorLeft(-ButtonReset->GetWidth() * q);
+  if (GameTip) {
+    const double from = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
+    GameTip->SetAnchorTop(Slide(from, GameTipFromY, q));
+  }
+  if (ButtonSkip) {
+    const double from = GetDoubleProperty(ButtonSkip.get(), "init_y", ButtonSkip->GetAnchorTop());
+    ButtonSkip->SetAnchorTop(Slide(from, ButtonSkipFromY, q));
+  }
+}
+
+void TScenarioSatchelEndLevel::EnterExit(TState&) {
+  SetDead(true);
+  ReportFinished(GetControlGame().get(), GetName());
+}
+
+}  // namespace zk

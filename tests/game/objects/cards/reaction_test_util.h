@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game/objects/cards/card_control.h"
+#include "tests/game/map/screen_test_util.h"
+
+namespace zk::test::cards {
+
+// The reaction screen "GS_GameReaction" laid out for the tests: the control at the origin with
+// "cards" at (100, 100), "counter", "control_animal" (its "animation_catch" lasts 200 ms),
+// "timer" and "scenario_group"; the window's "mat" and "game_tip" (resting at 560). Cards are
+// 40 x 40 boxes on a pitch of 50 whose picture turns in 100 ms; the fish flies 300 ms to
+// (600, 300); the level's name is given 150 ms.
+struct TReactionScreenMarkup {
+  int32_t cols = 3;
+  int32_t rows = 2;
+  int32_t probability_good = 50;
+  int32_t open_time = 1000;
+  int32_t start_duration = 100;
+  int32_t end_duration = 100;
+  bool end_scenario = true;
+  std::string Xml() const;
+};
+
+// Level 1: "goal" 2, "cup_time" 60, "cup_accuracy" 50. Level 2: "goal" 0.
+extern const char* const kReactionLevels;
+
+class ReactionTest : public GameScreenTestBase {
+ protected:
+  void SetUp() override;
+
+  void LoadScreen(const TReactionScreenMarkup& markup = {});
+  void StartLevel(int32_t level);
+  void Frames(int count, int32_t dt = 10);
+  // Frames until the board is live; the help screen is closed again.
+  void PlayFromStart();
+  Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
+  Ref<IWidget> Card(int32_t index);
+  // A click at the middle of the card at Index.
+  void ClickCard(int32_t index);
+  // Turns the card at Index face up and lets the turn end, as an opening would.
+  void ShowFace(int32_t index);
+  int StatShows() const;
+  Ref<IParamCollection> Results() const;
+
+  Ref<IGameScreenSlave> screen;
+  Ref<TControlCardHits> control;
+};
+
+}  // namespace zk::test::cards

@@ -1,0 +1,144 @@
+// The sample reaction level played on the headless platform from the main screen's button: a
+// player who catches every fish as soon as it shows and leaves the junk alone wins both medals;
+// one who lets fish pass and clicks junk wins neither. The level reports once.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/params.h"
+#include "play/mini_game_probe.h"
+#include "play/play_fixture.h"
+#include "shell/player/user_profiles.h"
+#include "support/png_file.h"
+
+namespace zk {
+namespace {
+
+class ReactionPlayTest : public test::PlayTest {
+ protected:
+  void SetUp() override {
+    test::PlayTest::SetUp();
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    profiles->GetOrCreateProfile("Ada");
+    profiles->SetCurrentProfile("Ada");
+    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_Main");
+    Run(1500);  // the buttons slide in
+  }
+  // The player opens the game from the main screen and reads the help shown at the first
+  // level.
+  void StartFromMainScreen() {
+    ClickWidget("button_reaction");
+    for (int t = 0; t < 5000 && Top() != "GS_HelpReaction"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_HelpReaction");
+    ClickWidget("button_close");
+    Run(300);
+    ASSERT_EQ(Top(), "GS_GameReaction");
+    control_ = TopScreen()->GetWindow()->FindWidget("control_game_reaction");
+    ASSERT_TRUE(control_);
+  }
+  // A card that shows its face and has finished turning, of the given kind ("1" good, "0"
+  // bad); null when none.
+  Ref<IWidget> ShownCard(const char* kind) {
+    Ref<IWidgetCollection> cards = control_->FindWidget("cards")->GetWidgets();
+    for (int i = 0; i < cards->GetCount(); ++i) {
+      Ref<IWidget> card = cards->GetWidgetByIndex(i);
+      if (card->GetProperty("card_state").ToString() == "face" &&
+          !card->GetProperty("animation").ToBool() &&
+          card->GetProperty("card_good").ToString() == kind) {
+        return card;
+      }
+    }
+    return nullptr;
+  }
+  // Plays until the statistics screen shows: fish are caught after Skip of them have been let
+  // pass (each counted once, by its card), and Junk clicks are made on bad cards first.
+  // Answers the number of statistics screens shown on the way.
+  int Play(int skip, int junk) {
+    int shows = 0;
+    std::string last = Top();
+    std::string passed;  // names of the fish cards let pass
+    for (int t = 0; t < 240000 && Top() != "GS_StatReaction"; t += 10) {
+      Run(10);
+      if (Top() != "GS_GameReaction") continue;
+      if (junk > 0) {
+        if (Ref<IWidget> card = ShownCard("0")) {
+          ClickWidget("control_game_reaction/cards/" + card->GetName());
+          --junk;
+          continue;
+        }
+      }
+      Ref<IWidget> fish = ShownCard("1");
+      if (!fish) continue;
+      // A card keeps its widget until it is renewed.
+      const std::string mark = std::to_string(reinterpret_cast<uintptr_t>(fish.get())) + ";";
+      if (skip > 0) {
+        if (passed.find(mark) == std::string::npos) {
+          passed += mark;
+          --skip;
+        }
+        continue;
+      }
+      if (passed.find(mark) != std::string::npos) continue;
+      ClickWidget("control_game_reaction/cards/" + fish->GetName());
+    }
+    for (int t = 0; t < 3000; t += 10) {
+      if (Top() != last && Top() == "GS_StatReaction") ++shows;
+      last = Top();
+      Run(10);
+    }
+    return shows;
+  }
+  std::string Award(const std::string& name) {
+    Ref<IParamCollection> awards = test::StatAwards(TopScreen().get());
+    if (!awards) return "(no statistics screen)";
+    return awards->GetValue(name, Variant(std::string("(none)"))).ToString();
+  }
+  std::string StatText(const std::string& name) {
+    return TopScreen()->GetWindow()->FindWidget(name)->GetProperty("text").ToString();
+  }
+
+  Ref<IWidget> control_;
+};
+
+TEST_F(ReactionPlayTest, CatchingEveryFishAndNoJunkWinsBothMedals) {
+  StartFromMainScreen();
+  ExpectDrawn("GS_GameReaction");
+  // With ZK_FRAME_DIR set, the board in play goes to <dir>/reaction_play.png, to be looked at.
+  for (int t = 0; t < 3000 && !ShownCard("1"); t += 10) Run(10);
+  if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
+    EXPECT_TRUE(test::WritePng(std::string(dir) + "/reaction_play.png", 800, 600,
+                               platform_->Frame().data()));
+  }
+  EXPECT_EQ(Play(0, 0), 1);
+  ASSERT_EQ(Top(), "GS_StatReaction");
+  EXPECT_EQ(control_->FindWidget("counter")->GetProperty("value").ToString(), "0");
+  EXPECT_EQ(Award("award_speed"), "yes");
+  EXPECT_EQ(Award("award_accuracy"), "yes");
+  EXPECT_EQ(StatText("levelExpertAccuracy"), "70 %");
+  ExpectDrawn("GS_StatReaction");
+  ClickWidget("button_ok");
+  Run(500);
+  EXPECT_EQ(Top(), "GS_Main");
+}
+
+TEST_F(ReactionPlayTest, LettingFishPassAndClickingJunkWinsNoMedal) {
+  StartFromMainScreen();
+  EXPECT_EQ(Play(8, 2), 1);
+  ASSERT_EQ(Top(), "GS_StatReaction");
+  EXPECT_EQ(Award("award_speed"), "no");  // two junk cards cost a minute
+  EXPECT_EQ(Award("award_accuracy"), "no");
+  const int accuracy = std::atoi(StatText("levelAccuracy").c_str());
+  EXPECT_LE(accuracy, 50);
+  ClickWidget("button_ok");
+  Run(500);
+  EXPECT_EQ(Top(), "GS_Main");
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,208 @@
+// The sample satchel levels played on the headless platform from their region screen: every
+// element carried into the bag by real presses at the positions the level's definition gives,
+// the finished bag left with the close button, the statistics screen and the award the region
+// screen records; and a level skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/params.h"
+#include "game/map/level_defs.h"
+#include "game/pictures/frame/stat_screens.h"
+#include "play/play_fixture.h"
+#include "shell/player/user_profiles.h"
+#include "support/png_file.h"
+
+namespace zk {
+namespace {
+
+struct TSatchelLevel {
+  int number;
+  const char* screen;
+  const char* region;
+  // Where each element goes: its name, then the row and column of its first cell. The sample
+  // data says where elements start and where the cells lie; the solution is the player's.
+  std::vector<std::pair<std::string, std::pair<int, int>>> solution;
+};
+
+const TSatchelLevel kLevels[] = {
+    {11, "GS_GameSatchel", "europe", {{"1", {0, 0}}, {"2", {1, 1}}, {"3", {0, 3}}, {"4", {2, 0}}}},
+    {18, "GS_GameSatchel2", "africa", {{"1", {0, 0}}, {"2", {1, 0}}, {"3", {1, 3}}, {"4", {1, 1}}}},
+};
+
+class SatchelPlayTest : public test::PlayTest, public testing::WithParamInterface<TSatchelLevel> {
+ protected:
+  void SetUp() override {
+    test::PlayTest::SetUp();
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    profiles->GetOrCreateProfile("Ada");
+    profiles->SetCurrentProfile("Ada");
+    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_Main");
+    Run(500);
+  }
+  // The level's region screen with the level current for the player; its play button opens
+  // the level's game screen; the help is read and closed.
+  void StartLevel(const TSatchelLevel& level) {
+    Game().GetUserProfiles()->GetCurrentProfile()->GetParams()->SetValue(
+        "current_level", Variant(std::to_string(level.number)));
+    Ref<IParamCollection> region = CreateParamCollection();
+    region->SetValue("active_map_part", Variant(level.region));
+    ASSERT_TRUE(Game().ShowGameScreen("GS_MapPart", region.get()));
+    Run(600);
+    ASSERT_EQ(Top(), "GS_MapPart");
+    ClickWidget("button_play");
+    Run(300);
+    ASSERT_EQ(Top(), level.screen);
+    ExpectDrawn(level.screen);
+    for (int t = 0; t < 5000 && Top() != "GS_HelpSatchel"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_HelpSatchel");
+    ExpectDrawn("GS_HelpSatchel");
+    ClickWidget("button_close");
+    Run(300);
+    ASSERT_EQ(Top(), level.screen);
+    control_ = TopScreen()->GetWindow()->FindWidget("control_game_satchel");
+    ASSERT_TRUE(control_);
+    def_ = Query<ILevelDefCollection>(Game().GetGameParam("level_defs").ToInterface())
+               ->GetLevelDefByNumber(level.number);
+    ASSERT_TRUE(def_);
+    ASSERT_FALSE(CloseButtonShown());
+  }
+  int DefInt(IPropertyObject* object, const char* name) {
+    return object->GetProperty(name).ToInt();
+  }
+  void Mouse(PlatformEventKind kind, int x, int y) {
+    PlatformEvent event;
+    event.kind = kind;
+    event.button = kind == PlatformEventKind::MouseMove ? kButtonNone : kButtonLeft;
+    event.clicks = kind == PlatformEventKind::MouseDown ? 1 : 0;
+    platform_->SetMouse(x, y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
+    platform_->PushEvent(event);
+    Run(30);
+  }
+  void Press(int x, int y) {
+    Mouse(PlatformEventKind::MouseDown, x, y);
+    Mouse(PlatformEventKind::MouseUp, x, y);
+  }
+  // Carries element Name from where the definition starts it onto cell (Row, Col): a press
+  // inside its first cell, the pointer moved by the distance to the cell, a second press.
+  void Carry(const std::string& name, int row, int col) {
+    Ref<ILevelDefSatchel> item = def_->GetSatchels()->GetSatchel(Variant(name));
+    ASSERT_TRUE(item) << name;
+    const int x = DefInt(item.get(), "x") + 20;
+    const int y = DefInt(item.get(), "y") + 20;
+    const int to_x = DefInt(def_.get(), "init_x") + col * DefInt(def_.get(), "width") + 20;
+    const int to_y = DefInt(def_.get(), "init_y") + row * DefInt(def_.get(), "height") + 20;
+    Press(x, y);
+    EXPECT_EQ(ElementState(name), "draging");
+    Mouse(PlatformEventKind::MouseMove, (x + to_x) / 2, (y + to_y) / 2);
+    Mouse(PlatformEventKind::MouseMove, to_x, to_y);
+    Press(to_x, to_y);
+    EXPECT_EQ(ElementState(name), "placed");
+    Run(400);
+  }
+  std::string ElementState(const std::string& name) {
+    Ref<IWidget> element = control_->FindWidget("elements/" + name);
+    return element ? element->GetProperty("state").ToString() : "(no element)";
+  }
+  bool CloseButtonShown() {
+    return TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible();
+  }
+  // Leaves the finished bag by its close button; counts the statistics screens on the way.
+  int CloseAndCountStatistics() {
+    int shows = 0;
+    std::string last = Top();
+    ClickWidget("button_close");
+    for (int t = 0; t < 3000; t += 10) {
+      Run(10);
+      if (Top() != last && Top() == "GS_StatMosaic") ++shows;
+      last = Top();
+    }
+    return shows;
+  }
+  std::string StatResult(const std::string& name) {
+    auto stat = Query<TZimbrokGameScreenMosaicStat>(TopScreen());
+    if (!stat || !stat->GetResultParams()) return "(no statistics screen)";
+    return stat->GetResultParams()->GetValue(name, Variant(std::string("(none)"))).ToString();
+  }
+  std::string ProfileValue(const std::string& name) {
+    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
+    return profile->GetParams()->GetValue(name, Variant(std::string())).ToString();
+  }
+  void SaveFrame(const std::string& name) {
+    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
+      EXPECT_TRUE(test::WritePng(std::string(dir) + "/" + name + ".png", 800, 600,
+                                 platform_->Frame().data()));
+    }
+  }
+
+  Ref<IWidget> control_;
+  Ref<ILevelDef> def_;
+};
+
+TEST_P(SatchelPlayTest, EveryElementPackedWinsTheLevelAndTheRegionRecordsIt) {
+  const TSatchelLevel& level = GetParam();
+  StartLevel(level);
+  SaveFrame(std::string(level.screen) + "_start");
+  for (const auto& [name, cell] : level.solution) {
+    SCOPED_TRACE(name);
+    Carry(name, cell.first, cell.second);
+  }
+  Run(1000);
+  ASSERT_EQ(Top(), level.screen);
+  EXPECT_TRUE(CloseButtonShown());
+  SaveFrame(std::string(level.screen) + "_finished");
+  std::vector<std::string> faults =
+      test::ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
+  EXPECT_TRUE(faults.empty()) << test::JoinFaults(faults);
+
+  EXPECT_EQ(CloseAndCountStatistics(), 1);
+  ASSERT_EQ(Top(), "GS_StatMosaic");
+  EXPECT_EQ(StatResult("award_speed"), "yes");
+  ExpectDrawn("GS_StatMosaic");
+  ClickWidget("button_ok");
+  Run(500);
+  // The region recorded the level and moved on to the next one.
+  EXPECT_EQ(ProfileValue("award_speed" + std::to_string(level.number)), "yes");
+  EXPECT_EQ(ProfileValue("current_level"), std::to_string(level.number + 1));
+}
+
+TEST_P(SatchelPlayTest, SkippedLevelIsReportedAsSkipped) {
+  const TSatchelLevel& level = GetParam();
+  StartLevel(level);
+  Carry(level.solution.front().first, level.solution.front().second.first,
+        level.solution.front().second.second);
+  // The reset button takes the packed element out again.
+  ClickWidget("button_reset");
+  Run(1000);
+  EXPECT_EQ(ElementState(level.solution.front().first), "normal");
+  // The sample's skip button stays disabled (nothing in the data enables it), so the skip is
+  // the screen's command as its button would send it.
+  control_->OnCommand(20, nullptr);
+  Run(300);
+  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_EQ(CloseAndCountStatistics(), 1);
+  ASSERT_EQ(Top(), "GS_StatMosaic");
+  Ref<IWidget> title = TopScreen()->GetWindow()->FindWidget("title_LevelCompleted");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->GetProperty("text").ToString(), "Level skipped");
+  ClickWidget("button_ok");
+  Run(500);
+  EXPECT_NE(Top(), "GS_StatMosaic");
+  EXPECT_EQ(ProfileValue("current_level"), std::to_string(level.number + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleLevels, SatchelPlayTest, testing::ValuesIn(kLevels),
+                         [](const testing::TestParamInfo<TSatchelLevel>& info) {
+                           return "Level" + std::to_string(info.param.number);
+                         });
+
+}  // namespace
+}  // namespace zk
