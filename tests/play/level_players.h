@@ -21,6 +21,7 @@
 #include "play/nonogram_player.h"
 #include "play/path_solution.h"
 #include "play/play_fixture.h"
+#include "play/satchel_solution.h"
 
 namespace zk::test {
 
@@ -126,7 +127,7 @@ class LevelPlayer : public NonogramPlayer {
         {"nonogram", "GS_GameNonogram"}, {"diffs", "GS_GameDiffs"}, {"quiz", "GS_GameQuiz"},
         {"restore", "GS_GameRestore"},   {"tree", "GS_GameTree"},
     };
-    if (type == "path") return LevelExtra(level, "gs_name");
+    if (type == "path" || type == "satchel") return LevelExtra(level, "gs_name");
     const auto it = screens.find(type);
     return it == screens.end() ? "" : it->second;
   }
@@ -154,6 +155,8 @@ class LevelPlayer : public NonogramPlayer {
       WinTree(level);
     } else if (type == "path") {
       WinPath(level, game);
+    } else if (type == "satchel") {
+      WinSatchel(level, game);
     }
     if (::testing::Test::HasFatalFailure()) return "";
     return CloseStatistics();
@@ -292,6 +295,52 @@ class LevelPlayer : public NonogramPlayer {
       EXPECT_EQ(piece->GetProperty("angle").ToInt(), angle);
     }
     EXPECT_EQ(MiniGameState(control), 0);
+    for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
+    ASSERT_TRUE(Shown("button_close"));
+    ClickWidget("button_close");
+  }
+
+  void Mouse(PlatformEventKind kind, int x, int y) {
+    PlatformEvent event;
+    event.kind = kind;
+    event.button = kind == PlatformEventKind::MouseMove ? kButtonNone : kButtonLeft;
+    event.clicks = kind == PlatformEventKind::MouseDown ? 1 : 0;
+    platform_->SetMouse(x, y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
+    platform_->PushEvent(event);
+    Run(30);
+  }
+  // Each element is carried into the bag: a press inside its first cell where the definition
+  // starts it, the pointer moved to the bag cell the solution gives, a second press there.
+  void WinSatchel(int level, const std::string& game) {
+    IWidget* control = GameControl("control_game_satchel");
+    if (!control) return;
+    RunToPlay(game, [control] { return MiniGameState(control); });
+    pugi::xml_node def = SampleLevelDef(level);
+    const TSatchelSolution solution = SatchelSolution(level);
+    ASSERT_FALSE(solution.empty()) << "no packing known for level " << level;
+    const int init_x = std::stoi(LevelExtra(level, "init_x"));
+    const int init_y = std::stoi(LevelExtra(level, "init_y"));
+    const int width = std::stoi(LevelExtra(level, "width"));
+    const int height = std::stoi(LevelExtra(level, "height"));
+    for (const auto& [name, cell] : solution) {
+      pugi::xml_node item =
+          def.child("satchels").find_child_by_attribute("satchel", "name", name.c_str());
+      ASSERT_TRUE(item) << name;
+      const int x = item.attribute("x").as_int() + 20;
+      const int y = item.attribute("y").as_int() + 20;
+      const int to_x = init_x + cell.second * width + 20;
+      const int to_y = init_y + cell.first * height + 20;
+      Mouse(PlatformEventKind::MouseDown, x, y);
+      Mouse(PlatformEventKind::MouseUp, x, y);
+      Mouse(PlatformEventKind::MouseMove, (x + to_x) / 2, (y + to_y) / 2);
+      Mouse(PlatformEventKind::MouseMove, to_x, to_y);
+      Mouse(PlatformEventKind::MouseDown, to_x, to_y);
+      Mouse(PlatformEventKind::MouseUp, to_x, to_y);
+      Run(400);
+      Ref<IWidget> element = control->FindWidget("elements/" + name);
+      ASSERT_TRUE(element) << name;
+      EXPECT_EQ(element->GetProperty("state").ToString(), "placed") << name;
+    }
     for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
     ASSERT_TRUE(Shown("button_close"));
     ClickWidget("button_close");
