@@ -1,6 +1,7 @@
 #include "core/storage_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -209,44 +210,6 @@ bool DeclarationAsksOneByte(std::string_view input) {
   return DeclarationAsksOneByte(input, input.find("<?"));
 }
 
-// What one pass over a text finds for the encoding rule: where its first "<?" starts (npos for
-// none) and whether it holds a byte from 0x80 up. With SSE2, 16 bytes at a time.
-struct TTextSurvey {
-  size_t first_pi = std::string_view::npos;
-  bool has_high = false;
-};
-
-TTextSurvey SurveyText(std::string_view text) {
-  const size_t n = text.size();
-  const char* p = text.data();
-  TTextSurvey r;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i lt = _mm_set1_epi8('<'), qm = _mm_set1_epi8('?');
-  __m128i high = _mm_setzero_si128();
-  unsigned carry = 0;  // a "<" as the last byte of the block before
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    high = _mm_or_si128(high, x);
-    if (r.first_pi != std::string_view::npos) continue;
-    const unsigned lts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lt)));
-    // Bit k: a "?" at k whose "<" is at k - 1.
-    const unsigned pis =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, qm))) & ((lts << 1) | carry);
-    if (pis) r.first_pi = i + static_cast<size_t>(__builtin_ctz(pis)) - 1;
-    carry = lts >> 15;
-  }
-  r.has_high = _mm_movemask_epi8(high) != 0;
-  if (carry && r.first_pi == std::string_view::npos && i < n && p[i] == '?') r.first_pi = i - 1;
-#endif
-  for (; i < n; ++i) {
-    r.has_high |= static_cast<unsigned char>(p[i]) >= 0x80;
-    if (p[i] == '<' && i + 1 < n && p[i + 1] == '?' && r.first_pi == std::string_view::npos)
-      r.first_pi = i;
-  }
-  return r;
-}
-
 [[noreturn]] void ThrowParseError(const char* what, size_t offset) {
   throw Exception(std::string(what) + " at offset " + std::to_string(offset));
 }
@@ -406,6 +369,132 @@ bool CheckReferences(std::string_view text) {
   return tidy;
 }
 
+// Whether an "&" at I starts one of the five predefined references.
+bool IsPredefinedEntity(std::string_view text, size_t i) {
+  for (std::string_view name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+    if (text.substr(i, name.size()) == name) return true;
+  return false;
+}
+
+// Bits 0..63 of Bits, each set to the parity of the bits up to and including it.
+uint64_t PrefixParity(uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
+}
+
+// What the block check below and the encoding survey look at in 64 bytes of a text: bit K of
+// each mask stands for the byte at At + K.
+struct TBlockMasks {
+  uint64_t lts = 0, gts = 0, quots = 0, apostrophes = 0, controls = 0, amps = 0;
+  uint64_t questions = 0;  // "?"
+  uint64_t high = 0;       // bytes from 0x80 up
+};
+
+TBlockMasks MasksAt(std::string_view text, size_t at) {
+  const size_t n = text.size();
+  const char* p = text.data();
+  TBlockMasks m;
+#if defined(__SSE2__)
+  if (n - at >= 64) {
+    const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
+                  gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&'), qm = _mm_set1_epi8('?'),
+                  top = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                  cr = _mm_set1_epi8('\r');
+    for (size_t k = 0; k < 64; k += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + k));
+      auto bits = [&](__m128i v) {
+        return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << k;
+      };
+      // Bytes up to 0x1F, then without tab and the line ends.
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, top), x);
+      if (_mm_movemask_epi8(low))
+        m.controls |= bits(_mm_andnot_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, tab),
+                         _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))),
+            low));
+      m.lts |= bits(_mm_cmpeq_epi8(x, lt));
+      m.gts |= bits(_mm_cmpeq_epi8(x, gt));
+      m.quots |= bits(_mm_cmpeq_epi8(x, quot));
+      m.high |= bits(x);
+      // The rarer bytes are told apart only when one of them is there.
+      const __m128i is_apos = _mm_cmpeq_epi8(x, apos), is_amp = _mm_cmpeq_epi8(x, amp),
+                    is_qm = _mm_cmpeq_epi8(x, qm);
+      if (_mm_movemask_epi8(_mm_or_si128(is_apos, _mm_or_si128(is_amp, is_qm)))) {
+        m.apostrophes |= bits(is_apos);
+        m.amps |= bits(is_amp);
+        m.questions |= bits(is_qm);
+      }
+    }
+    return m;
+  }
+#endif
+  for (size_t k = 0; k < 64 && at + k < n; ++k) {
+    const char c = p[at + k];
+    const uint64_t bit = uint64_t{1} << k;
+    if (c == '<') m.lts |= bit;
+    if (c == '>') m.gts |= bit;
+    if (c == '"') m.quots |= bit;
+    if (c == '\'') m.apostrophes |= bit;
+    if (kByteClasses.of[static_cast<unsigned char>(c)] == 3) m.controls |= bit;
+    if (c == '&') m.amps |= bit;
+    if (c == '?') m.questions |= bit;
+    if (static_cast<unsigned char>(c) >= 0x80) m.high |= bit;
+  }
+  return m;
+}
+
+// A quick test, block by block, that CheckReferences would find nothing and answer false:
+// passed only when the text has no control character of class 3, every "&" starts a predefined
+// reference (so none can be refused, and none is numeric), and "<" and ">" alternate with each
+// "<" ... ">" holding no single quote and an even number of double quotes. Every tag then ends
+// at the first ">" after its "<", its values lie between pairs of double quotes, and the span
+// holds no other "<". Failed says only that the full check must decide.
+class TQuickReferenceCheck {
+ public:
+  bool Passed() const { return passed_; }
+
+  // Takes the masks of the next 64 bytes, at At.
+  void Take(std::string_view text, size_t at, const TBlockMasks& m) {
+    if (!passed_) return;
+    // Inside a tag: from a "<" up to (not including) the next ">". The brackets must alternate:
+    // each "<" opens where no tag is open, each ">" closes an open one.
+    const uint64_t tag = PrefixParity(m.lts | m.gts) ^ in_tag_;
+    // Single quotes inside tags and control characters anywhere: the full check decides.
+    // Double quotes inside tags pair up before each ">".
+    const uint64_t open_quote = PrefixParity(m.quots & tag) ^ odd_;
+    if ((m.lts & ~tag) | (m.gts & tag) | (m.apostrophes & tag) | m.controls |
+        (m.gts & open_quote)) {
+      passed_ = false;
+      return;
+    }
+    for (uint64_t a = m.amps; a; a &= a - 1) {
+      if (!IsPredefinedEntity(text, at + static_cast<size_t>(__builtin_ctzll(a)))) {
+        passed_ = false;
+        return;
+      }
+    }
+    in_tag_ = (tag >> 63) ? ~uint64_t{0} : 0;
+    odd_ = (open_quote >> 63) ? ~uint64_t{0} : 0;
+  }
+
+ private:
+  bool passed_ = true;
+  uint64_t in_tag_ = 0;  // all ones when the text before the block ends inside "<" ... ">"
+  uint64_t odd_ = 0;     // all ones when an odd number of double quotes came before, in tags
+};
+
+bool PassesReferenceCheckQuickly(std::string_view text) {
+  TQuickReferenceCheck check;
+  for (size_t at = 0; at < text.size() && check.Passed(); at += 64)
+    check.Take(text, at, MasksAt(text, at));
+  return check.Passed();
+}
+
 bool HasFourByteSequence(const char* s) {
   for (; *s; ++s)
     if (static_cast<unsigned char>(*s) >= 0xF0) return true;
@@ -450,9 +539,12 @@ void TidyParsedTree(pugi::xml_node root) {
 
 }  // namespace
 
-void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
+namespace {
+
+// ParseXmlMarkup, told whether the text passed the quick reference check.
+void ParseCheckedMarkup(pugi::xml_document& doc, std::string_view text, bool passed_quickly) {
   doc.reset();
-  const bool tidy = CheckReferences(text);
+  const bool tidy = !passed_quickly && CheckReferences(text);
   // Line ends and white space in attribute values are kept as written, so that a saved text
   // reads back as the same bytes.
   const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments |
@@ -464,6 +556,12 @@ void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
     ThrowParseError(result.description(), static_cast<size_t>(result.offset));
   }
   if (tidy) TidyParsedTree(doc);
+}
+
+}  // namespace
+
+void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
+  ParseCheckedMarkup(doc, text, PassesReferenceCheckQuickly(text));
 }
 
 void LoadXmlFromWide(pugi::xml_document& doc, std::u16string_view text) {
@@ -488,36 +586,49 @@ std::u16string DecodeByDeclaration(std::string_view input) {
 
 namespace {
 
-// True when Utf8EncodeText(Utf8DecodeText(Text)) is Text itself: only ASCII and the shortest
-// two- and three-byte sequences, none cut off. Such text goes to the parser as it is.
-bool DecodesToItself(std::string_view text) {
+// What one pass over a text finds: whether Utf8EncodeText(Utf8DecodeText(Text)) is Text itself
+// (only ASCII and the shortest two- and three-byte sequences, none cut off; such text goes to
+// the parser as it is), and when it is, where the first "<?" starts (npos for none) and whether
+// the text passed the quick reference check.
+struct TTextSurvey {
+  bool decodes_to_itself = true;
+  size_t first_pi = std::string_view::npos;
+  bool passed_quickly = false;
+};
+
+TTextSurvey SurveyText(std::string_view text) {
+  const size_t n = text.size();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  auto cont = [&](const unsigned char* q) { return q < end && (*q & 0xC0) == 0x80; };
-  while (p < end) {
-    // Sixteen or eight ASCII bytes at a time.
-    uint64_t word;
-#if defined(__SSE2__)
-    if (end - p >= 16 &&
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) {
-      p += 16;
-      continue;
+  auto cont = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
+  TTextSurvey r;
+  TQuickReferenceCheck check;
+  size_t checked = 0;    // the bytes before it are known to decode to themselves
+  uint64_t last_lt = 0;  // 1 when the block before ended with "<"
+  for (size_t at = 0; at < n; at += 64) {
+    const TBlockMasks m = MasksAt(text, at);
+    check.Take(text, at, m);
+    if (r.first_pi == std::string_view::npos) {
+      if (const uint64_t pis = m.questions & ((m.lts << 1) | last_lt))
+        r.first_pi = at + static_cast<size_t>(__builtin_ctzll(pis)) - 1;
+      last_lt = m.lts >> 63;
     }
-#endif
-    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
-      p += 8;
-    } else if (*p < 0x80) {
-      ++p;
-    } else if (*p >= 0xC2 && *p < 0xE0 && cont(p + 1)) {
-      p += 2;
-    } else if (*p >= 0xE0 && *p < 0xF0 && cont(p + 1) && cont(p + 2) &&
-               (*p != 0xE0 || p[1] >= 0xA0)) {
-      p += 3;
-    } else {
-      return false;
+    // Each byte from 0x80 up that no sequence before has taken must start one.
+    for (uint64_t h = m.high; h; h &= h - 1) {
+      const size_t k = at + static_cast<size_t>(__builtin_ctzll(h));
+      if (k < checked) continue;
+      if (p[k] >= 0xC2 && p[k] < 0xE0 && cont(k + 1)) {
+        checked = k + 2;
+      } else if (p[k] >= 0xE0 && p[k] < 0xF0 && cont(k + 1) && cont(k + 2) &&
+                 (p[k] != 0xE0 || p[k + 1] >= 0xA0)) {
+        checked = k + 3;
+      } else {
+        r.decodes_to_itself = false;
+        return r;
+      }
     }
   }
-  return true;
+  r.passed_quickly = check.Passed();
+  return r;
 }
 
 }  // namespace
@@ -526,11 +637,11 @@ void LoadXmlAutoEncoding(pugi::xml_document& doc, std::string_view input) {
   size_t zero = input.find('\0');
   if (zero != std::string_view::npos) input = input.substr(0, zero);
   const std::string_view sig(kBinaryXmlSignature, kBinaryXmlSignatureSize);
-  // One pass finds the declaration and whether any byte needs the decoding check.
+  // One pass finds whether the text decodes to itself and where its declaration is.
   const TTextSurvey survey = SurveyText(input);
-  if (!DeclarationAsksOneByte(input, survey.first_pi) &&
-      (!survey.has_high || DecodesToItself(input)) && input.substr(0, sig.size()) != sig) {
-    ParseXmlMarkup(doc, input);
+  if (survey.decodes_to_itself && !DeclarationAsksOneByte(input, survey.first_pi) &&
+      input.substr(0, sig.size()) != sig) {
+    ParseCheckedMarkup(doc, input, survey.passed_quickly);
     return;
   }
   LoadXmlFromWide(doc, DecodeByDeclaration(input));

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/hier_storage.h"
+#include "core/query_by_class.h"
 #include "engine/sound_catalog.h"
 #include "widgets/cursor.h"
 #include "widgets/effects/appearance_effect.h"
@@ -333,7 +334,7 @@ void TGSCollection::Init() {
 }
 
 Ref<IGameScreenSlave> TGSCollection::GetGameScreen(const Variant& key) {
-  return Query<IGameScreenSlave>(Items().GetItem(key));
+  return QueryByClass<IGameScreenSlave>(Items().GetItem(key));
 }
 
 void TGSCollection::AddGameScreen(const Ref<IGameScreenSlave>& screen) {

@@ -1,5 +1,7 @@
 #include "widgets/widget_collection.h"
 
+#include "core/query_by_class.h"
+
 namespace zk {
 
 // --- TSimpleWidgetCollection ---
@@ -11,15 +13,15 @@ void TSimpleWidgetCollection::Init() {
 }
 
 Ref<IWidget> TSimpleWidgetCollection::GetWidget(const Variant& key) {
-  return Query<IWidget>(items_.GetItem(key));
+  return QueryByClass<IWidget>(items_.GetItem(key));
 }
 
 Ref<IWidget> TSimpleWidgetCollection::GetWidgetByIndex(int index) {
-  return Query<IWidget>(items_.ItemByIndex(index));
+  return QueryByClass<IWidget>(items_.ItemByIndex(index));
 }
 
 Ref<IWidget> TSimpleWidgetCollection::GetWidgetByName(const std::string& name) {
-  return Query<IWidget>(items_.ItemByName(name));
+  return QueryByClass<IWidget>(items_.ItemByName(name));
 }
 
 void TSimpleWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
@@ -99,8 +101,8 @@ void TWidgetCollection::SortByZ() {
   if (ordered) return;
   // A stable sort: equal z keeps the order of adding.
   items_.Sort([](const Ref<IInterface>& a, const Ref<IInterface>& b) {
-    Ref<IWidget> wa = Query<IWidget>(a);
-    Ref<IWidget> wb = Query<IWidget>(b);
+    Ref<IWidget> wa = QueryByClass<IWidget>(a);
+    Ref<IWidget> wb = QueryByClass<IWidget>(b);
     const int32_t za = wa ? wa->GetZ() : 0;
     const int32_t zb = wb ? wb->GetZ() : 0;
     return za < zb ? -1 : (za > zb ? 1 : 0);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/exception.h"
 #include "core/hash_list.h"
+#include "core/query_by_class.h"
 
 namespace zk {
 namespace {
@@ -162,6 +164,51 @@ TEST(RefTest, CountsReferences) {
   }
   EXPECT_EQ(p->RefCount(), 1);
   EXPECT_FALSE(Query<IProbe>(Create<TOther>()));
+}
+
+// An interface placed at a different offset in each class: N other bases come before it.
+class INumbered : public virtual IInterface {
+ public:
+  virtual int Number() const = 0;
+};
+template <int N>
+struct TPadding {
+  virtual ~TPadding() = default;
+  char bytes[8 * N + 8] = {};
+};
+template <int N>
+class TNumbered : public TAbstractObject, public TPadding<N>, public INumbered {
+ public:
+  int Number() const override { return N; }
+};
+template <int N>
+class TUnnumbered : public TAbstractObject, public TPadding<N> {};
+
+template <int... N>
+void AddClasses(std::vector<Ref<IInterface>>& items, std::integer_sequence<int, N...>) {
+  (items.push_back(Ref<IInterface>(Create<TNumbered<N>>())), ...);
+  (items.push_back(Ref<IInterface>(Create<TUnnumbered<N>>())), ...);
+}
+
+// More classes than remembered slots, mixed, asked several rounds: every answer is the one
+// dynamic_cast gives, and reaches the object's own interface.
+TEST(QueryByClassTest, AnswersAsQueryForEveryClass) {
+  std::vector<Ref<IInterface>> items;
+  AddClasses(items, std::make_integer_sequence<int, 80>{});
+  items.push_back(Ref<IInterface>(Create<TProbe>()));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const size_t k = (i * 37 + round) % items.size();
+      Ref<INumbered> fast = QueryByClass<INumbered>(items[k]);
+      Ref<INumbered> slow = Query<INumbered>(items[k]);
+      ASSERT_EQ(fast.get(), slow.get()) << "item " << k << " round " << round;
+      if (fast) EXPECT_EQ(fast->Number(), static_cast<int>(k));
+    }
+  }
+  EXPECT_FALSE(QueryByClass<INumbered>(nullptr));
+  Ref<IInterface> probe = items.back();
+  EXPECT_EQ(QueryByClass<IProbe>(probe).get(), Query<IProbe>(probe).get());
+  EXPECT_EQ(probe->RefCount(), 2);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(EncodingRule, SavedOneByteDocumentDeclaresWhatItIsWrittenIn) {
 }
 
 // The encoding rule reads most texts without decoding them first; wherever the declaration, an
-// instruction or a byte from 0x80 up falls (sixteen-byte blocks are looked at together), the
+// instruction or a byte from 0x80 up falls (blocks of bytes are looked at together), the
 // result is the one of decoding the text by its declaration and reading that.
 TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
   auto outcome = [](bool decode_first, const std::string& text) -> std::string {
@@ -123,15 +123,17 @@ TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
       "<a>@\xC3\xA9<b/>\xE2\x82</a>",
       "<a>@<</a>",
       "<a>@\xC3\xA9</a><?xml encoding=\"cp1252\"?>",
+      "<a>@</a><?xml encoding=\"cp1252\"?><b>\xC3\xA9</b>",
   };
   int one_byte = 0;
   for (const std::string& t : templates) {
-    for (size_t k = 0; k <= 40; ++k) {
+    for (size_t k = 0; k <= 72; ++k) {
       std::string text = t;
       text.replace(text.find('@'), 1, std::string(k, t[0] == '@' ? ' ' : 'x'));
       const std::string got = outcome(false, text);
       EXPECT_EQ(got, outcome(true, text)) << text;
-      one_byte += got.find("\xC3\xA9") != std::string::npos && text.find("latin1") != std::string::npos;
+      one_byte +=
+          got.find("\xC3\xA9") != std::string::npos && text.find("latin1") != std::string::npos;
     }
   }
   // The one-byte declarations were honoured where they came first.
@@ -165,6 +167,42 @@ TEST(Parser, RefusesWhatIsNotWellFormed) {
       "<a>",                         // left open
   };
   for (const char* c : cases) EXPECT_NE(ParseError(c), "") << c;
+}
+
+// The reference check reads the text in blocks: the same faults are found, at the same offsets,
+// wherever they fall in a block.
+TEST(Parser, FindsFaultsAtTheirOffsetsWhereverTheyFall) {
+  struct Case {
+    const char* text;   // "@" is where the padding goes
+    const char* error;  // the message for no padding, "" for none
+  } cases[] = {
+      {"<a>@&nbsp;</a>", "Unknown entity reference at offset 3"},
+      {"<a>@AT&T</a>", "Unterminated entity reference at offset 5"},
+      {"<a b='@&foo;'/>", "Unknown entity reference at offset 6"},
+      {"<a b=\"@x<y\"/>", "\"<\" in an attribute value at offset 7"},
+      {"<a b='@\"<' c=\"'&amp;\"/>", "\"<\" in an attribute value at offset 7"},
+      {"<a c=\"@'>'\" b='<'/>", "\"<\" in an attribute value at offset 14"},
+      {"<a>@&#X41;</a>", "Unknown entity reference at offset 3"},
+      {"<a b=\"@x>y<z\"/>", "\"<\" in an attribute value at offset 9"},
+      {"<a b=\"x\">@it's \"q\" &amp;</a><c d=\"&gt;&bad;\"/>",
+       "Unknown entity reference at offset 37"},
+      {"<a b=\"@&lt;&#65;&#x42;\">x&gt;&quot;</a>", ""},
+      {"<a b='@>' c=\"'\">\x01\t\r\n&apos;</a>", ""},
+      {"<a><!-- @&nbsp; < --><![CDATA[ & < ]]><?p &x; ?></a>", ""},
+      {"<a b=\"x\">@it's \"q\" &amp;</a>", ""},
+  };
+  for (const Case& c : cases) {
+    for (size_t pad = 0; pad <= 80; ++pad) {
+      std::string text = c.text;
+      text.replace(text.find('@'), 1, std::string(pad, 'x'));
+      std::string expected = c.error;
+      if (!expected.empty()) {
+        const size_t at = expected.rfind(' ') + 1;
+        expected = expected.substr(0, at) + std::to_string(std::stoul(expected.substr(at)) + pad);
+      }
+      EXPECT_EQ(ParseError(text), expected) << text;
+    }
+  }
 }
 
 TEST(Parser, DecodesReferencesAndKeepsTextWhole) {
