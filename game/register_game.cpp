@@ -12,6 +12,8 @@
 #include "game/map/options_screen.h"
 #include "game/map/show_scenarios.h"
 #include "game/map/stat_scenarios.h"
+#include "game/nonogram/bonus_screens.h"
+#include "game/nonogram/control_game_bonus.h"
 #include "game/nonogram/control_game_nonogram.h"
 #include "game/nonogram/control_tutorial.h"
 #include "game/nonogram/end_scenarios.h"
@@ -34,6 +36,8 @@
 #include "game/objects/tree/tree_control.h"
 #include "game/objects/tree/tree_objects.h"
 #include "game/objects/tree/tree_scenarios.h"
+#include "game/objects/puzzle/puzzle_control.h"
+#include "game/objects/puzzle/puzzle_objects.h"
 #include "game/pictures/diffs/diffs_control.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
 #include "game/pictures/frame/game_screens.h"
@@ -134,6 +138,10 @@ void RegisterGameClasses() {
   RegisterObjectClass<TZimbrokGameScreenNonogramBonusStat>("ZimbrokGameScreenNonogramBonusStat");
   RegisterObjectClass<TZimbrokGameScreenNonogramFailed>("ZimbrokGameScreenNonogramFailed");
   RegisterObjectClass<TZimbrokGameScreenLevelInfo>("ZimbrokGameScreenLevelInfo");
+  // Bonus game.
+  RegisterObjectClass<TZimbrokControlGameBonus>(TZimbrokControlGameBonus::kTypeName);
+  RegisterObjectClass<TZimbrokGameScreenGameBonus>("ZimbrokGameScreenGameBonus");
+  RegisterObjectClass<TZimbrokGameScreenMainBonus>("ZimbrokGameScreenMainBonus");
 
   // Quiz.
   RegisterObjectClass<TZimbrokControlGameQuiz>("ZimbrokControlGameQuiz");
@@ -191,6 +199,13 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioFlyingFish>("scenario_flying_fish");
   RegisterObjectClass<TScenarioReactionStartLevel>("scenario_reaction_start_level");
   RegisterObjectClass<TScenarioReactionEndLevel>("scenario_reaction_end_level");
+
+  // The puzzle.
+  RegisterObjectClass<TZimbrokControlGamePuzzle>("ZimbrokControlGamePuzzle");
+  RegisterObjectClass<TZimbrokPuzzleElement>("ZimbrokPuzzleElement");
+  RegisterObjectClass<TScenarioShowImage>("scenario_show_image");
+  RegisterObjectClass<TScenarioPuzzleStartLevel>("scenario_puzzle_start_level");
+  RegisterObjectClass<TScenarioPuzzleEndLevel>("scenario_puzzle_end_level");
 }
 
 }  // namespace zk

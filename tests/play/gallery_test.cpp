@@ -49,7 +49,11 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GamePath2", PlayLevel(17, "africa")},
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
-      {"GS_GamePuzzle", PlayLevel(12, "europe")},
+      {"GS_GamePuzzle", [] {
+         Params params = PlayLevel(12, "europe");
+         params["resourcename"] = "lvl_12";  // the region adds the picture of a puzzle level
+         return params;
+       }()},
       {"GS_GameReaction", PlayLevel(22, "button_reaction")},
       {"GS_StatNonogram",
        Finished({{"level", "7"}, {"level_hints_used", "1"}, {"level_errors", "0"}})},
@@ -86,6 +90,21 @@ const std::map<std::string, Params>& ShowParams() {
         {"location_completed", "yes"}}},
       {"GS_ShortStory", {{"location_expert", "north_america"}}},
       {"GS_Tutorial", {{"tutorial_part", "part1"}}},
+      {"GS_GameBonus",
+       {{"LevelName", "north_america"},
+        {"rounds", "3"},
+        {"error_pos", "3"},
+        {"bg_image", "backdrop"},
+        {"total_leveltime", "180"}}},
+      {"GS_StatNonogramBonus",
+       {{"level_result", "%bonus_level_completed%"},
+        {"level_progress", "%bonus_level_progress_completed%"},
+        {"level_points", "4940"},
+        {"level_hints_bonus", "+ 1000 %points%"},
+        {"level_time_bonus", "+ 350 %points%"},
+        {"level_total_points", "6290"},
+        {"award_record", "yes"},
+        {"LevelName", "north_america"}}},
   };
   return params;
 }
@@ -93,7 +112,11 @@ const std::map<std::string, Params>& ShowParams() {
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
-const std::set<std::string> kGameNotBuilt = {"GS_GamePuzzle"};
+const std::set<std::string> kGameNotBuilt = {};
+
+// Mini-game screens also shown with their finished board, by their game control.
+const std::map<std::string, std::string> kFinishedBoards = {
+    {"GS_GamePuzzle", "control_game_puzzle"}};
 
 bool WaitsForTheStart(const std::string& fault) {
   return fault.find(": lies outside the screen") != std::string::npos ||
@@ -221,6 +244,15 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
     ASSERT_EQ(Top(), name);
     Run(2000);
     Capture(name);
+    // Games whose finished board is a screen of its own: the level skipped, the board as it
+    // waits for its close button.
+    if (auto finished = kFinishedBoards.find(name); finished != kFinishedBoards.end()) {
+      Ref<IWidget> control = screen->GetWindow()->FindWidget(finished->second);
+      ASSERT_TRUE(control) << finished->second;
+      control->OnCommand(20, nullptr);
+      Run(3000);
+      Capture(name + "_finished");
+    }
     // Back to the main screen, closing whatever the screen left above it.
     while (Top() != "GS_Main" && !Top().empty()) {
       ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();

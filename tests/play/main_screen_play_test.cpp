@@ -42,15 +42,8 @@ class MainScreenPlayTest : public test::PlayTest {
 };
 
 TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  IUserProfileCollection* profiles = Game().GetUserProfiles();
-  ASSERT_TRUE(profiles);
-  profiles->GetOrCreateProfile("Ada");
-  profiles->SetCurrentProfile("Ada");
-  for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   // The entrance has brought the buttons on stage.
   Run(1500);
   EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("button_start")->GetAnchorTop(), 260.0);
@@ -77,23 +70,21 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   ClickWidget("button_exit");
   Run(300);
   EXPECT_EQ(Top(), "GS_Main");
-  EXPECT_EQ(
-      profiles->GetCurrentProfile()->GetParams()->GetValue("show_history", Variant()).ToString(),
-      "yes");
+  EXPECT_EQ(Game()
+                .GetUserProfiles()
+                ->GetCurrentProfile()
+                ->GetParams()
+                ->GetValue("show_history", Variant())
+                .ToString(),
+            "yes");
   // The story is not told again: the map opens at once.
   ClickWidget("button_start");
   EXPECT_EQ(Top(), "GS_Map");
 }
 
 TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  IUserProfileCollection* profiles = Game().GetUserProfiles();
-  profiles->GetOrCreateProfile("Ada");
-  profiles->SetCurrentProfile("Ada");
-  for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   Run(1500);
 
   ClickWidget("button_exit");

@@ -35,15 +35,8 @@ constexpr TColour kCompletedMarker{62, 142, 85};
 class MapPlayTest : public test::NonogramPlayer {
  protected:
   void StartAsAda() {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    ASSERT_TRUE(profiles);
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(1500);
   }
   // Whether the presented pixel at (X, Y) of the 800 x 600 game is within a few steps of C.
@@ -282,14 +275,29 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(300);
   ASSERT_EQ(Top(), "GS_Map");
 
-  // On the main screen the medallion shows North America's part in silver.
+  // Leaving the map, the player hears once that a bonus level is open.
   ClickWidget("button_exit");
   Run(1500);
+  ASSERT_EQ(Top(), "GS_BonusEnabled");
+  ExpectDrawn("GS_BonusEnabled");
+  ClickWidget("button_ok");
+  Run(500);
+
+  // On the main screen the medallion shows North America's part in silver.
   ASSERT_EQ(Top(), "GS_Main");
   SaveFrame("main");
   ExpectDrawn("GS_Main");
   EXPECT_TRUE(PixelIs(500 + 64 + 18, 260 + 8 + 24, kCompleted)) << PixelText(582, 292);
   EXPECT_FALSE(PixelIs(500 + 108 + 18, 260 + 29 + 24, kCompleted)) << PixelText(626, 313);
+  // The bonus menu has North America's level open.
+  ClickWidget("button_bonus");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  ExpectDrawn("GS_HighScores");
+  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("level_buttons/north_america/enabled_image")
+                  ->GetVisible());
+  EXPECT_FALSE(TopScreen()->GetWindow()->FindWidget("level_buttons/australia/enabled_image")
+                   ->GetVisible());
 
   // The players' file holds exactly the journey so far.
   FinishEngine();

@@ -17,15 +17,8 @@ namespace {
 class MosaicPlayTest : public test::PlayTest {
  protected:
   void StartAsAda() {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    ASSERT_TRUE(profiles);
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(1500);
   }
   Ref<IParamCollection> Values() {

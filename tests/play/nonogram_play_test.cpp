@@ -49,19 +49,12 @@ class NonogramPlayTest : public test::NonogramPlayer {
  protected:
   void SetUp() override {
     test::NonogramPlayer::SetUp();
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
     // The one-time help screens have been seen; the statistics tips not yet.
-    for (const char* seen : {"show_hint_error", "show_hint_button_hint", "show_right_button_hint",
-                             "show_tips_and_tricks"}) {
-      Profile()->SetValue(seen, Variant("yes"));
-    }
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer("Ada", {{"show_hint_error", "yes"},
+                                                    {"show_hint_button_hint", "yes"},
+                                                    {"show_right_button_hint", "yes"},
+                                                    {"show_tips_and_tricks", "yes"}}));
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     road_ = Create<TRoadScreen>();
     road_->SetName("GS_Road");
     Game().GetGameScreens()->AddGameScreen(road_);

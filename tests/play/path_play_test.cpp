@@ -35,19 +35,11 @@ using test::TPathLevelDef;
 class PathPlayTest : public test::PlayTest {
  protected:
   void StartGame(const std::vector<std::pair<std::string, std::string>>& progress) {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    ASSERT_TRUE(profiles);
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    Ref<IParamCollection> values = profiles->GetCurrentProfile()->GetParams();
-    values->SetValue("show_history", Variant(std::string("yes")));
-    values->SetValue("show_map", Variant(std::string("yes")));
-    for (const auto& [name, value] : progress) values->SetValue(name, Variant(value));
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    std::vector<std::pair<std::string, std::string>> values = {{"show_history", "yes"},
+                                                               {"show_map", "yes"}};
+    values.insert(values.end(), progress.begin(), progress.end());
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer("Ada", values));
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(1000);
   }
   // From the main screen to the location's region screen, whose "play" opens the level.

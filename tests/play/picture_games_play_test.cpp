@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "shell/game.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
+#include "support/png_file.h"
 
 namespace zk {
 namespace {
@@ -26,19 +29,11 @@ class PictureGamesPlayTest : public test::PlayTest {
   // Starts the game for a player who has seen the story and the map, with the profile values
   // Progress (the journey so far).
   void StartGame(const std::vector<std::pair<std::string, std::string>>& progress) {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    ASSERT_TRUE(profiles);
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    Ref<IParamCollection> values = profiles->GetCurrentProfile()->GetParams();
-    values->SetValue("show_history", Variant(std::string("yes")));
-    values->SetValue("show_map", Variant(std::string("yes")));
-    for (const auto& [name, value] : progress) values->SetValue(name, Variant(value));
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    std::vector<std::pair<std::string, std::string>> values = {{"show_history", "yes"},
+                                                               {"show_map", "yes"}};
+    values.insert(values.end(), progress.begin(), progress.end());
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer("Ada", values));
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(1000);
   }
   // From the main screen to the location's region screen, whose "play" opens the current
@@ -135,6 +130,67 @@ class PictureGamesPlayTest : public test::PlayTest {
     Run(300);
     EXPECT_NE(Top(), stat);
     EXPECT_NE(Top(), game) << game << " stays open";
+  }
+  // With ZK_FRAME_DIR set, the last frame goes to <dir>/<name>.png, to be looked at.
+  void SaveFrame(const std::string& name) {
+    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
+      EXPECT_TRUE(test::WritePng(std::string(dir) + "/" + name + ".png", 800, 600,
+                                 platform_->Frame().data()));
+    }
+  }
+  // The frame's pixel at (Dx, Dy) from the top left corner of a widget of the top screen.
+  uint32_t FramePixel(const std::string& name, int32_t dx, int32_t dy) {
+    Ref<IWidget> widget = TopScreen()->GetWindow()->FindWidget(name);
+    if (!widget) return 0;
+    const TRect r = widget->GetRect();
+    const TPoint origin = widget->ScreenToLocal(0, 0);
+    const int32_t x = r.Left - origin.X + dx, y = r.Top - origin.Y + dy;
+    if (x < 0 || y < 0 || x >= 800 || y >= 600) return 0;
+    return platform_->Frame()[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+  }
+  // The level of the region's game screen, skipped by the player. Play has begun when the skip
+  // button is still disabled: it is drawn dimmed beside the menu button (the same plate) and a
+  // click on it changes nothing. Once it is enabled it is drawn like the menu button, and a
+  // click ends the level; games with a close button show it at the end and take its click.
+  // Answers what the statistics screen was shown with.
+  Ref<IParamCollection> SkipLevel(const std::string& location, const std::string& game,
+                                  const std::string& control_name, const std::string& help,
+                                  const std::string& stat, bool close_button) {
+    PlayFromRegion(location, game);
+    Ref<IWidget> control = Control(game, control_name);
+    EXPECT_TRUE(control);
+    if (!control) return nullptr;
+    RunToPlay(control.get(), help);
+    Ref<IWidget> skip = TopScreen()->GetWindow()->FindWidget("button_skip");
+    EXPECT_TRUE(skip);
+    if (!skip) return nullptr;
+    // A point of the plate that no label covers.
+    const int32_t px = 20, py = 10;
+    EXPECT_FALSE(skip->GetEnabled());
+    EXPECT_NE(FramePixel("button_skip", px, py), FramePixel("button_menu", px, py));
+    SaveFrame(game + "_skip_disabled");
+    ClickWidget("button_skip");
+    Run(500);
+    EXPECT_EQ(Top(), game);
+    EXPECT_EQ(test::MiniGameState(control.get()), 2) << "a disabled skip button ended play";
+    for (int t = 0; t < 6000 && !skip->GetEnabled(); t += 10) Run(10);
+    EXPECT_TRUE(skip->GetEnabled());
+    Run(20);
+    ExpectDrawn(game);
+    EXPECT_EQ(FramePixel("button_skip", px, py), FramePixel("button_menu", px, py));
+    SaveFrame(game + "_skip_enabled");
+    ClickWidget("button_skip");
+    Run(20);
+    EXPECT_NE(test::MiniGameState(control.get()), 2);
+    if (close_button) {
+      Ref<IWidget> close = TopScreen()->GetWindow()->FindWidget("button_close");
+      for (int t = 0; t < 8000 && close && !close->GetVisible(); t += 10) Run(10);
+      EXPECT_TRUE(close && close->GetVisible());
+      ClickWidget("button_close");
+    }
+    Ref<IParamCollection> results, awards;
+    FinishWithStatistics(stat, game, results, awards);
+    return results;
   }
 };
 
@@ -271,6 +327,50 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   EXPECT_EQ(ProfileValue("award_hint3"), "no");
   EXPECT_EQ(ProfileValue("current_level"), "4");
 }
+
+// The skip button of each picture game: disabled at the start of a level, clicked once it is
+// enabled; the level counts as completed and the region moves on.
+struct TSkipCase {
+  const char* game;
+  const char* control;
+  const char* help;
+  const char* stat;
+  const char* location;
+  const char* level;
+  bool close_button;
+};
+
+void PrintTo(const TSkipCase& c, std::ostream* os) {
+  *os << c.game;
+}
+
+class PictureGamesSkipTest : public PictureGamesPlayTest,
+                             public ::testing::WithParamInterface<TSkipCase> {};
+
+TEST_P(PictureGamesSkipTest, TheSkipButtonEndsTheLevelOnceItIsEnabled) {
+  const TSkipCase& c = GetParam();
+  StartGame({{"current_level", c.level},
+             {"location_state_north_america",
+              std::string(c.location) == "australia" ? "completed" : "available"},
+             {"location_state_australia", "available"},
+             {"big_mosaic_completed_australia", "yes"}});
+  Ref<IParamCollection> results =
+      SkipLevel(c.location, c.game, c.control, c.help, c.stat, c.close_button);
+  EXPECT_EQ(Param(results.get(), "skipped", "no"), "yes");
+  EXPECT_EQ(ProfileValue("current_level"), std::to_string(std::stoi(c.level) + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureGames, PictureGamesSkipTest,
+    ::testing::Values(TSkipCase{"GS_GameQuiz", "control_game_quiz", "GS_HelpQuiz", "GS_StatQuiz",
+                                "australia", "5", false},
+                      TSkipCase{"GS_GameRestore", "control_game_restore", "GS_HelpRestore",
+                                "GS_StatDiffs", "australia", "6", true},
+                      TSkipCase{"GS_GameDiffs", "control_game_diffs", "GS_HelpDiffs",
+                                "GS_StatDiffs", "north_america", "3", false}),
+    [](const ::testing::TestParamInfo<TSkipCase>& info) {
+      return std::string(info.param.game).substr(3);
+    });
 
 }  // namespace
 }  // namespace zk

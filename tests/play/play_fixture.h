@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -18,6 +19,7 @@
 #include "engine/settings.h"
 #include "game/map/game_settings.h"
 #include "shell/game.h"
+#include "shell/player/player_intf.h"
 #include "shell/shell_settings.h"
 #include "support/lent_platform.h"
 #include "support/registered_classes.h"
@@ -99,6 +101,25 @@ class PlayTest : public ::testing::Test {
       platform_->PushEvent(e);
       Run(20);
     }
+  }
+  // Starts the game from the main data file with its display open and Player as the current
+  // player, whose profile Values are set before the main screen shows.
+  void StartWithPlayer(const std::string& player = "Ada",
+                       const std::vector<std::pair<std::string, std::string>>& values = {}) {
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    ASSERT_TRUE(profiles);
+    profiles->GetOrCreateProfile(player);
+    profiles->SetCurrentProfile(player);
+    Ref<IParamCollection> params = profiles->GetCurrentProfile()->GetParams();
+    for (const auto& [name, value] : values) params->SetValue(name, Variant(value));
+  }
+  // Runs until the main screen is the top screen (10 s at the most).
+  void RunUntilMainScreen() {
+    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_Main");
   }
   // A left click at the centre of a widget of the top screen, as the platform reports it (the
   // widget's rectangle is in its owner's coordinates).

@@ -111,15 +111,8 @@ TEST_F(StartGameTest, TheSampleGameReachesItsMainScreenAndQuitsAfterAsking) {
 // An engine released while the game still runs (no Finish, as when a run ends by a failure)
 // lets the game go first; the game's last calls back into the engine must find it whole.
 TEST_F(StartGameTest, AnEngineReleasedWhileTheGameRunsEndsCleanly) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  IUserProfileCollection* profiles = Game().GetUserProfiles();
-  ASSERT_TRUE(profiles);
-  profiles->GetOrCreateProfile("Ada");
-  profiles->SetCurrentProfile("Ada");
-  for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   // What this checks is the release itself: it must end without a crash and without a report
   // from the address or undefined-behaviour sanitizer, under which the tests are built.
   engine_.reset();

@@ -21,14 +21,8 @@ class TreePlayTest : public test::PlayTest {
  protected:
   void SetUp() override {
     test::PlayTest::SetUp();
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(500);
   }
   // The sample's tree level shown as its region screen shows it; the help is read and closed.

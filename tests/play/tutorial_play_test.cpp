@@ -29,15 +29,8 @@ bool Intersects(const TRect& a, const TRect& b) {
 class TutorialPlayTest : public test::PlayTest {
  protected:
   void StartAsNewPlayer(const std::string& name) {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    ASSERT_TRUE(profiles);
-    profiles->GetOrCreateProfile(name);
-    profiles->SetCurrentProfile(name);
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer(name));
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(1500);
   }
   // The story, then the first part of the tutorial over the world map.

@@ -51,7 +51,7 @@ class TRecordingScreenOwner : public TAbstractObject, public virtual IGameScreen
   // Records the request; answers close_answer.
   bool CloseGameScreen(IGameScreenSlave* screen, IParamCollection* results) override;
   IGSCollection* GetGameScreens() override { return screens.get(); }
-  IHighScores* GetHighScores() override { return nullptr; }
+  IHighScores* GetHighScores() override { return high_scores.get(); }
   IUserProfileCollection* GetUserProfiles() override { return profiles.get(); }
   ILevelRecords* GetLevelRecords() override { return nullptr; }
   ICursorCollection* GetCursors() override { return cursors.get(); }
@@ -65,6 +65,7 @@ class TRecordingScreenOwner : public TAbstractObject, public virtual IGameScreen
   Ref<IGSCollection> screens;
   Ref<TCountingProfiles> profiles;
   Ref<TCursorCollection> cursors;
+  Ref<IHighScores> high_scores;  // none unless a test gives one
   bool show_answer = true;
   bool close_answer = true;
   std::vector<TCall> shown;

@@ -1,0 +1,333 @@
+// The bonus game played on the headless platform by a player who has completed North America:
+// from the main screen's button to the bonus menu, the level's three rounds claimed cell by
+// cell with real mouse presses, the result and the score-list dialogs, and the level's
+// high-score table, saved and shown again after a restart. Lost games (too many errors, the
+// time run out) record their points as well, until the table is full.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/params.h"
+#include "game/map/widget_values.h"
+#include "play/bonus_probe.h"
+#include "play/nonogram_player.h"
+#include "play/play_fixture.h"
+#include "shell/player/player_intf.h"
+#include "support/png_file.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPlay = "level_buttons/north_america/enabled_image/button";
+constexpr const char* kGrid = "level_buttons/north_america/enabled_image/highscores_grid";
+constexpr int kLevelMs = 180000;  // "total_leveltime" of North America's bonus level
+
+// A gold pixel: the line of the score added last.
+bool Gold(uint32_t c) {
+  return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 120;
+}
+
+class BonusPlayTest : public test::NonogramPlayer {
+ protected:
+  void SetUp() override {
+    test::NonogramPlayer::SetUp();
+    StartGame();
+    // The way to the bonus level: North America completed on the map.
+    Profile()->SetValue("location_state_north_america", Variant("completed"));
+    Profile()->SetValue("show_hint_error", Variant("yes"));
+  }
+
+  // Frames of Step ms, for waits without input (a frame's time is whatever passed since the
+  // last one).
+  void RunCoarse(int ms, int step = 500) {
+    for (int t = 0; t < ms; t += step) {
+      platform_->AdvanceMilliseconds(step);
+      engine_->EngineTick();
+    }
+  }
+  void StartGame() {
+    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+    engine_->SetRunning(true);
+    ASSERT_TRUE(engine_->ApplyDisplayOptions());
+    IUserProfileCollection* profiles = Game().GetUserProfiles();
+    profiles->GetOrCreateProfile("Ada");
+    profiles->SetCurrentProfile("Ada");
+    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
+    ASSERT_EQ(Top(), "GS_Main");
+    Run(2000);
+  }
+  void Restart() {
+    FinishEngine();
+    engine_ = Create<TEngine>();
+    finished_ = false;
+    StartGame();
+  }
+
+  IParamCollection* Profile() {
+    return Game().GetUserProfiles()->GetCurrentProfile()->GetParams().get();
+  }
+  IWidget* Bonus() {
+    if (Top() != "GS_GameBonus") return nullptr;
+    return TopScreen()->GetWindow()->FindWidget("control_game_nonogram").get();
+  }
+  int State() { return test::BonusPlayState(Bonus()); }
+  void WaitPlaying() {
+    for (int t = 0; t < 20000 && State() != 2; t += 50) {
+      // The one-time help of the bonus game comes with the first start.
+      if (Top() == "GS_HelpBonus") {
+        Run(300);
+        ClickWidget("button_close");
+      }
+      RunCoarse(50, 50);
+    }
+    ASSERT_EQ(State(), 2) << "the round never became playable; top: " << Top();
+  }
+  Ref<IRecordTable> Table() {
+    return Game().GetHighScores()->GetRecordTables()->GetRecordTable(Variant("north_america"));
+  }
+  // "Player:Score" of each row of the level's table, best first.
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    Ref<IRecordCollection> records = Table()->GetRecords();
+    for (int i = 0; i < records->GetCount(); ++i) {
+      Ref<IParamCollection> values = records->GetRecord(Variant(int32_t{i}))->GetParams();
+      rows.push_back(GetTextParam(values.get(), "Player") + ":" +
+                     GetTextParam(values.get(), "Score"));
+    }
+    return rows;
+  }
+  std::string Text(const std::string& path) {
+    Ref<IWidget> w = TopScreen()->GetWindow()->FindWidget(path);
+    EXPECT_TRUE(w) << path;
+    return w ? GetTextProperty(w.get(), "text") : "";
+  }
+  // Pixels of each 22-pixel line of the level's high-score grid that pass a test.
+  std::vector<int> GridLines(bool (*test)(uint32_t)) {
+    Ref<IWidget> grid = TopScreen()->GetWindow()->FindWidget(kGrid);
+    EXPECT_TRUE(grid);
+    std::vector<int> lines;
+    if (!grid) return lines;
+    ParkPointer();
+    const TRect r = grid->GetRect();
+    const TPoint origin = grid->ScreenToLocal(0, 0);
+    for (int line = 0; line < 3; ++line) {
+      const int top = r.Top - origin.Y + line * 22;
+      lines.push_back(CountPixels(r.Left - origin.X, top, r.Right - origin.X, top + 22, test));
+    }
+    return lines;
+  }
+  void UseTool(const std::string& tool) {
+    if (ActiveTool() != tool)
+      ClickWidget(tool == "arrow" ? "control_game_nonogram/image_select"
+                                  : "control_game_nonogram/image_hammer");
+    ASSERT_EQ(ActiveTool(), tool);
+  }
+
+  struct TClaim {
+    int row;
+    int col;
+    bool full;
+  };
+  // How a round is played: first a wrong claim or a hint, a pause of play after some claims.
+  struct TRound {
+    const char* what;
+    bool error_first;
+    bool hint_first;
+    int pause_after;  // claims before a pause of 2600 ms; -1 for none
+    int points;       // the round's points, its award of 1000 included
+  };
+  // Plays the current round as Script says: every cell claimed rightly (the filled ones with the
+  // arrow, then the empty ones with the hammer), after 3000 ms of play that end any combo.
+  void PlayRound(const TRound& script) {
+    WaitPlaying();
+    RunCoarse(3000, 100);
+    const std::vector<std::string> rows = test::BonusRoundRows(Bonus());
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<TClaim> todo;
+    for (char value : {'1', '0'})
+      ForCells(rows, value, [&](int r, int c) { todo.push_back({r, c, value == '1'}); });
+    if (script.error_first) {
+      // The arrow on an empty cell.
+      for (size_t i = 0; i < todo.size(); ++i) {
+        if (todo[i].full) continue;
+        UseTool("arrow");
+        Press(CellCentre(todo[i].row, todo[i].col), kButtonLeft);
+        todo.erase(todo.begin() + static_cast<long>(i));
+        break;
+      }
+    }
+    if (script.hint_first) {
+      ClickWidget("control_game_nonogram/button_hint");
+      Press(CellCentre(todo.front().row, todo.front().col), kButtonLeft);
+      todo.erase(todo.begin());
+    }
+    for (size_t i = 0; i < todo.size(); ++i) {
+      if (static_cast<int>(i) == script.pause_after) RunCoarse(2600, 100);
+      UseTool(todo[i].full ? "arrow" : "hammer");
+      Press(CellCentre(todo[i].row, todo[i].col), kButtonLeft);
+    }
+  }
+  // Wrong claims until the level is lost (the fourth error with three allowed).
+  void LoseByErrors() {
+    WaitPlaying();
+    const std::vector<std::string> rows = test::BonusRoundRows(Bonus());
+    int errors = 0;
+    UseTool("arrow");
+    ForCells(rows, '0', [&](int r, int c) {
+      if (errors < 4) Press(CellCentre(r, c), kButtonLeft);
+      ++errors;
+    });
+  }
+  // The result screen of a game, once its lines are revealed.
+  void WaitForResult() {
+    for (int t = 0; t < 15000 && Top() != "GS_StatNonogramBonus"; t += 100) RunCoarse(100, 100);
+    ASSERT_EQ(Top(), "GS_StatNonogramBonus");
+    RunCoarse(3000, 100);
+  }
+  void OpenLevel() {
+    ASSERT_EQ(Top(), "GS_HighScores");
+    ClickWidget(kPlay);
+    Run(100);
+    ASSERT_EQ(Top(), "GS_GameBonus");
+  }
+  void SavePicture(const std::string& name) {
+    ParkPointer();
+    const fs::path folder = fs::path(std::getenv("ZK_BINARY_DIR")) / "gallery";
+    fs::create_directories(folder);
+    EXPECT_TRUE(
+        test::WritePng((folder / (name + ".png")).string(), 800, 600, platform_->Frame().data()));
+  }
+};
+
+TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
+  // The bonus menu from the main screen: North America open, the others closed.
+  ClickWidget("button_bonus");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  ExpectDrawn("GS_HighScores");
+  IWindow* menu = TopScreen()->GetWindow();
+  EXPECT_TRUE(menu->FindWidget("level_buttons/north_america/enabled_image")->GetVisible());
+  EXPECT_FALSE(menu->FindWidget("level_buttons/north_america/disabled_image")->GetVisible());
+  EXPECT_FALSE(menu->FindWidget("level_buttons/australia/enabled_image")->GetVisible());
+  EXPECT_TRUE(menu->FindWidget("level_buttons/australia/disabled_image")->GetVisible());
+  EXPECT_EQ(GridLines(test::Bright), (std::vector<int>{0, 0, 0}));
+
+  // A won game: three rounds, an error, a hint, combos broken by pauses of play.
+  OpenLevel();
+  const TRound rounds[] = {
+      // The error costs nothing at 0 points; 10 cells 50 ... 95, a pause, 14 cells 50 ... 115.
+      {"an error at 0 points, then a combo broken by a pause", true, false, 10, 0 + 725 + 1155 + 1000},
+      // The hint's cell earns 50 and starts the combo: 25 cells 50 ... 170.
+      {"a hint, then one combo", false, true, -1, 2750 + 1000},
+      {"one combo", false, false, -1, 2750 + 1000},
+  };
+  int points = 0;
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(rounds[r].what);
+    PlayRound(rounds[r]);
+    points += rounds[r].points;
+    if (r < 2) {
+      ASSERT_EQ(test::BonusPoints(Bonus()), points);
+      WaitPlaying();
+      EXPECT_EQ(test::BonusCurrentRound(Bonus()), r + 2);
+    }
+  }
+  ASSERT_EQ(points, 10380);
+  // The seconds left, rounded, earn 5 each; with the hint used there is no no-hint award.
+  const int elapsed = test::BonusTimeElapsed(Bonus());
+  EXPECT_GE(elapsed, 3 * 3000 + 2600);
+  EXPECT_LT(elapsed, 60000);
+  const int time_bonus = static_cast<int>(std::nearbyint((kLevelMs - elapsed) / 1000.0)) * 5;
+  const int total = points + time_bonus;
+  WaitForResult();
+  ExpectDrawn("GS_StatNonogramBonus");
+  EXPECT_EQ(Text("title_Result"), "All rounds solved!");
+  EXPECT_EQ(Text("levelPoints"), "10380");
+  EXPECT_EQ(Text("levelHintsBonus"), "0");
+  EXPECT_EQ(Text("levelTimeBonus"), "+ " + std::to_string(time_bonus) + " points");
+  EXPECT_EQ(Text("levelTotalPoints"), std::to_string(total));
+  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("award_record")->GetVisible());
+
+  // The score list: a name is asked for, the list cannot be reached, closing goes back.
+  ClickWidget("button_submit");
+  Run(500);
+  ASSERT_EQ(Top(), "GS_SubmitScore");
+  TypeText("Ada");
+  ClickWidget("button_ok");
+  Run(500);
+  ASSERT_EQ(Top(), "GS_OnlineScores");
+  ExpectDrawn("GS_OnlineScores");
+  ClickWidget("button_close");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Ada:" + std::to_string(total)}));
+  EXPECT_TRUE(fs::exists(home_.Path() / gMakerName / gProductName / "highscores.dat"));
+  Run(500);
+  // The new score's line stands out.
+  const std::vector<int> gold = GridLines(Gold);
+  EXPECT_GT(gold[0], 20);
+  EXPECT_EQ(gold[1], 0);
+
+  // Lost games: by errors, no hint used, the no-hint award only.
+  OpenLevel();
+  LoseByErrors();
+  WaitForResult();
+  EXPECT_EQ(Text("title_Result"), "Too many mistakes");
+  EXPECT_EQ(Text("levelProgress"), "0 / 3");
+  EXPECT_EQ(Text("levelHintsBonus"), "+ 1000 points");
+  EXPECT_EQ(Text("levelTimeBonus"), "0");
+  EXPECT_EQ(Text("levelTotalPoints"), "1000");
+  ClickWidget("button_close");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Ada:" + std::to_string(total), "Ada:1000"}));
+
+  // By the time: play time runs out 180 s after the first round began.
+  OpenLevel();
+  WaitPlaying();
+  RunCoarse(kLevelMs - 1000);
+  EXPECT_EQ(State(), 2);
+  RunCoarse(2000);
+  EXPECT_EQ(State(), 0);
+  WaitForResult();
+  EXPECT_EQ(Text("title_Result"), "Time is up");
+  EXPECT_EQ(Text("levelProgress"), "0 / 3");
+  EXPECT_EQ(Text("levelTimeBonus"), "0");
+  EXPECT_EQ(Text("levelTotalPoints"), "1000");
+  ClickWidget("button_close");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  const std::vector<std::string> full = {"Ada:" + std::to_string(total), "Ada:1000", "Ada:1000"};
+  EXPECT_EQ(Rows(), full);
+
+  // A full table takes no score equal to its last.
+  OpenLevel();
+  LoseByErrors();
+  WaitForResult();
+  EXPECT_EQ(Text("levelTotalPoints"), "1000");
+  ClickWidget("button_close");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  EXPECT_EQ(Rows(), full);
+  EXPECT_EQ(Table()->GetLastInsertedIndex(), -1);
+
+  // After a restart the menu shows the saved table: three lines, none marked.
+  Restart();
+  ClickWidget("button_bonus");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  EXPECT_EQ(Rows(), full);
+  ExpectDrawn("GS_HighScores");
+  for (int ink : GridLines(test::Bright)) EXPECT_GT(ink, 40);
+  EXPECT_EQ(GridLines(Gold), (std::vector<int>{0, 0, 0}));
+  SavePicture("GS_HighScores_played");
+}
+
+}  // namespace
+}  // namespace zk
