@@ -35,7 +35,7 @@ constexpr TLocation kLocations[] = {
 };
 
 // Level types whose games are still being built: the journey stops at the first such level.
-const std::set<std::string> kAwaitedTypes = {"puzzle"};
+const std::set<std::string> kAwaitedTypes = {};
 
 class JourneyPlayTest : public test::LevelPlayer {
  protected:

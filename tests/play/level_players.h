@@ -125,7 +125,7 @@ class LevelPlayer : public NonogramPlayer {
     const std::string type = LevelExtra(level, "level_type");
     static const std::map<std::string, std::string> screens = {
         {"nonogram", "GS_GameNonogram"}, {"diffs", "GS_GameDiffs"}, {"quiz", "GS_GameQuiz"},
-        {"restore", "GS_GameRestore"},   {"tree", "GS_GameTree"},
+        {"restore", "GS_GameRestore"},   {"tree", "GS_GameTree"},       {"puzzle", "GS_GamePuzzle"},
     };
     if (type == "path" || type == "satchel") return LevelExtra(level, "gs_name");
     const auto it = screens.find(type);
@@ -157,6 +157,8 @@ class LevelPlayer : public NonogramPlayer {
       WinPath(level, game);
     } else if (type == "satchel") {
       WinSatchel(level, game);
+    } else if (type == "puzzle") {
+      WinPuzzle(level);
     }
     if (::testing::Test::HasFatalFailure()) return "";
     return CloseStatistics();
@@ -340,6 +342,35 @@ class LevelPlayer : public NonogramPlayer {
       Ref<IWidget> element = control->FindWidget("elements/" + name);
       ASSERT_TRUE(element) << name;
       EXPECT_EQ(element->GetProperty("state").ToString(), "placed") << name;
+    }
+    for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
+    ASSERT_TRUE(Shown("button_close"));
+    ClickWidget("button_close");
+  }
+
+  // Each piece is picked up with a click where it is drawn, the pointer moved to its home in
+  // the picture and put down there with a second click.
+  void WinPuzzle(int level) {
+    IWidget* control = GameControl("control_game_puzzle");
+    if (!control) return;
+    RunToPlay("GS_GamePuzzle", [control] { return MiniGameState(control); });
+    for (pugi::xml_node element : SampleLevelDef(level).child("elements").children("element")) {
+      const std::string name = element.attribute("name").value();
+      Ref<IWidget> piece = control->FindWidget("elements/" + name);
+      ASSERT_TRUE(piece) << name;
+      const TPoint from = CentreOf(piece.get());
+      const TPoint to{element.attribute("puzzle_x").as_int() + element.attribute("width").as_int() / 2,
+                      element.attribute("puzzle_y").as_int() +
+                          element.attribute("height").as_int() / 2};
+      Mouse(PlatformEventKind::MouseMove, from.X, from.Y);
+      Mouse(PlatformEventKind::MouseDown, from.X, from.Y);
+      Mouse(PlatformEventKind::MouseUp, from.X, from.Y);
+      Mouse(PlatformEventKind::MouseMove, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
+      Mouse(PlatformEventKind::MouseMove, to.X, to.Y);
+      Mouse(PlatformEventKind::MouseDown, to.X, to.Y);
+      Mouse(PlatformEventKind::MouseUp, to.X, to.Y);
+      Run(400);
+      EXPECT_EQ(piece->GetProperty("state").ToString(), "placed") << name;
     }
     for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
     ASSERT_TRUE(Shown("button_close"));
