@@ -26,11 +26,15 @@ void TRectWidget::SetProperty(const std::string& name, const Variant& value) {
 void TRectWidget::Draw(ISurface* target, int32_t x, int32_t y) {
   IEngine* engine = owner_ ? owner_->GetEngine() : nullptr;
   if (!engine || !target) return;
-  Ref<ISurface> mask = engine->CreateSurface();
-  if (!mask) return;
-  mask->SetSize(width_, height_);
-  mask->SetHasAlpha(false);
-  target->FillColor(color_, mask.get(), TRect{0, 0, width_, height_},
+  // The mask is made once for the widget's size: a screen-sized shade drawn every frame would
+  // otherwise allocate and clear megabytes a frame.
+  if (!mask_ || mask_->GetWidth() != width_ || mask_->GetHeight() != height_) {
+    mask_ = engine->CreateSurface();
+    if (!mask_) return;
+    mask_->SetSize(width_, height_);
+    mask_->SetHasAlpha(false);
+  }
+  target->FillColor(color_, mask_.get(), TRect{0, 0, width_, height_},
                     TRect{x, y, ClampCoord(int64_t{x} + width_), ClampCoord(int64_t{y} + height_)},
                     GetTransparentLevel(), bmNormal);
 }

@@ -15,8 +15,8 @@ class TRectWidget : public TSingleWidget {
   void SaveProperties(IHierStorage* node) override;
   // "color": a colour text; a new colour marks the widget changed.
   void SetProperty(const std::string& name, const Variant& value) override;
-  // Fills through a mask surface without alpha made by the engine for this draw; nothing
-  // without an engine.
+  // Fills through a mask surface without alpha made by the engine (kept for the next draws
+  // while the size stays); nothing without an engine.
   void Draw(ISurface* target, int32_t x, int32_t y) override;
 
   uint32_t GetColor() const { return color_; }
@@ -24,6 +24,7 @@ class TRectWidget : public TSingleWidget {
 
  private:
   uint32_t color_ = 0;
+  Ref<ISurface> mask_;
 };
 
 }  // namespace zk

@@ -71,10 +71,11 @@ class PlayTest : public ::testing::Test {
     Ref<IGameScreenSlave> top = TopScreen();
     return top ? top->GetName() : "";
   }
-  // Runs the engine's loop for Ms milliseconds of virtual time, one tick per 10 ms.
+  // Runs the engine's loop for Ms milliseconds of virtual time, one tick per tick_ms_ (10 ms
+  // unless a test plays with fewer frames a second).
   void Run(int ms) {
-    for (int t = 0; t < ms; t += 10) {
-      platform_->AdvanceMilliseconds(10);
+    for (int t = 0; t < ms; t += tick_ms_) {
+      platform_->AdvanceMilliseconds(tick_ms_);
       engine_->EngineTick();
     }
   }
@@ -164,6 +165,7 @@ class PlayTest : public ::testing::Test {
   std::unique_ptr<THeadlessPlatform> platform_;
   Ref<TEngine> engine_;
   bool finished_ = false;
+  int tick_ms_ = 10;
 };
 
 }  // namespace zk::test

@@ -14,6 +14,7 @@
 #include "game/map/level_defs.h"
 #include "game/pictures/frame/stat_screens.h"
 #include "play/play_fixture.h"
+#include "play/satchel_solution.h"
 #include "shell/player/user_profiles.h"
 #include "support/png_file.h"
 
@@ -24,14 +25,13 @@ struct TSatchelLevel {
   int number;
   const char* screen;
   const char* region;
-  // Where each element goes: its name, then the row and column of its first cell. The sample
-  // data says where elements start and where the cells lie; the solution is the player's.
-  std::vector<std::pair<std::string, std::pair<int, int>>> solution;
+  // Where each element goes (play/satchel_solution.h).
+  test::TSatchelSolution solution;
 };
 
 const TSatchelLevel kLevels[] = {
-    {11, "GS_GameSatchel", "europe", {{"1", {0, 0}}, {"2", {1, 1}}, {"3", {0, 3}}, {"4", {2, 0}}}},
-    {18, "GS_GameSatchel2", "africa", {{"1", {0, 0}}, {"2", {1, 0}}, {"3", {1, 3}}, {"4", {1, 1}}}},
+    {11, "GS_GameSatchel", "europe", test::SatchelSolution(11)},
+    {18, "GS_GameSatchel2", "africa", test::SatchelSolution(18)},
 };
 
 class SatchelPlayTest : public test::PlayTest, public testing::WithParamInterface<TSatchelLevel> {
