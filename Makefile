@@ -33,7 +33,7 @@ test: deps
 gallery: deps
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target play_tests zimbrok_data
-	GTEST_FILTER='GalleryTest.*' ctest --test-dir $(BUILD_TEST) -R '^play_tests$$' --output-on-failure
+	GTEST_FILTER='GalleryTest.*' ctest --test-dir $(BUILD_TEST) -R '^play_tests_' --output-on-failure
 	@echo "pictures in $(BUILD_TEST)/gallery/"
 
 # Optimised build without sanitizers; runs the game on the built data root in a window.
