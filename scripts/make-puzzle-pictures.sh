@@ -60,11 +60,11 @@ for row in 0 1; do
   for col in 0 1 2; do
     convert "$tmp/town.png" -crop "120x120+$((col * 120))+$((row * 120))" +repage \
       "${png_opts[@]}" -define png:color-type=2 -define png:bit-depth=8 \
-      "$out/puzzle_town_part${k}_placed.png"
+      "$out/puzzle_town_piece${k}_placed.png"
     convert "$tmp/town.png" -crop "120x120+$((col * 120))+$((row * 120))" +repage \
       -fill none -stroke "$cream" -strokewidth 3 -draw "rectangle 1,1 118,118" \
       "${png_opts[@]}" -define png:color-type=2 -define png:bit-depth=8 \
-      "$out/puzzle_town_part${k}.png"
+      "$out/puzzle_town_piece${k}.png"
     k=$((k + 1))
   done
 done
