@@ -358,6 +358,9 @@ void RegisterAll() {
       TPixmanImage src(o.mask == 4       ? Solid(0xFFFF, 0x3333, 0x6666, 0x9999)
                        : o.mask == 2     ? Solid(0xC0C0, 0x3333, 0x6666, 0x9999)
                        : o.mask == 3     ? Wrap(*f.src, PIXMAN_x8r8g8b8)
+                       // SRC copies the opaque source's words as they are, as the copy
+                       // path does (from x8r8g8b8 pixman would also set every alpha byte).
+                       : o.op == PIXMAN_OP_SRC ? Wrap(*f.opaque, PIXMAN_a8r8g8b8)
                        : o.opaque_source ? Wrap(*f.opaque, PIXMAN_x8r8g8b8)
                                          : Wrap(*f.src, PIXMAN_a8r8g8b8));
       TPixmanImage mask(o.mask == 1                  ? Solid(0x8080, 0, 0, 0)

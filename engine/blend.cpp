@@ -185,9 +185,13 @@ void RunImageRows(blend::ImageRowProc row, TSurface& dest, ISurface* src, const 
   const int n = d.Width();
   if (WholeRows(dest, src, s, d))
     return row(dest.Row(d.Top), src->GetScanLine(s.Top), n * d.Height(), c, dst_alpha, src_alpha);
-  for (int32_t y = 0; y < d.Height(); ++y)
-    row(dest.Row(d.Top + y) + d.Left, src->GetScanLine(s.Top + y) + s.Left, n, c, dst_alpha,
-        src_alpha);
+  // Rows follow each other at the width of their surface: one look-up of each first row.
+  uint32_t* dst_row = dest.Row(d.Top) + d.Left;
+  const uint32_t* src_row = src->GetScanLine(s.Top) + s.Left;
+  const size_t dst_step = static_cast<size_t>(dest.GetWidth());
+  const size_t src_step = static_cast<size_t>(src->GetWidth());
+  for (int32_t y = d.Height(); y > 0; --y, dst_row += dst_step, src_row += src_step)
+    row(dst_row, src_row, n, c, dst_alpha, src_alpha);
 }
 
 }  // namespace
@@ -247,9 +251,12 @@ bool FillColorCore(TSurface& dest, uint32_t color, ISurface* mask, const TRect& 
     row(dest.Row(d.Top), mask->GetScanLine(m.Top), n * d.Height(), color, c, dst_alpha);
     return true;
   }
-  for (int32_t y = 0; y < d.Height(); ++y)
-    row(dest.Row(d.Top + y) + d.Left, mask->GetScanLine(m.Top + y) + m.Left, n, color, c,
-        dst_alpha);
+  uint32_t* dst_row = dest.Row(d.Top) + d.Left;
+  const uint32_t* mask_row = mask->GetScanLine(m.Top) + m.Left;
+  const size_t dst_step = static_cast<size_t>(dest.GetWidth());
+  const size_t mask_step = static_cast<size_t>(mask->GetWidth());
+  for (int32_t y = d.Height(); y > 0; --y, dst_row += dst_step, mask_row += mask_step)
+    row(dst_row, mask_row, n, color, c, dst_alpha);
   return true;
 }
 

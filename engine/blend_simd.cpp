@@ -2,12 +2,16 @@
 // time). Both instantiate blend_simd_rows.h over their own vector operations, each in its own
 // namespace, so no function compiled for AVX2 can stand in for a baseline one.
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 
 #include "engine/blend.h"
 #include "engine/blend_pixel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ZK_HAVE_X86_SIMD 1
 #endif
@@ -15,6 +19,49 @@
 namespace zk::blend {
 
 #if ZK_HAVE_X86_SIMD
+
+namespace {
+
+// Long runs of words (whole frames) are written with the string instructions where the
+// processor makes them fast (ERMS): beyond the level-2 cache they stream better than vector
+// loops, which win on anything shorter. The shortest such run, in words; set by
+// InitStringWrites before either table is handed out, so the rows read a plain word.
+constinit size_t g_string_min_words = SIZE_MAX;
+
+void InitStringWrites() noexcept {
+  static const bool done = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    // Leaf 7, EBX bit 9: enhanced REP MOVSB/STOSB.
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 9)) != 0) {
+      const long l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
+      g_string_min_words =
+          static_cast<size_t>(l2 >= 256 * 1024 ? l2 : 1024 * 1024) / sizeof(uint32_t);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+// N words from Src to Dst (not overlapping).
+inline void CopyWords(uint32_t* dst, const uint32_t* src, size_t n) noexcept {
+  if (n >= g_string_min_words) {
+    size_t bytes = n * sizeof(uint32_t);
+    __asm__ volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(bytes) : : "memory");
+    return;
+  }
+  std::memcpy(dst, src, n * sizeof(uint32_t));
+}
+
+// True when N words are long enough for StoreWordsString.
+inline bool UseStringStore(size_t n) noexcept {
+  return n >= g_string_min_words;
+}
+
+inline void StoreWordsString(uint32_t* dst, size_t n, uint32_t word) noexcept {
+  __asm__ volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(word) : "memory");
+}
+
+}  // namespace
 
 namespace sse2 {
 
@@ -25,6 +72,7 @@ struct V {
   static constexpr int N = 4;
   static T Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
   static void Store(uint32_t* p, T v) { _mm_storeu_si128(reinterpret_cast<T*>(p), v); }
+  static void StoreAligned(uint32_t* p, T v) { _mm_store_si128(reinterpret_cast<T*>(p), v); }
   static T Zero() { return _mm_setzero_si128(); }
   static T Set32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
   static T Set16(int x) { return _mm_set1_epi16(static_cast<short>(x)); }
@@ -120,6 +168,7 @@ struct V {
   static constexpr int N = 8;
   static T Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const T*>(p)); }
   static void Store(uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<T*>(p), v); }
+  static void StoreAligned(uint32_t* p, T v) { _mm256_store_si256(reinterpret_cast<T*>(p), v); }
   static T Zero() { return _mm256_setzero_si256(); }
   static T Set32(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
   static T Set16(int x) { return _mm256_set1_epi16(static_cast<short>(x)); }
@@ -206,6 +255,7 @@ struct V {
 #endif
 
 const TBlendKernels& Sse2Kernels() noexcept {
+  InitStringWrites();
   return sse2::kKernels;
 }
 
@@ -214,6 +264,7 @@ const TBlendKernels* Avx2Kernels() noexcept {
     __builtin_cpu_init();  // may run before the constructors that would have done it
     return __builtin_cpu_supports("avx2") != 0;
   }();
+  InitStringWrites();
   return has_avx2 ? &avx2::kKernels : nullptr;
 }
 

@@ -26,7 +26,18 @@ using namespace ::zk::blend_pixel;
 // ---- Draw, mode 0 ----
 
 void CopyRowV(uint32_t* dst, const uint32_t* src, int n, unsigned, bool, bool) {
-  std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint32_t));
+  if (n < V::N || n >= 256 * V::N) return CopyWords(dst, src, static_cast<size_t>(n));
+  // Rows of rectangles, in line: the first and last vectors unaligned, aligned stores between
+  // (the overlaps copy the same words twice; source and destination never overlap here).
+  V::Store(dst, V::Load(src));
+  int i = static_cast<int>((0 - reinterpret_cast<uintptr_t>(dst)) % sizeof(T) / sizeof(uint32_t));
+  for (; i + 2 * V::N <= n; i += 2 * V::N) {
+    const T a = V::Load(src + i), b = V::Load(src + i + V::N);
+    V::StoreAligned(dst + i, a);
+    V::StoreAligned(dst + i + V::N, b);
+  }
+  if (i + V::N <= n) V::StoreAligned(dst + i, V::Load(src + i)), i += V::N;
+  if (i < n) V::Store(dst + n - V::N, V::Load(src + n - V::N));
 }
 
 void BlendRowConstAlphaV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
@@ -405,9 +416,27 @@ void BlendRowMaxOpaqueV(uint32_t* dst, const uint32_t* src, int n, unsigned c, b
 void FillRowSolidV(uint32_t* dst, const uint32_t*, int n, uint32_t color, unsigned,
                    bool dst_alpha) {
   const uint32_t word = FillSolid(color, dst_alpha);
+  if (UseStringStore(static_cast<size_t>(n)))
+    return StoreWordsString(dst, static_cast<size_t>(n), word);
   const T w = V::Set32(word);
-  ZK_ROW_LOOP(n) V::Store(dst + i, w);
-  for (; i < n; ++i) dst[i] = word;
+  if (n < 4 * V::N) {
+    ZK_ROW_LOOP(n) V::Store(dst + i, w);
+    for (; i < n; ++i) dst[i] = word;
+    return;
+  }
+  // Unaligned stores would split cache lines on most rows: one unaligned vector at the start,
+  // aligned ones from the first aligned word on, and one unaligned vector ending at the last
+  // word (the overlaps write the same word twice).
+  V::Store(dst, w);
+  int i = static_cast<int>((0 - reinterpret_cast<uintptr_t>(dst)) % sizeof(T) / sizeof(uint32_t));
+  for (; i + 4 * V::N <= n; i += 4 * V::N) {
+    V::StoreAligned(dst + i, w);
+    V::StoreAligned(dst + i + V::N, w);
+    V::StoreAligned(dst + i + 2 * V::N, w);
+    V::StoreAligned(dst + i + 3 * V::N, w);
+  }
+  for (; i + V::N <= n; i += V::N) V::StoreAligned(dst + i, w);
+  if (i < n) V::Store(dst + n - V::N, w);
 }
 
 void FillRowConstAlphaV(uint32_t* dst, const uint32_t*, int n, uint32_t color, unsigned ea,

@@ -336,6 +336,40 @@ TEST(Blend, VectorDrawsMatchReferenceOnSurfaces) {
   }
 }
 
+// The copy and solid-fill rows store whole vectors at both ends of a row and aligned ones
+// between, and hand rows longer than the level-2 cache to the string instructions: every start
+// in a vector, lengths around the vector sizes, and one row of 8 MiB, each within its bounds.
+TEST(Blend, CopyAndSolidRowsWriteExactlyTheirRow) {
+  test::TPixelRandom rnd(8086);
+  std::vector<int> lengths;
+  for (int n = 1; n <= 80; ++n) lengths.push_back(n);
+  lengths.push_back(1021);
+  lengths.push_back((1 << 21) + 5);
+  const uint32_t color = 0x80336699;
+  for (const blend::TBlendKernels* k : blend::AvailableKernels()) {
+    for (const int n : lengths) {
+      const size_t total = static_cast<size_t>(n) + 32;
+      const std::vector<uint32_t> src = rnd.Pixels(total), dst = rnd.Pixels(total);
+      for (int start = 0; start < 16; ++start) {
+        if (n > 2000 && start != 0 && start != 3) continue;
+        auto want = dst, got = dst;
+        for (int i = 0; i < n; ++i)
+          want[static_cast<size_t>(start + i)] = src[static_cast<size_t>(i)];
+        k->image[blend::kCopy](got.data() + start, src.data(), n, 255, true, true);
+        ASSERT_TRUE(got == want) << k->name << " copy of " << n << " words at " << start;
+        for (int dst_alpha = 0; dst_alpha < 2; ++dst_alpha) {
+          want = dst, got = dst;
+          for (int i = 0; i < n; ++i)
+            want[static_cast<size_t>(start + i)] = dst_alpha ? color : color | 0xFF000000u;
+          k->color[blend::kFillSolid](got.data() + start, nullptr, n, color, 255, dst_alpha);
+          ASSERT_TRUE(got == want)
+              << k->name << " fill of " << n << " words at " << start << " dst_alpha " << dst_alpha;
+        }
+      }
+    }
+  }
+}
+
 TEST(Blend, DrawingASurfaceOntoItselfWalksPixelsInOrder) {
   // Copying a row one pixel to the right, pixel by pixel from the left, repeats the first one.
   std::vector<uint32_t> words;
