@@ -1,14 +1,16 @@
 #include "core/storage_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "core/binary_xml.h"
@@ -388,25 +390,65 @@ uint64_t PrefixParity(uint64_t bits) {
 }
 
 // What the block check below and the encoding survey look at in 64 bytes of a text: bit K of
-// each mask stands for the byte at At + K.
+// each mask stands for the byte at At + K. The parities are those the block check needs; they
+// depend on the block alone, so they are worked out with the masks.
 struct TBlockMasks {
   uint64_t lts = 0, gts = 0, quots = 0, apostrophes = 0, controls = 0, amps = 0;
-  uint64_t questions = 0;  // "?"
-  uint64_t high = 0;       // bytes from 0x80 up
+  uint64_t questions = 0;           // "?"
+  uint64_t high = 0;                // bytes from 0x80 up
+  uint64_t bracket_parity = 0;      // PrefixParity(lts | gts)
+  uint64_t quote_parity = 0;        // PrefixParity(quots)
+  uint64_t inner_quote_parity = 0;  // PrefixParity(quots & bracket_parity)
 };
 
+void SetParities(TBlockMasks& m) {
+  m.bracket_parity = PrefixParity(m.lts | m.gts);
+  m.quote_parity = PrefixParity(m.quots);
+  m.inner_quote_parity = PrefixParity(m.quots & m.bracket_parity);
+}
+
+// The masks of the bytes from At (up to 64 of them), one byte at a time.
 TBlockMasks MasksAt(std::string_view text, size_t at) {
   const size_t n = text.size();
   const char* p = text.data();
   TBlockMasks m;
+  for (size_t k = 0; k < 64 && at + k < n; ++k) {
+    const char c = p[at + k];
+    const uint64_t bit = uint64_t{1} << k;
+    if (c == '<') m.lts |= bit;
+    if (c == '>') m.gts |= bit;
+    if (c == '"') m.quots |= bit;
+    if (c == '\'') m.apostrophes |= bit;
+    if (kByteClasses.of[static_cast<unsigned char>(c)] == 3) m.controls |= bit;
+    if (c == '&') m.amps |= bit;
+    if (c == '?') m.questions |= bit;
+    if (static_cast<unsigned char>(c) >= 0x80) m.high |= bit;
+  }
+  SetParities(m);
+  return m;
+}
+
+// Fills Out[0 .. Blocks) with the masks of the whole blocks of 64 bytes from P, and copies the
+// bytes to Copy unless it is null (the one read of the text serves both).
+using BlockMasksProc = void (*)(const char* p, size_t blocks, TBlockMasks* out, char* copy);
+
+void BlockMasksPlain(const char* p, size_t blocks, TBlockMasks* out, char* copy) {
+  for (size_t b = 0; b < blocks; ++b) out[b] = MasksAt(std::string_view(p, blocks * 64), b * 64);
+  if (copy) std::memcpy(copy, p, blocks * 64);
+}
+
 #if defined(__SSE2__)
-  if (n - at >= 64) {
-    const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
-                  gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&'), qm = _mm_set1_epi8('?'),
-                  top = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
-                  cr = _mm_set1_epi8('\r');
+
+void BlockMasksSse2(const char* p, size_t blocks, TBlockMasks* out, char* copy) {
+  const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
+                gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&'), qm = _mm_set1_epi8('?'),
+                top = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                cr = _mm_set1_epi8('\r');
+  for (size_t b = 0; b < blocks; ++b, p += 64) {
+    TBlockMasks m;
     for (size_t k = 0; k < 64; k += 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + k));
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      if (copy) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), x);
       auto bits = [&](__m128i v) {
         return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << k;
       };
@@ -430,22 +472,124 @@ TBlockMasks MasksAt(std::string_view text, size_t at) {
         m.questions |= bits(is_qm);
       }
     }
-    return m;
+    SetParities(m);
+    out[b] = m;
+    if (copy) copy += 64;
   }
+}
+
+// Everything up to the matching pop is compiled for AVX2 with the carry-less multiply, which
+// gives a prefix parity in one step (the product with all ones).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,pclmul"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,pclmul")
 #endif
-  for (size_t k = 0; k < 64 && at + k < n; ++k) {
-    const char c = p[at + k];
-    const uint64_t bit = uint64_t{1} << k;
-    if (c == '<') m.lts |= bit;
-    if (c == '>') m.gts |= bit;
-    if (c == '"') m.quots |= bit;
-    if (c == '\'') m.apostrophes |= bit;
-    if (kByteClasses.of[static_cast<unsigned char>(c)] == 3) m.controls |= bit;
-    if (c == '&') m.amps |= bit;
-    if (c == '?') m.questions |= bit;
-    if (static_cast<unsigned char>(c) >= 0x80) m.high |= bit;
+
+uint64_t PrefixParityClmul(uint64_t bits) {
+  const __m128i x = _mm_set_epi64x(0, static_cast<long long>(bits));
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(x, _mm_set1_epi8(-1), 0)));
+}
+
+void BlockMasksAvx2(const char* p, size_t blocks, TBlockMasks* out, char* copy) {
+  const __m256i quot = _mm256_set1_epi8('"'), apos = _mm256_set1_epi8('\''),
+                lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'), amp = _mm256_set1_epi8('&'),
+                qm = _mm256_set1_epi8('?'), top = _mm256_set1_epi8(0x1F),
+                tab = _mm256_set1_epi8('\t'), lf = _mm256_set1_epi8('\n'),
+                cr = _mm256_set1_epi8('\r');
+  for (size_t b = 0; b < blocks; ++b, p += 64) {
+    const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    if (copy) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy), x0);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + 32), x1);
+      copy += 64;
+    }
+    auto bits = [](__m256i v0, __m256i v1) {
+      return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(v0))} |
+             uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(v1))} << 32;
+    };
+    auto eq = [&](__m256i c, uint64_t& mask) {
+      mask = bits(_mm256_cmpeq_epi8(x0, c), _mm256_cmpeq_epi8(x1, c));
+    };
+    TBlockMasks m;
+    eq(lt, m.lts);
+    eq(gt, m.gts);
+    eq(quot, m.quots);
+    eq(apos, m.apostrophes);
+    eq(amp, m.amps);
+    eq(qm, m.questions);
+    m.high = bits(x0, x1);
+    // Bytes up to 0x1F, then without tab and the line ends.
+    const __m256i low0 = _mm256_cmpeq_epi8(_mm256_min_epu8(x0, top), x0);
+    const __m256i low1 = _mm256_cmpeq_epi8(_mm256_min_epu8(x1, top), x1);
+    if (!_mm256_testz_si256(_mm256_or_si256(low0, low1), _mm256_or_si256(low0, low1))) {
+      auto blank = [&](__m256i x) {
+        return _mm256_or_si256(_mm256_cmpeq_epi8(x, tab),
+                               _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(x, cr)));
+      };
+      m.controls = bits(_mm256_andnot_si256(blank(x0), low0), _mm256_andnot_si256(blank(x1), low1));
+    }
+    m.bracket_parity = PrefixParityClmul(m.lts | m.gts);
+    m.quote_parity = PrefixParityClmul(m.quots);
+    m.inner_quote_parity = PrefixParityClmul(m.quots & m.bracket_parity);
+    out[b] = m;
   }
-  return m;
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif  // __SSE2__
+
+struct TBlockScanner {
+  const char* name;
+  BlockMasksProc proc;
+};
+
+// Every block scanner this processor runs, the widest last.
+std::vector<TBlockScanner> AvailableScanners() {
+  std::vector<TBlockScanner> all{{"plain", BlockMasksPlain}};
+#if defined(__SSE2__)
+  all.push_back({"sse2", BlockMasksSse2});
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul"))
+    all.push_back({"avx2", BlockMasksAvx2});
+#endif
+  return all;
+}
+
+BlockMasksProc g_selected_scanner = nullptr;
+
+BlockMasksProc ActiveScanner() {
+  static const BlockMasksProc widest = AvailableScanners().back().proc;
+  return g_selected_scanner ? g_selected_scanner : widest;
+}
+
+// Calls Fn(at, masks) for the blocks of 64 bytes of Text in order (the last one may be shorter)
+// until Fn answers false. Copies Text to Copy (when not null) on the way, all of it when Fn never
+// answers false.
+template <class Fn>
+void ForEachBlock(std::string_view text, char* copy, Fn&& fn) {
+  constexpr size_t kBatch = 16;
+  TBlockMasks batch[kBatch];
+  const BlockMasksProc proc = ActiveScanner();
+  const size_t whole = text.size() / 64;
+  size_t at = 0;
+  for (size_t b = 0; b < whole;) {
+    const size_t count = std::min(kBatch, whole - b);
+    proc(text.data() + at, count, batch, copy ? copy + at : nullptr);
+    for (size_t k = 0; k < count; ++k, at += 64)
+      if (!fn(at, batch[k])) return;
+    b += count;
+  }
+  if (at == text.size()) return;
+  if (copy) std::memcpy(copy + at, text.data() + at, text.size() - at);
+  fn(at, MasksAt(text, at));
 }
 
 // A quick test, block by block, that CheckReferences would find nothing and answer false:
@@ -463,10 +607,13 @@ class TQuickReferenceCheck {
     if (!passed_) return;
     // Inside a tag: from a "<" up to (not including) the next ">". The brackets must alternate:
     // each "<" opens where no tag is open, each ">" closes an open one.
-    const uint64_t tag = PrefixParity(m.lts | m.gts) ^ in_tag_;
+    const uint64_t tag = m.bracket_parity ^ in_tag_;
     // Single quotes inside tags and control characters anywhere: the full check decides.
-    // Double quotes inside tags pair up before each ">".
-    const uint64_t open_quote = PrefixParity(m.quots & tag) ^ odd_;
+    // Double quotes inside tags pair up before each ">": the parity of those up to each byte,
+    // PrefixParity(quots & tag), is the parity of the quotes inside the block's own brackets,
+    // or of those outside them when the block starts inside a tag.
+    const uint64_t open_quote =
+        (in_tag_ ? m.quote_parity ^ m.inner_quote_parity : m.inner_quote_parity) ^ odd_;
     if ((m.lts & ~tag) | (m.gts & tag) | (m.apostrophes & tag) | m.controls |
         (m.gts & open_quote)) {
       passed_ = false;
@@ -490,8 +637,10 @@ class TQuickReferenceCheck {
 
 bool PassesReferenceCheckQuickly(std::string_view text) {
   TQuickReferenceCheck check;
-  for (size_t at = 0; at < text.size() && check.Passed(); at += 64)
-    check.Take(text, at, MasksAt(text, at));
+  ForEachBlock(text, nullptr, [&](size_t at, const TBlockMasks& m) {
+    check.Take(text, at, m);
+    return check.Passed();
+  });
   return check.Passed();
 }
 
@@ -541,8 +690,31 @@ void TidyParsedTree(pugi::xml_node root) {
 
 namespace {
 
-// ParseXmlMarkup, told whether the text passed the quick reference check.
-void ParseCheckedMarkup(pugi::xml_document& doc, std::string_view text, bool passed_quickly) {
+// Room for a text and the zero byte after it, from the parser's allocator, so that the parser can
+// take it over; null when the memory is not there.
+class TParserBuffer {
+ public:
+  explicit TParserBuffer(size_t length)
+      : p_(static_cast<char*>(pugi::get_memory_allocation_function()(length + 1))) {
+    if (p_) p_[length] = 0;
+  }
+  TParserBuffer(const TParserBuffer&) = delete;
+  TParserBuffer& operator=(const TParserBuffer&) = delete;
+  ~TParserBuffer() {
+    if (p_) pugi::get_memory_deallocation_function()(p_);
+  }
+  char* Get() const { return p_; }
+  char* Release() { return std::exchange(p_, nullptr); }
+
+ private:
+  char* p_;
+};
+
+// ParseXmlMarkup, told whether the text passed the quick reference check. Copy, when it holds a
+// copy of Text, is parsed in place and handed to the document; as the parser does with a copy of
+// its own, the zero byte after the text is part of what it reads.
+void ParseCheckedMarkup(pugi::xml_document& doc, std::string_view text, bool passed_quickly,
+                        TParserBuffer* copy = nullptr) {
   doc.reset();
   const bool tidy = !passed_quickly && CheckReferences(text);
   // Line ends and white space in attribute values are kept as written, so that a saved text
@@ -550,7 +722,9 @@ void ParseCheckedMarkup(pugi::xml_document& doc, std::string_view text, bool pas
   const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments |
                            pugi::parse_pi | pugi::parse_declaration | pugi::parse_fragment;
   pugi::xml_parse_result result =
-      doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+      copy && copy->Get() ? doc.load_buffer_inplace_own(copy->Release(), text.size() + 1, options,
+                                                        pugi::encoding_utf8)
+                          : doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!result) {
     doc.reset();
     ThrowParseError(result.description(), static_cast<size_t>(result.offset));
@@ -559,6 +733,18 @@ void ParseCheckedMarkup(pugi::xml_document& doc, std::string_view text, bool pas
 }
 
 }  // namespace
+
+std::vector<std::string> TextBlockScanners() {
+  std::vector<std::string> names;
+  for (const TBlockScanner& s : AvailableScanners()) names.emplace_back(s.name);
+  return names;
+}
+
+void SelectTextBlockScanner(std::string_view name) {
+  g_selected_scanner = nullptr;
+  for (const TBlockScanner& s : AvailableScanners())
+    if (name == s.name) g_selected_scanner = s.proc;
+}
 
 void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text) {
   ParseCheckedMarkup(doc, text, PassesReferenceCheckQuickly(text));
@@ -596,7 +782,7 @@ struct TTextSurvey {
   bool passed_quickly = false;
 };
 
-TTextSurvey SurveyText(std::string_view text) {
+TTextSurvey SurveyText(std::string_view text, char* copy) {
   const size_t n = text.size();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   auto cont = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
@@ -604,8 +790,7 @@ TTextSurvey SurveyText(std::string_view text) {
   TQuickReferenceCheck check;
   size_t checked = 0;    // the bytes before it are known to decode to themselves
   uint64_t last_lt = 0;  // 1 when the block before ended with "<"
-  for (size_t at = 0; at < n; at += 64) {
-    const TBlockMasks m = MasksAt(text, at);
+  ForEachBlock(text, copy, [&](size_t at, const TBlockMasks& m) {
     check.Take(text, at, m);
     if (r.first_pi == std::string_view::npos) {
       if (const uint64_t pis = m.questions & ((m.lts << 1) | last_lt))
@@ -623,11 +808,12 @@ TTextSurvey SurveyText(std::string_view text) {
         checked = k + 3;
       } else {
         r.decodes_to_itself = false;
-        return r;
+        return false;
       }
     }
-  }
-  r.passed_quickly = check.Passed();
+    return true;
+  });
+  if (r.decodes_to_itself) r.passed_quickly = check.Passed();
   return r;
 }
 
@@ -637,11 +823,13 @@ void LoadXmlAutoEncoding(pugi::xml_document& doc, std::string_view input) {
   size_t zero = input.find('\0');
   if (zero != std::string_view::npos) input = input.substr(0, zero);
   const std::string_view sig(kBinaryXmlSignature, kBinaryXmlSignatureSize);
-  // One pass finds whether the text decodes to itself and where its declaration is.
-  const TTextSurvey survey = SurveyText(input);
+  // One pass finds whether the text decodes to itself and where its declaration is, and copies
+  // it for the parser, which then reads the copy in place.
+  TParserBuffer copy(input.size());
+  const TTextSurvey survey = SurveyText(input, copy.Get());
   if (survey.decodes_to_itself && !DeclarationAsksOneByte(input, survey.first_pi) &&
       input.substr(0, sig.size()) != sig) {
-    ParseCheckedMarkup(doc, input, survey.passed_quickly);
+    ParseCheckedMarkup(doc, input, survey.passed_quickly, &copy);
     return;
   }
   LoadXmlFromWide(doc, DecodeByDeclaration(input));

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/variant.h"
 
@@ -51,6 +52,12 @@ void LoadXmlFromWide(pugi::xml_document& doc, std::u16string_view text);
 // predefined ones and numeric ones are errors; text made only of characters up to U+0020 is
 // dropped; other text is kept whole.
 void ParseXmlMarkup(pugi::xml_document& doc, std::string_view text);
+
+// The ways reading looks at a text 64 bytes at a time: "plain", then the vector ones this
+// processor runs, the widest last (the default). Tests read with each; a name not among them
+// restores the default.
+std::vector<std::string> TextBlockScanners();
+void SelectTextBlockScanner(std::string_view name);
 
 // The element's own text, set by WriteText, is held as a processing instruction without a
 // target, the element's first child; the parser never makes one. Such nodes, and the holder

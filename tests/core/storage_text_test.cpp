@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/hier_storage.h"
@@ -18,6 +19,18 @@ std::string Markup(const std::string& text) {
   Query<IHierStorageRoot>(s)->GetXmlText(out);
   return out;
 }
+
+// Reads with each way of looking at blocks of the text for its lifetime, then the default.
+class TEachScanner {
+ public:
+  TEachScanner() : names_(TextBlockScanners()) {}
+  ~TEachScanner() { SelectTextBlockScanner(""); }
+  const std::vector<std::string>& Names() const { return names_; }
+  void Select(const std::string& name) { SelectTextBlockScanner(name); }
+
+ private:
+  std::vector<std::string> names_;
+};
 
 std::string ParseError(const std::string& text) {
   try {
@@ -115,6 +128,9 @@ TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
     }
     return DocumentMarkupUtf8(doc);
   };
+  // The last two run over many blocks, so that the text's end and whatever goes with it come
+  // after several batches of them.
+  const std::string long_body(1500, 'y');
   const std::string templates[] = {
       "@<?xml version=\"1.0\" encoding=\"latin1\"?><a>\xE9</a>",
       "<a>@<?xml encoding=\"latin1\"?>\xE9</a>",
@@ -124,16 +140,22 @@ TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
       "<a>@<</a>",
       "<a>@\xC3\xA9</a><?xml encoding=\"cp1252\"?>",
       "<a>@</a><?xml encoding=\"cp1252\"?><b>\xC3\xA9</b>",
+      "<a b=\"v\">" + long_body + "@<c d='&amp;'/>\xC3\xA9</a>",
+      "<a b=\"v\">" + long_body + "@<c d='<'/></a>",
   };
   int one_byte = 0;
-  for (const std::string& t : templates) {
-    for (size_t k = 0; k <= 72; ++k) {
-      std::string text = t;
-      text.replace(text.find('@'), 1, std::string(k, t[0] == '@' ? ' ' : 'x'));
-      const std::string got = outcome(false, text);
-      EXPECT_EQ(got, outcome(true, text)) << text;
-      one_byte +=
-          got.find("\xC3\xA9") != std::string::npos && text.find("latin1") != std::string::npos;
+  TEachScanner scanners;
+  for (const std::string& scanner : scanners.Names()) {
+    scanners.Select(scanner);
+    for (const std::string& t : templates) {
+      for (size_t k = 0; k <= 72; ++k) {
+        std::string text = t;
+        text.replace(text.find('@'), 1, std::string(k, t[0] == '@' ? ' ' : 'x'));
+        const std::string got = outcome(false, text);
+        EXPECT_EQ(got, outcome(true, text)) << scanner << ": " << text;
+        one_byte +=
+            got.find("\xC3\xA9") != std::string::npos && text.find("latin1") != std::string::npos;
+      }
     }
   }
   // The one-byte declarations were honoured where they came first.
@@ -184,6 +206,8 @@ TEST(Parser, FindsFaultsAtTheirOffsetsWhereverTheyFall) {
       {"<a c=\"@'>'\" b='<'/>", "\"<\" in an attribute value at offset 14"},
       {"<a>@&#X41;</a>", "Unknown entity reference at offset 3"},
       {"<a b=\"@x>y<z\"/>", "\"<\" in an attribute value at offset 9"},
+      // A block that starts inside a tag: the quote in the text after it does not count.
+      {"<a b=\"@\" d=\"1\">t\"<c e=\"p>u</a>", "\"<\" in an attribute value at offset 25"},
       {"<a b=\"x\">@it's \"q\" &amp;</a><c d=\"&gt;&bad;\"/>",
        "Unknown entity reference at offset 37"},
       {"<a b=\"@&lt;&#65;&#x42;\">x&gt;&quot;</a>", ""},
@@ -191,16 +215,20 @@ TEST(Parser, FindsFaultsAtTheirOffsetsWhereverTheyFall) {
       {"<a><!-- @&nbsp; < --><![CDATA[ & < ]]><?p &x; ?></a>", ""},
       {"<a b=\"x\">@it's \"q\" &amp;</a>", ""},
   };
-  for (const Case& c : cases) {
-    for (size_t pad = 0; pad <= 80; ++pad) {
-      std::string text = c.text;
-      text.replace(text.find('@'), 1, std::string(pad, 'x'));
-      std::string expected = c.error;
-      if (!expected.empty()) {
-        const size_t at = expected.rfind(' ') + 1;
-        expected = expected.substr(0, at) + std::to_string(std::stoul(expected.substr(at)) + pad);
+  TEachScanner scanners;
+  for (const std::string& scanner : scanners.Names()) {
+    scanners.Select(scanner);
+    for (const Case& c : cases) {
+      for (size_t pad = 0; pad <= 80; ++pad) {
+        std::string text = c.text;
+        text.replace(text.find('@'), 1, std::string(pad, 'x'));
+        std::string expected = c.error;
+        if (!expected.empty()) {
+          const size_t at = expected.rfind(' ') + 1;
+          expected = expected.substr(0, at) + std::to_string(std::stoul(expected.substr(at)) + pad);
+        }
+        EXPECT_EQ(ParseError(text), expected) << scanner << ": " << text;
       }
-      EXPECT_EQ(ParseError(text), expected) << text;
     }
   }
 }
