@@ -66,6 +66,11 @@ void BlendRowMaxOpaque(uint32_t* dst, const uint32_t* src, int n, unsigned c, bo
   }
 }
 
+void CopyRect(uint32_t* dst, size_t dst_step, const uint32_t* src, size_t src_step, int n,
+              int rows) {
+  for (; rows > 0; --rows, dst += dst_step, src += src_step) CopyRow(dst, src, n, 255, true, true);
+}
+
 void FillRowSolid(uint32_t* dst, const uint32_t*, int n, uint32_t color, unsigned, bool dst_alpha) {
   for (int i = 0; i < n; ++i) dst[i] = FillSolid(color, dst_alpha);
 }
@@ -130,6 +135,7 @@ const TBlendKernels kReference = {
      BlendRowOverlay, BlendRowLinearLight, BlendRowAddition, BlendRowMaxOpaque},
     {FillRowSolid, FillRowConstAlpha, FillRowMaskAlpha, FillRowMaskAlphaConst, BlendColorRowScreen,
      BlendColorRowOverlay, BlendColorRowLinearLight, BlendColorRowAddition, BlendColorRowMaxOpaque},
+    CopyRect,
 };
 
 const TBlendKernels* g_selected = nullptr;
@@ -194,12 +200,22 @@ void RunImageRows(blend::ImageRowProc row, TSurface& dest, ISurface* src, const 
     row(dst_row, src_row, n, c, dst_alpha, src_alpha);
 }
 
+// The copy path: one long row for whole rows, otherwise the rows of the rectangle in one call.
+void RunCopy(const blend::TBlendKernels& kernels, TSurface& dest, ISurface* src, const TRect& s,
+             const TRect& d) {
+  if (WholeRows(dest, src, s, d))
+    return RunImageRows(kernels.image[blend::kCopy], dest, src, s, d, 255);
+  kernels.copy_rect(dest.Row(d.Top) + d.Left, static_cast<size_t>(dest.GetWidth()),
+                    src->GetScanLine(s.Top) + s.Left, static_cast<size_t>(src->GetWidth()),
+                    d.Width(), d.Height());
+}
+
 }  // namespace
 
 bool CopyPixels(TSurface& dest, ISurface* src, const TRect& src_rect, const TRect& dest_rect) {
   TRect s, d;
   if (!ClipDrawRects(dest, src, src_rect, dest_rect, s, d)) return false;
-  RunImageRows(KernelsFor(dest, src, s, d).image[blend::kCopy], dest, src, s, d, 255);
+  RunCopy(KernelsFor(dest, src, s, d), dest, src, s, d);
   return true;
 }
 
@@ -221,7 +237,11 @@ bool DrawSurface(TSurface& dest, ISurface* src, const TRect& src_rect, const TRe
   } else {
     return true;
   }
-  RunImageRows(KernelsFor(dest, src, s, d).image[path], dest, src, s, d, alpha);
+  const blend::TBlendKernels& kernels = KernelsFor(dest, src, s, d);
+  if (path == blend::kCopy)
+    RunCopy(kernels, dest, src, s, d);
+  else
+    RunImageRows(kernels.image[path], dest, src, s, d, alpha);
   return true;
 }
 

@@ -66,10 +66,17 @@ using ImageRowProc = void (*)(uint32_t* dst, const uint32_t* src, int n, unsigne
 using ColorRowProc = void (*)(uint32_t* dst, const uint32_t* mask, int n, uint32_t color,
                               unsigned c, bool dst_alpha);
 
+// Copies Rows rows of N words, each row Step words after the one before (in its own surface);
+// the rows of a rectangle in one call, for the path whose rows cost little each.
+using CopyRectProc = void (*)(uint32_t* dst, size_t dst_step, const uint32_t* src, size_t src_step,
+                              int n, int rows);
+
 struct TBlendKernels {
   const char* name;
   ImageRowProc image[kImagePathCount];
   ColorRowProc color[kFillPathCount];
+  // The rows of image[kCopy], top to bottom.
+  CopyRectProc copy_rect;
 };
 
 // The plain per-pixel loops.

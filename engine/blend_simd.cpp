@@ -61,6 +61,27 @@ inline void StoreWordsString(uint32_t* dst, size_t n, uint32_t word) noexcept {
   __asm__ volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(word) : "memory");
 }
 
+// A row of a rectangle, in line. 16-byte vectors, in both tables: on rows of a few hundred
+// pixels they copy faster than 32-byte ones. The first and last vectors are unaligned, the
+// stores between aligned (the overlaps copy the same words twice; source and destination never
+// overlap here).
+inline void CopyRowInLine(uint32_t* dst, const uint32_t* src, int n) noexcept {
+  if (n < 4 || n >= 1024) return CopyWords(dst, src, static_cast<size_t>(n));
+  auto load = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)); };
+  auto store = [&](int k, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(dst + k), v); };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), load(0));
+  int i = static_cast<int>((0 - reinterpret_cast<uintptr_t>(dst)) % 16 / sizeof(uint32_t));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = load(i), b = load(i + 4), c = load(i + 8), d = load(i + 12);
+    store(i, a);
+    store(i + 4, b);
+    store(i + 8, c);
+    store(i + 12, d);
+  }
+  for (; i + 4 <= n; i += 4) store(i, load(i));
+  if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), load(n - 4));
+}
+
 }  // namespace
 
 namespace sse2 {

@@ -26,18 +26,12 @@ using namespace ::zk::blend_pixel;
 // ---- Draw, mode 0 ----
 
 void CopyRowV(uint32_t* dst, const uint32_t* src, int n, unsigned, bool, bool) {
-  if (n < V::N || n >= 256 * V::N) return CopyWords(dst, src, static_cast<size_t>(n));
-  // Rows of rectangles, in line: the first and last vectors unaligned, aligned stores between
-  // (the overlaps copy the same words twice; source and destination never overlap here).
-  V::Store(dst, V::Load(src));
-  int i = static_cast<int>((0 - reinterpret_cast<uintptr_t>(dst)) % sizeof(T) / sizeof(uint32_t));
-  for (; i + 2 * V::N <= n; i += 2 * V::N) {
-    const T a = V::Load(src + i), b = V::Load(src + i + V::N);
-    V::StoreAligned(dst + i, a);
-    V::StoreAligned(dst + i + V::N, b);
-  }
-  if (i + V::N <= n) V::StoreAligned(dst + i, V::Load(src + i)), i += V::N;
-  if (i < n) V::Store(dst + n - V::N, V::Load(src + n - V::N));
+  CopyRowInLine(dst, src, n);
+}
+
+void CopyRectV(uint32_t* dst, size_t dst_step, const uint32_t* src, size_t src_step, int n,
+               int rows) {
+  for (; rows > 0; --rows, dst += dst_step, src += src_step) CopyRowInLine(dst, src, n);
 }
 
 void BlendRowConstAlphaV(uint32_t* dst, const uint32_t* src, int n, unsigned c, bool dst_alpha,
@@ -581,4 +575,5 @@ const TBlendKernels kKernels = {
     {FillRowSolidV, FillRowConstAlphaV, FillRowMaskAlphaV, FillRowMaskAlphaConstV,
      ColorModeRowV<ScreenOp>, ColorModeRowV<OverlayOp>, ColorModeRowV<LinearLightOp>,
      BlendColorRowAdditionV, BlendColorRowMaxOpaqueV},
+    CopyRectV,
 };
