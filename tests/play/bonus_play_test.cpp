@@ -13,8 +13,8 @@
 
 #include "core/params.h"
 #include "game/map/widget_values.h"
+#include "play/bonus_player.h"
 #include "play/bonus_probe.h"
-#include "play/nonogram_player.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "support/png_file.h"
@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPlay = "level_buttons/north_america/enabled_image/button";
 constexpr const char* kGrid = "level_buttons/north_america/enabled_image/highscores_grid";
 constexpr int kLevelMs = 180000;  // "total_leveltime" of North America's bonus level
 
@@ -33,33 +32,19 @@ bool Gold(uint32_t c) {
   return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 120;
 }
 
-class BonusPlayTest : public test::NonogramPlayer {
+class BonusPlayTest : public test::BonusPlayer {
  protected:
   void SetUp() override {
-    test::NonogramPlayer::SetUp();
+    test::BonusPlayer::SetUp();
     StartGame();
     // The way to the bonus level: North America completed on the map.
     Profile()->SetValue("location_state_north_america", Variant("completed"));
     Profile()->SetValue("show_hint_error", Variant("yes"));
   }
 
-  // Frames of Step ms, for waits without input (a frame's time is whatever passed since the
-  // last one).
-  void RunCoarse(int ms, int step = 500) {
-    for (int t = 0; t < ms; t += step) {
-      platform_->AdvanceMilliseconds(step);
-      engine_->EngineTick();
-    }
-  }
   void StartGame() {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer("Ada"));
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(2000);
   }
   void Restart() {
@@ -72,41 +57,10 @@ class BonusPlayTest : public test::NonogramPlayer {
   IParamCollection* Profile() {
     return Game().GetUserProfiles()->GetCurrentProfile()->GetParams().get();
   }
-  IWidget* Bonus() {
-    if (Top() != "GS_GameBonus") return nullptr;
-    return TopScreen()->GetWindow()->FindWidget("control_game_nonogram").get();
-  }
-  int State() { return test::BonusPlayState(Bonus()); }
-  void WaitPlaying() {
-    for (int t = 0; t < 20000 && State() != 2; t += 50) {
-      // The one-time help of the bonus game comes with the first start.
-      if (Top() == "GS_HelpBonus") {
-        Run(300);
-        ClickWidget("button_close");
-      }
-      RunCoarse(50, 50);
-    }
-    ASSERT_EQ(State(), 2) << "the round never became playable; top: " << Top();
-  }
-  Ref<IRecordTable> Table() {
-    return Game().GetHighScores()->GetRecordTables()->GetRecordTable(Variant("north_america"));
-  }
-  // "Player:Score" of each row of the level's table, best first.
-  std::vector<std::string> Rows() {
-    std::vector<std::string> rows;
-    Ref<IRecordCollection> records = Table()->GetRecords();
-    for (int i = 0; i < records->GetCount(); ++i) {
-      Ref<IParamCollection> values = records->GetRecord(Variant(int32_t{i}))->GetParams();
-      rows.push_back(GetTextParam(values.get(), "Player") + ":" +
-                     GetTextParam(values.get(), "Score"));
-    }
-    return rows;
-  }
-  std::string Text(const std::string& path) {
-    Ref<IWidget> w = TopScreen()->GetWindow()->FindWidget(path);
-    EXPECT_TRUE(w) << path;
-    return w ? GetTextProperty(w.get(), "text") : "";
-  }
+  int State() { return BonusState(); }
+  void WaitPlaying() { WaitBonusPlaying(); }
+  Ref<IRecordTable> Table() { return BonusPlayer::Table("north_america"); }
+  std::vector<std::string> Rows() { return BonusPlayer::Rows("north_america"); }
   // Pixels of each 22-pixel line of the level's high-score grid that pass a test.
   std::vector<int> GridLines(bool (*test)(uint32_t)) {
     Ref<IWidget> grid = TopScreen()->GetWindow()->FindWidget(kGrid);
@@ -122,80 +76,13 @@ class BonusPlayTest : public test::NonogramPlayer {
     }
     return lines;
   }
-  void UseTool(const std::string& tool) {
-    if (ActiveTool() != tool)
-      ClickWidget(tool == "arrow" ? "control_game_nonogram/image_select"
-                                  : "control_game_nonogram/image_hammer");
-    ASSERT_EQ(ActiveTool(), tool);
-  }
-
-  struct TClaim {
-    int row;
-    int col;
-    bool full;
-  };
-  // How a round is played: first a wrong claim or a hint, a pause of play after some claims.
-  struct TRound {
-    const char* what;
-    bool error_first;
-    bool hint_first;
-    int pause_after;  // claims before a pause of 2600 ms; -1 for none
-    int points;       // the round's points, its award of 1000 included
-  };
-  // Plays the current round as Script says: every cell claimed rightly (the filled ones with the
-  // arrow, then the empty ones with the hammer), after 3000 ms of play that end any combo.
+  // North America's rounds are played on five rows.
   void PlayRound(const TRound& script) {
     WaitPlaying();
-    RunCoarse(3000, 100);
-    const std::vector<std::string> rows = test::BonusRoundRows(Bonus());
-    ASSERT_EQ(rows.size(), 5u);
-    std::vector<TClaim> todo;
-    for (char value : {'1', '0'})
-      ForCells(rows, value, [&](int r, int c) { todo.push_back({r, c, value == '1'}); });
-    if (script.error_first) {
-      // The arrow on an empty cell.
-      for (size_t i = 0; i < todo.size(); ++i) {
-        if (todo[i].full) continue;
-        UseTool("arrow");
-        Press(CellCentre(todo[i].row, todo[i].col), kButtonLeft);
-        todo.erase(todo.begin() + static_cast<long>(i));
-        break;
-      }
-    }
-    if (script.hint_first) {
-      ClickWidget("control_game_nonogram/button_hint");
-      Press(CellCentre(todo.front().row, todo.front().col), kButtonLeft);
-      todo.erase(todo.begin());
-    }
-    for (size_t i = 0; i < todo.size(); ++i) {
-      if (static_cast<int>(i) == script.pause_after) RunCoarse(2600, 100);
-      UseTool(todo[i].full ? "arrow" : "hammer");
-      Press(CellCentre(todo[i].row, todo[i].col), kButtonLeft);
-    }
+    ASSERT_EQ(test::BonusRoundRows(Bonus()).size(), 5u);
+    BonusPlayer::PlayRound(script);
   }
-  // Wrong claims until the level is lost (the fourth error with three allowed).
-  void LoseByErrors() {
-    WaitPlaying();
-    const std::vector<std::string> rows = test::BonusRoundRows(Bonus());
-    int errors = 0;
-    UseTool("arrow");
-    ForCells(rows, '0', [&](int r, int c) {
-      if (errors < 4) Press(CellCentre(r, c), kButtonLeft);
-      ++errors;
-    });
-  }
-  // The result screen of a game, once its lines are revealed.
-  void WaitForResult() {
-    for (int t = 0; t < 15000 && Top() != "GS_StatNonogramBonus"; t += 100) RunCoarse(100, 100);
-    ASSERT_EQ(Top(), "GS_StatNonogramBonus");
-    RunCoarse(3000, 100);
-  }
-  void OpenLevel() {
-    ASSERT_EQ(Top(), "GS_HighScores");
-    ClickWidget(kPlay);
-    Run(100);
-    ASSERT_EQ(Top(), "GS_GameBonus");
-  }
+  void OpenLevel() { OpenBonusLevel("north_america"); }
   void SavePicture(const std::string& name) {
     ParkPointer();
     const fs::path folder = fs::path(std::getenv("ZK_BINARY_DIR")) / "gallery";

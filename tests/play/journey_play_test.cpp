@@ -1,8 +1,10 @@
 // The sample game played as one game by a new player: from the first start without a profile,
 // through the story, the tutorial and every level of every location in the order of the world
-// map (each large mosaic, completed region and short story on the way), to the final screen.
-// Every screen met is checked as the gallery checks it; the players' file is checked at the end
-// and across a restart of the game in the middle of the journey.
+// map (each large mosaic, completed region and short story on the way), to the final screen and
+// then a bonus level whose score goes into its high-score table. Every screen met is checked as
+// the gallery checks it; the players' file is checked at the end and across a restart of the
+// game in the middle of the journey. Players who lose a level, leave one through the pause menu
+// or quit the game in the middle of one have nothing of it recorded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,9 @@
 #include <vector>
 
 #include "core/params.h"
+#include "play/mini_game_probe.h"
+#include "game/map/widget_values.h"
+#include "widgets/widget.h"
 #include "play/level_players.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
@@ -105,7 +110,7 @@ class JourneyPlayTest : public test::LevelPlayer {
   static std::map<std::string, std::string> PerfectProgress(const std::vector<int>& played,
                                                           const std::vector<std::string>& completed,
                                                           const std::string& entered,
-                                                          int current_level) {
+                                                          int current_level, bool bonus_told) {
     std::map<std::string, std::string> values;
     for (int level : played) {
       const std::string type = test::LevelExtra(level, "level_type");
@@ -128,8 +133,8 @@ class JourneyPlayTest : public test::LevelPlayer {
         values["big_mosaic_completed_" + name] = "yes";
     }
     values["current_level"] = std::to_string(current_level);
-    // Set when a region is completed.
-    if (!completed.empty()) values["new_bonus_levels_enabled"] = "yes";
+    // Set when a region is completed, cleared when the main screen has told of it.
+    if (!completed.empty()) values["new_bonus_levels_enabled"] = bonus_told ? "no" : "yes";
     return values;
   }
   // The first start: the new player gives a name; the story and the tutorial's first part
@@ -222,8 +227,95 @@ class JourneyPlayTest : public test::LevelPlayer {
     return true;
   }
 
+  // Back on the main screen after the last region: the note of the new bonus levels, then the
+  // bonus menu, where Location's level is played to its end and its score entered under the
+  // player's name. Answers the score.
+  int PlayBonusLevel(const std::string& location) {
+    SCOPED_TRACE("bonus level " + location);
+    EXPECT_EQ(Top(), "GS_Map");
+    ClickWidget("button_exit");
+    RunUntilTop("GS_BonusEnabled", 2000);
+    EXPECT_EQ(Top(), "GS_BonusEnabled");
+    if (Top() != "GS_BonusEnabled") return -1;
+    Run(300);
+    ExpectDrawn("GS_BonusEnabled");
+    ClickWidget("button_ok");
+    Run(300);
+    bonus_told_ = true;
+    EXPECT_EQ(Top(), "GS_Main");
+    ClickWidget("button_bonus");
+    Run(1000);
+    EXPECT_EQ(Top(), "GS_HighScores");
+    if (Top() != "GS_HighScores") return -1;
+    ExpectDrawn("GS_HighScores");
+    // Every region completed: every bonus level open.
+    for (const TLocation& open : kLocations) {
+      EXPECT_TRUE(Shown(std::string("level_buttons/") + open.name + "/enabled_image")) << open.name;
+      EXPECT_FALSE(Shown(std::string("level_buttons/") + open.name + "/disabled_image")) << open.name;
+    }
+    EXPECT_TRUE(Rows(location).empty());
+    Ref<TAbstractWidget> entry = Query<TAbstractWidget>(W("level_buttons/" + location));
+    EXPECT_TRUE(entry);
+    if (!entry) return -1;
+    const int rounds_of_level = GetWholeParam(entry->GetExtraParams().get(), "rounds", 0);
+    EXPECT_GT(rounds_of_level, 1);
+    OpenBonusLevel(location);
+    if (HasFatalFailure()) return -1;
+    // Every round solved, each as it comes (the boards are drawn at random from the level's).
+    int rounds = 0;
+    for (; rounds < 8; ++rounds) {
+      for (int t = 0; t < 20000 && Top() == "GS_GameBonus" && BonusState() != 2; t += 50)
+        RunCoarse(50, 50);
+      if (Top() == "GS_HelpBonus") {
+        WaitBonusPlaying();
+        if (HasFatalFailure()) return -1;
+      }
+      if (Top() != "GS_GameBonus") break;
+      EXPECT_EQ(test::BonusCurrentRound(Bonus()), rounds + 1);
+      if (rounds == 0) {
+        Run(200);
+        ExpectDrawn("GS_GameBonus");
+        SaveFrame("journey_bonus_" + location);
+      }
+      PlayRound({"plain", false, false, -1, 0});
+      if (HasFatalFailure()) return -1;
+    }
+    WaitForResult();
+    if (HasFatalFailure()) return -1;
+    // As many rounds as the menu's entry of the level gives.
+    EXPECT_EQ(rounds, rounds_of_level);
+    ExpectDrawn("GS_StatNonogramBonus");
+    EXPECT_EQ(Text("title_Result"), "All rounds solved!");
+    const int total = std::stoi(Text("levelTotalPoints"));
+    EXPECT_GT(total, 0);
+    // The score entered for the list: the list cannot be reached, the menu shows it.
+    ClickWidget("button_submit");
+    Run(500);
+    EXPECT_EQ(Top(), "GS_SubmitScore");
+    if (Top() != "GS_SubmitScore") return -1;
+    ExpectDrawn("GS_SubmitScore");
+    TypeText("Ada");
+    ClickWidget("button_ok");
+    Run(500);
+    EXPECT_EQ(Top(), "GS_OnlineScores");
+    if (Top() != "GS_OnlineScores") return -1;
+    ExpectDrawn("GS_OnlineScores");
+    ClickWidget("button_close");
+    Run(1000);
+    EXPECT_EQ(Top(), "GS_HighScores");
+    if (Top() != "GS_HighScores") return -1;
+    ExpectDrawn("GS_HighScores");
+    SaveFrame("journey_highscores");
+    EXPECT_EQ(Rows(location), (std::vector<std::string>{"Ada:" + std::to_string(total)}));
+    ClickWidget("button_close");
+    Run(500);
+    EXPECT_EQ(Top(), "GS_Main");
+    return total;
+  }
+
   std::vector<int> played_;
   std::vector<std::string> completed_;
+  bool bonus_told_ = false;
   std::string entered_;
 };
 
@@ -261,7 +353,7 @@ TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
     FinishEngine();
     const std::map<std::string, std::string> saved = SavedProfile();
     const int current = played_.empty() ? 1 : played_.back() + 1;
-    EXPECT_EQ(Progress(saved), PerfectProgress(played_, completed_, entered_, current));
+    EXPECT_EQ(Progress(saved), PerfectProgress(played_, completed_, entered_, current, bonus_told_));
     for (const char* seen : {"show_history", "show_map", "show_tutorialpart2"}) {
       EXPECT_EQ(saved.count(seen) ? saved.at(seen) : "", "yes") << seen;
     }
@@ -282,7 +374,16 @@ TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
   ClickWidget("button_close");
   Run(300);
   EXPECT_EQ(Top(), "GS_Map");
+
+  // A bonus level with a larger board, its score kept in the high-score file.
+  const int score = PlayBonusLevel("australia");
+  ASSERT_FALSE(HasFailure());
   check_saved();
+  // The next start finds the score in the level's table.
+  Restart();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(Rows("australia"), (std::vector<std::string>{"Ada:" + std::to_string(score)}));
 }
 
 // A player who fails: the first nonogram is lost by claiming empty cells until its errors run
@@ -346,6 +447,98 @@ TEST_F(JourneyPlayTest, ALostLevelAndALevelLeftThroughThePauseMenuRecordNothing)
   FinishEngine();
   EXPECT_EQ(SavedProfile(), kept);
 }
+
+// The other games have no losing end: a level is won, or skipped, which counts as played. A
+// player who leaves one unfinished by quitting the game in the middle of play has nothing of it
+// recorded: the next start finds the level still the current one, without awards.
+struct TUnfinished {
+  const char* what;
+  int level;            // the level played; for the large mosaic, the first of its region
+  const char* location;
+  bool big_mosaic;      // the region's large mosaic, played before its levels
+};
+
+void PrintTo(const TUnfinished& c, std::ostream* os) { *os << c.what; }
+
+class UnfinishedLevelTest : public JourneyPlayTest,
+                            public ::testing::WithParamInterface<TUnfinished> {};
+
+TEST_P(UnfinishedLevelTest, AGameQuitInTheMiddleOfALevelRecordsNothingOfIt) {
+  const TUnfinished& c = GetParam();
+  // The journey so far: every earlier level won, every earlier region completed.
+  std::vector<int> played;
+  for (int level = 1; level < c.level; ++level) played.push_back(level);
+  std::vector<std::string> completed;
+  for (const TLocation& location : kLocations) {
+    if (std::string(location.name) == c.location) break;
+    completed.push_back(location.name);
+  }
+  std::map<std::string, std::string> progress =
+      PerfectProgress(played, completed, c.big_mosaic ? "" : c.location, c.level, false);
+  std::vector<std::pair<std::string, std::string>> values(progress.begin(), progress.end());
+  values.emplace_back("show_tutorialpart2", "yes");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheWay(values));
+
+  std::string game;
+  if (c.big_mosaic) {
+    game = "GS_GameBigMosaic";
+    ClickWidget("button_start");
+    RunUntilTop("GS_Map", 1000);
+    ASSERT_EQ(Top(), "GS_Map");
+    ClickWidget(std::string("map_locations/") + c.location);
+    RunUntilTop(game, 3000);
+    ASSERT_EQ(Top(), game);
+    for (int t = 0; t < 10000; t += tick_ms_) {
+      if (Top() != game) {
+        ReadAndClose();
+        continue;
+      }
+      if (Mosaic() && Mosaic()->GetPhase() == TMosaicGameState::gs_Playing) break;
+      Run(tick_ms_);
+    }
+    ASSERT_EQ(Mosaic()->GetPhase(), TMosaicGameState::gs_Playing);
+  } else {
+    game = GameScreenOf(c.level);
+    ASSERT_NO_FATAL_FAILURE(PlayFromRegion(c.location, game));
+    Ref<IWidget> control = TopScreen()->GetWindow()->FindWidget(
+        "control_game_" + test::LevelExtra(c.level, "level_type"));
+    ASSERT_TRUE(control);
+    RunToPlay(game, [&control] { return test::MiniGameState(control.get()); });
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  Run(1000);
+  ExpectDrawn(game);
+
+  // The window's close button asks; the player quits.
+  PlatformEvent close;
+  close.kind = PlatformEventKind::WindowClose;
+  platform_->PushEvent(close);
+  Run(300);
+  ASSERT_EQ(Top(), "GS_Quit");
+  ExpectDrawn("GS_Quit");
+  ClickWidget("button_exit");
+  ASSERT_TRUE(engine_->IsQuitting());
+  FinishEngine();
+  EXPECT_EQ(Progress(SavedProfile()), progress);
+
+  // The next start: the same level waits on the region screen.
+  Restart();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(Progress(Profile()), progress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, UnfinishedLevelTest,
+    ::testing::Values(TUnfinished{"Diffs", 3, "north_america", false},
+                      TUnfinished{"LargeMosaic", 4, "australia", true},
+                      TUnfinished{"Quiz", 5, "australia", false},
+                      TUnfinished{"Restore", 6, "australia", false},
+                      TUnfinished{"Tree", 8, "south_america", false},
+                      TUnfinished{"Path", 9, "south_america", false},
+                      TUnfinished{"Satchel", 11, "europe", false},
+                      TUnfinished{"Puzzle", 12, "europe", false}),
+    [](const ::testing::TestParamInfo<TUnfinished>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace zk

@@ -16,7 +16,9 @@
 
 #include "core/params.h"
 #include "game/map/level_defs.h"
+#include "game/pictures/frame/stat_screens.h"
 #include "game/pictures/mosaic/mosaic_screens.h"
+#include "play/bonus_player.h"
 #include "play/mini_game_probe.h"
 #include "play/nonogram_player.h"
 #include "play/path_solution.h"
@@ -25,56 +27,15 @@
 
 namespace zk::test {
 
-class LevelPlayer : public NonogramPlayer {
+class LevelPlayer : public BonusPlayer {
  protected:
-  Ref<IWidget> W(const std::string& path) { return TopScreen()->GetWindow()->FindWidget(path); }
-  bool Shown(const std::string& path) {
-    Ref<IWidget> widget = W(path);
-    return widget && widget->GetVisible();
-  }
-  void RunUntilTop(const std::string& name, int limit_ms = 10000) {
-    for (int t = 0; t < limit_ms && Top() != name; t += tick_ms_) Run(tick_ms_);
-  }
-  // The top-left corner of a widget in the window's pixels.
-  static TPoint Corner(IWidget* widget) {
-    const TRect r = widget->GetRect();
-    const TPoint origin = widget->ScreenToLocal(0, 0);
-    return {r.Left - origin.X, r.Top - origin.Y};
-  }
-  static TPoint CentreOf(IWidget* widget) {
-    const TRect r = widget->GetRect();
-    const TPoint origin = widget->ScreenToLocal(0, 0);
-    return {(r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y};
-  }
-  void Mouse(PlatformEventKind kind, TPoint p) {
-    platform_->SetMouse(p.X, p.Y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
-    PlatformEvent e;
-    e.kind = kind;
-    e.button = kButtonLeft;
-    e.clicks = 1;
-    platform_->PushEvent(e);
-    Run(20);
-  }
-  // Presses on From, moves the pointer to To in a few steps and releases it there.
-  void Drag(TPoint from, TPoint to) {
-    platform_->SetMouse(from.X, from.Y);
-    Run(20);
-    Mouse(PlatformEventKind::MouseDown, from);
-    for (int step = 1; step <= 4; ++step) {
-      const TPoint p{from.X + (to.X - from.X) * step / 4, from.Y + (to.Y - from.Y) * step / 4};
-      platform_->SetMouse(p.X, p.Y, kHeldLeft);
-      PlatformEvent e;
-      e.kind = PlatformEventKind::MouseMove;
-      platform_->PushEvent(e);
-      Run(20);
-    }
-    Mouse(PlatformEventKind::MouseUp, to);
-  }
-  void Click(TPoint p) {
-    platform_->SetMouse(p.X, p.Y);
-    Run(20);
-    Mouse(PlatformEventKind::MouseDown, p);
-    Mouse(PlatformEventKind::MouseUp, p);
+  // Picks up the piece drawn at From with a click (it follows the pointer then), moves the
+  // pointer to To and puts the piece down there with a second click.
+  void CarryByClicks(IWidget* piece, TPoint from, TPoint to) {
+    Click(from);
+    EXPECT_EQ(piece->GetProperty("state").ToString(), "draging") << piece->GetName();
+    MoveTo(from, to);
+    Click(to);
   }
 
   // A screen over the game (help, a one-time note) is looked at and closed with its button.
@@ -116,6 +77,13 @@ class LevelPlayer : public NonogramPlayer {
     ClickWidget("button_ok");
     Run(300);
     return stat;
+  }
+
+  // What the statistics screen on top judged or was shown with: its result Name.
+  std::string StatResult(const std::string& name) {
+    auto stat = Query<TZimbrokGameScreenMosaicStat>(TopScreen());
+    if (!stat || !stat->GetResultParams()) return "(no statistics screen)";
+    return stat->GetResultParams()->GetValue(name, Variant(std::string("(none)"))).ToString();
   }
 
   // --- the level types ---
@@ -290,8 +258,8 @@ class LevelPlayer : public NonogramPlayer {
       Ref<IWidget> piece = control->FindWidget("cells/" + std::to_string(cell.first) + "_" +
                                                std::to_string(cell.second));
       ASSERT_TRUE(piece);
-      const TPoint centre{def.start_x + cell.second * def.width + def.width / 2,
-                          def.start_y + cell.first * def.height + def.height / 2};
+      const auto [x, y] = def.Middle(cell);
+      const TPoint centre{x, y};
       for (int clicks = 0; clicks < 4 && piece->GetProperty("angle").ToInt() != angle; ++clicks)
         Click(centre);
       EXPECT_EQ(piece->GetProperty("angle").ToInt(), angle);
@@ -302,15 +270,6 @@ class LevelPlayer : public NonogramPlayer {
     ClickWidget("button_close");
   }
 
-  void Mouse(PlatformEventKind kind, int x, int y) {
-    PlatformEvent event;
-    event.kind = kind;
-    event.button = kind == PlatformEventKind::MouseMove ? kButtonNone : kButtonLeft;
-    event.clicks = kind == PlatformEventKind::MouseDown ? 1 : 0;
-    platform_->SetMouse(x, y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
-    platform_->PushEvent(event);
-    Run(30);
-  }
   // Each element is carried into the bag: a press inside its first cell where the definition
   // starts it, the pointer moved to the bag cell the solution gives, a second press there.
   void WinSatchel(int level, const std::string& game) {
@@ -328,19 +287,12 @@ class LevelPlayer : public NonogramPlayer {
       pugi::xml_node item =
           def.child("satchels").find_child_by_attribute("satchel", "name", name.c_str());
       ASSERT_TRUE(item) << name;
-      const int x = item.attribute("x").as_int() + 20;
-      const int y = item.attribute("y").as_int() + 20;
-      const int to_x = init_x + cell.second * width + 20;
-      const int to_y = init_y + cell.first * height + 20;
-      Mouse(PlatformEventKind::MouseDown, x, y);
-      Mouse(PlatformEventKind::MouseUp, x, y);
-      Mouse(PlatformEventKind::MouseMove, (x + to_x) / 2, (y + to_y) / 2);
-      Mouse(PlatformEventKind::MouseMove, to_x, to_y);
-      Mouse(PlatformEventKind::MouseDown, to_x, to_y);
-      Mouse(PlatformEventKind::MouseUp, to_x, to_y);
-      Run(400);
+      const TPoint from{item.attribute("x").as_int() + 20, item.attribute("y").as_int() + 20};
+      const TPoint to{init_x + cell.second * width + 20, init_y + cell.first * height + 20};
       Ref<IWidget> element = control->FindWidget("elements/" + name);
       ASSERT_TRUE(element) << name;
+      CarryByClicks(element.get(), from, to);
+      Run(400);
       EXPECT_EQ(element->GetProperty("state").ToString(), "placed") << name;
     }
     for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
@@ -362,13 +314,7 @@ class LevelPlayer : public NonogramPlayer {
       const TPoint to{element.attribute("puzzle_x").as_int() + element.attribute("width").as_int() / 2,
                       element.attribute("puzzle_y").as_int() +
                           element.attribute("height").as_int() / 2};
-      Mouse(PlatformEventKind::MouseMove, from.X, from.Y);
-      Mouse(PlatformEventKind::MouseDown, from.X, from.Y);
-      Mouse(PlatformEventKind::MouseUp, from.X, from.Y);
-      Mouse(PlatformEventKind::MouseMove, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
-      Mouse(PlatformEventKind::MouseMove, to.X, to.Y);
-      Mouse(PlatformEventKind::MouseDown, to.X, to.Y);
-      Mouse(PlatformEventKind::MouseUp, to.X, to.Y);
+      CarryByClicks(piece.get(), from, to);
       Run(400);
       EXPECT_EQ(piece->GetProperty("state").ToString(), "placed") << name;
     }

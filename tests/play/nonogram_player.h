@@ -56,17 +56,11 @@ class NonogramPlayer : public PlayTest {
     return TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/cells/cell" +
                                                 std::to_string(row) + "_" + std::to_string(col));
   }
-  // The centre of a widget of the top screen, in the window's pixels.
-  TPoint Centre(const Ref<IWidget>& widget) {
-    const TRect r = widget->GetRect();
-    const TPoint origin = widget->ScreenToLocal(0, 0);
-    return {(r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y};
-  }
   TPoint CellCentre(int row, int col) {
     Ref<IWidget> cell = TopScreen()->GetWindow()->FindWidget(
         "control_game_nonogram/grid/cells/cell" + std::to_string(row) + "_" + std::to_string(col));
     EXPECT_TRUE(cell) << row << "_" << col;
-    return cell ? Centre(cell) : TPoint{-1, -1};
+    return cell ? CentreOf(cell.get()) : TPoint{-1, -1};
   }
   // A press and release of Button at a point, as the platform reports them.
   void Press(TPoint p, uint8_t button) {

@@ -22,7 +22,6 @@
 #include "shell/game.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
-#include "support/png_file.h"
 
 namespace zk {
 namespace {
@@ -34,26 +33,9 @@ using test::TPathLevelDef;
 
 class PathPlayTest : public test::PlayTest {
  protected:
-  void StartGame(const std::vector<std::pair<std::string, std::string>>& progress) {
-    std::vector<std::pair<std::string, std::string>> values = {{"show_history", "yes"},
-                                                               {"show_map", "yes"}};
-    values.insert(values.end(), progress.begin(), progress.end());
-    ASSERT_NO_FATAL_FAILURE(StartWithPlayer("Ada", values));
-    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
-    Run(1000);
-  }
   // From the main screen to the location's region screen, whose "play" opens the level.
-  void PlayFromRegion(const std::string& location, const std::string& game_screen) {
-    ClickWidget("button_start");
-    Run(300);
-    ASSERT_EQ(Top(), "GS_Map");
-    ClickWidget("map_locations/" + location);
-    Run(1000);
-    ASSERT_EQ(Top(), "GS_MapPart");
-    Run(600);
-    ClickWidget("button_play");
-    Run(100);
-    ASSERT_EQ(Top(), game_screen);
+  void OpenPathLevel(const std::string& location, const std::string& game_screen) {
+    ASSERT_NO_FATAL_FAILURE(PlayFromRegion(location, game_screen));
     control_ = TopScreen()->GetWindow()->FindWidget("control_game_path");
     ASSERT_TRUE(control_);
   }
@@ -65,10 +47,6 @@ class PathPlayTest : public test::PlayTest {
     Run(200);
     ASSERT_EQ(test::MiniGameState(control_.get()), 2);
   }
-  std::string ProfileValue(const std::string& name) {
-    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
-    return profile->GetParams()->GetValue(name, Variant(std::string())).ToString();
-  }
   Ref<IWidget> Piece(std::pair<int, int> cell) {
     return control_->FindWidget("cells/" + std::to_string(cell.first) + "_" +
                                 std::to_string(cell.second));
@@ -79,41 +57,13 @@ class PathPlayTest : public test::PlayTest {
   }
   // A left click at the middle of the cell, where the level's definition draws its piece.
   void ClickCell(const TPathLevelDef& level, std::pair<int, int> cell) {
-    const int x = level.start_x + cell.second * level.width + level.width / 2;
-    const int y = level.start_y + cell.first * level.height + level.height / 2;
-    platform_->SetMouse(x, y);
-    Run(20);
-    for (PlatformEventKind kind : {PlatformEventKind::MouseDown, PlatformEventKind::MouseUp}) {
-      PlatformEvent e;
-      e.kind = kind;
-      e.button = kButtonLeft;
-      e.clicks = 1;
-      platform_->SetMouse(x, y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
-      platform_->PushEvent(e);
-      Run(20);
-    }
-  }
-  bool CloseButtonShown() {
-    return TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible();
-  }
-  // Saves the frame as <dir>/<name>.png when ZK_FRAME_DIR is set, to be looked at.
-  void SaveFrame(const std::string& name) {
-    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
-      EXPECT_TRUE(test::WritePng(std::string(dir) + "/" + name + ".png", 800, 600,
-                                 platform_->Frame().data()));
-    }
+    const auto [x, y] = level.Middle(cell);
+    Click({x, y});
   }
   // Leaves the finished board by its close button; runs until the statistics screen shows and
   // counts how often it came up. Its judged awards, then OK.
   int CloseBoardAndCountStatistics(Ref<IParamCollection>& awards) {
-    int shows = 0;
-    std::string last = Top();
-    ClickWidget("button_close");
-    for (int t = 0; t < 5000; t += 10) {
-      Run(10);
-      if (Top() != last && Top() == "GS_StatMosaic") ++shows;
-      last = Top();
-    }
+    const int shows = CloseCountingStatistics();
     if (Top() != "GS_StatMosaic") return shows;
     awards = test::StatAwards(TopScreen().get());
     ExpectDrawn("GS_StatMosaic");
@@ -126,13 +76,13 @@ class PathPlayTest : public test::PlayTest {
 };
 
 TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
-  StartGame({{"current_level", "9"},
+  StartOnTheWay({{"current_level", "9"},
              {"location_state_north_america", "completed"},
              {"location_state_australia", "completed"},
              {"location_state_south_america", "available"},
              {"big_mosaic_completed_australia", "yes"},
              {"big_mosaic_completed_south_america", "yes"}});
-  PlayFromRegion("south_america", "GS_GamePath");
+  OpenPathLevel("south_america", "GS_GamePath");
   RunToPlay("GS_HelpPath");
   ExpectDrawn("GS_GamePath");
   SaveFrame("path_river_start");
@@ -156,14 +106,16 @@ TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
   EXPECT_EQ(test::MiniGameState(control_.get()), 0);
   Run(300);
   // Only the path stays, with the close button.
-  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_TRUE(Shown("button_close"));
   std::set<std::pair<int, int>> on_path;
   for (const auto& step : solution) on_path.insert(step.first);
   for (int r = 0; r < level.rows; ++r) {
     for (int c = 0; c < level.cols; ++c) {
       Ref<IWidget> piece = Piece({r, c});
       EXPECT_EQ(piece->GetVisible(), piece->GetProperty("state").ToString() == "correct");
-      if (on_path.count({r, c})) EXPECT_TRUE(piece->GetVisible()) << r << "_" << c;
+      if (on_path.count({r, c})) {
+        EXPECT_TRUE(piece->GetVisible()) << r << "_" << c;
+      }
     }
   }
   ExpectDrawn("GS_GamePath");
@@ -181,7 +133,7 @@ TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
 }
 
 TEST_F(PathPlayTest, TheOasisIsSkippedAndReportedAsSkipped) {
-  StartGame({{"current_level", "17"},
+  StartOnTheWay({{"current_level", "17"},
              {"location_state_north_america", "completed"},
              {"location_state_australia", "completed"},
              {"location_state_south_america", "completed"},
@@ -189,7 +141,7 @@ TEST_F(PathPlayTest, TheOasisIsSkippedAndReportedAsSkipped) {
              {"location_state_asia", "completed"},
              {"location_state_africa", "available"},
              {"big_mosaic_completed_africa", "yes"}});
-  PlayFromRegion("africa", "GS_GamePath2");
+  OpenPathLevel("africa", "GS_GamePath2");
   RunToPlay("GS_HelpPath2");
   ExpectDrawn("GS_GamePath2");
   const TPathLevelDef level = ReadLevel(17);
@@ -205,7 +157,7 @@ TEST_F(PathPlayTest, TheOasisIsSkippedAndReportedAsSkipped) {
   // The skip button takes clicks a few seconds into the level.
   ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(300);
-  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_TRUE(Shown("button_close"));
   EXPECT_FALSE(Piece({0, 0})->GetVisible());
   SaveFrame("path_oasis_skipped");
   ASSERT_EQ(Top(), "GS_GamePath2");

@@ -58,6 +58,12 @@ struct TPathLevelDef {
   int rows = 0, cols = 0, start_x = 0, start_y = 0, width = 0, height = 0;
   int first_out = 0, path_out = 0;
   std::map<std::pair<int, int>, std::string> types;  // the cells the level fixes
+
+  // Where the piece of Cell (row, column) is drawn: the middle of its cell, as (x, y) in the
+  // window's pixels.
+  std::pair<int, int> Middle(std::pair<int, int> cell) const {
+    return {start_x + cell.second * width + width / 2, start_y + cell.first * height + height / 2};
+  }
 };
 
 inline int ExtraInt(const std::string& extra, const std::string& name) {

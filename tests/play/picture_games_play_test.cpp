@@ -19,41 +19,12 @@
 #include "shell/game.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
-#include "support/png_file.h"
 
 namespace zk {
 namespace {
 
 class PictureGamesPlayTest : public test::PlayTest {
  protected:
-  // Starts the game for a player who has seen the story and the map, with the profile values
-  // Progress (the journey so far).
-  void StartGame(const std::vector<std::pair<std::string, std::string>>& progress) {
-    std::vector<std::pair<std::string, std::string>> values = {{"show_history", "yes"},
-                                                               {"show_map", "yes"}};
-    values.insert(values.end(), progress.begin(), progress.end());
-    ASSERT_NO_FATAL_FAILURE(StartWithPlayer("Ada", values));
-    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
-    Run(1000);
-  }
-  // From the main screen to the location's region screen, whose "play" opens the current
-  // level's game screen.
-  void PlayFromRegion(const std::string& location, const std::string& game_screen) {
-    ClickWidget("button_start");
-    Run(300);
-    ASSERT_EQ(Top(), "GS_Map");
-    ClickWidget("map_locations/" + location);
-    Run(1000);
-    ASSERT_EQ(Top(), "GS_MapPart");
-    Run(600);
-    ClickWidget("button_play");
-    Run(100);
-    ASSERT_EQ(Top(), game_screen);
-  }
-  std::string ProfileValue(const std::string& name) {
-    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
-    return profile->GetParams()->GetValue(name, Variant(std::string())).ToString();
-  }
   Ref<IWidget> Control(const std::string& screen, const std::string& name) {
     Ref<IGameScreenSlave> slave = Game().GetGameScreens()->GetGameScreen(Variant(screen));
     return slave ? slave->GetWindow()->FindWidget(name) : nullptr;
@@ -73,42 +44,6 @@ class PictureGamesPlayTest : public test::PlayTest {
     ClickWidget("button_close");
     Run(200);
     ASSERT_EQ(test::MiniGameState(control), 2);
-  }
-  void Mouse(PlatformEventKind kind, TPoint p) {
-    platform_->SetMouse(p.X, p.Y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
-    PlatformEvent e;
-    e.kind = kind;
-    e.button = kButtonLeft;
-    e.clicks = 1;
-    platform_->PushEvent(e);
-    Run(20);
-  }
-  // Presses on From, moves the pointer to To in a few steps and releases it there.
-  void Drag(TPoint from, TPoint to) {
-    platform_->SetMouse(from.X, from.Y);
-    Run(20);
-    Mouse(PlatformEventKind::MouseDown, from);
-    for (int step = 1; step <= 4; ++step) {
-      const TPoint p{from.X + (to.X - from.X) * step / 4, from.Y + (to.Y - from.Y) * step / 4};
-      platform_->SetMouse(p.X, p.Y, kHeldLeft);
-      PlatformEvent e;
-      e.kind = PlatformEventKind::MouseMove;
-      platform_->PushEvent(e);
-      Run(20);
-    }
-    Mouse(PlatformEventKind::MouseUp, to);
-  }
-  void Click(TPoint p) {
-    platform_->SetMouse(p.X, p.Y);
-    Run(20);
-    Mouse(PlatformEventKind::MouseDown, p);
-    Mouse(PlatformEventKind::MouseUp, p);
-  }
-  // The centre of a widget in screen coordinates.
-  static TPoint Centre(IWidget* widget) {
-    const TRect r = widget->GetRect();
-    const TPoint origin = widget->ScreenToLocal(0, 0);
-    return {(r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y};
   }
   // Runs until the statistics screen shows and returns what it was shown with and what it
   // judged; closes it with its button and expects the game screen closed with it.
@@ -130,13 +65,6 @@ class PictureGamesPlayTest : public test::PlayTest {
     Run(300);
     EXPECT_NE(Top(), stat);
     EXPECT_NE(Top(), game) << game << " stays open";
-  }
-  // With ZK_FRAME_DIR set, the last frame goes to <dir>/<name>.png, to be looked at.
-  void SaveFrame(const std::string& name) {
-    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
-      EXPECT_TRUE(test::WritePng(std::string(dir) + "/" + name + ".png", 800, 600,
-                                 platform_->Frame().data()));
-    }
   }
   // The frame's pixel at (Dx, Dy) from the top left corner of a widget of the top screen.
   uint32_t FramePixel(const std::string& name, int32_t dx, int32_t dy) {
@@ -195,7 +123,7 @@ class PictureGamesPlayTest : public test::PlayTest {
 };
 
 TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
-  StartGame({{"current_level", "5"},
+  StartOnTheWay({{"current_level", "5"},
              {"location_state_north_america", "completed"},
              {"location_state_australia", "available"},
              {"big_mosaic_completed_australia", "yes"}});
@@ -207,13 +135,13 @@ TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
   Ref<IWidget> places = control->FindWidget("places");
   ASSERT_EQ(places->GetWidgets()->GetCount(), 3);
   // One wrong drop first: the cactus onto the sun's place costs 30 seconds and goes home.
-  Drag(Centre(control->FindWidget("icons/cactus").get()),
-       Centre(control->FindWidget("places/sun").get()));
+  Drag(CentreOf(control->FindWidget("icons/cactus").get()),
+       CentreOf(control->FindWidget("places/sun").get()));
   Run(600);
   EXPECT_EQ(control->FindWidget("icons/cactus")->GetProperty("state").ToString(), "normal");
   for (const char* item : {"cactus", "sun", "snake"}) {
-    Drag(Centre(control->FindWidget(std::string("icons/") + item).get()),
-         Centre(control->FindWidget(std::string("places/") + item).get()));
+    Drag(CentreOf(control->FindWidget(std::string("icons/") + item).get()),
+         CentreOf(control->FindWidget(std::string("places/") + item).get()));
   }
   // The board as the last icon lands, before the end moves it away.
   Ref<IWidget> last_place = control->FindWidget("places/snake");
@@ -240,7 +168,7 @@ TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
 }
 
 TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
-  StartGame({{"current_level", "6"},
+  StartOnTheWay({{"current_level", "6"},
              {"location_state_north_america", "completed"},
              {"location_state_australia", "available"},
              {"big_mosaic_completed_australia", "yes"}});
@@ -256,16 +184,16 @@ TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
   const TPoint area{120, 70};
   // A piece dropped beside its gap goes back to the panel.
   Ref<IWidget> first = items->GetWidgets()->GetWidgetByName("1");
-  const TPoint home = Centre(first.get());
+  const TPoint home = CentreOf(first.get());
   Drag(home, {area.X + 20, area.Y + 20});
   Run(800);
   EXPECT_EQ(Text(first, "state"), "normal");
-  EXPECT_EQ(Centre(first.get()).X, home.X);
+  EXPECT_EQ(CentreOf(first.get()).X, home.X);
   const TPoint targets[] = {{200, 150}, {340, 260}, {460, 180}};
   for (int i = 0; i < 3; ++i) {
     Ref<IWidget> piece = items->GetWidgets()->GetWidgetByName(std::to_string(i + 1));
     ASSERT_TRUE(piece);
-    Drag(Centre(piece.get()), {area.X + targets[i].X + 32, area.Y + targets[i].Y + 32});
+    Drag(CentreOf(piece.get()), {area.X + targets[i].X + 32, area.Y + targets[i].Y + 32});
     Run(1500);
     EXPECT_EQ(piece->GetProperty("state").ToString(), "solved") << i + 1;
   }
@@ -286,7 +214,7 @@ TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
 }
 
 TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint) {
-  StartGame({{"current_level", "3"}, {"location_state_north_america", "available"}});
+  StartOnTheWay({{"current_level", "3"}, {"location_state_north_america", "available"}});
   PlayFromRegion("north_america", "GS_GameDiffs");
   Ref<IWidget> control = Control("GS_GameDiffs", "control_game_diffs");
   ASSERT_TRUE(control);
@@ -301,7 +229,7 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   EXPECT_EQ(control->FindWidget("group2/counter/total")->GetProperty("text_utf8").ToString(), "3");
   // Patch 1 on the first copy: found by its twin point on the second.
   const int32_t dx = static_cast<int32_t>(group2->GetAnchorLeft() - group1->GetAnchorLeft());
-  const TPoint patch1 = Centre(control->FindWidget("group1/diffs/1").get());
+  const TPoint patch1 = CentreOf(control->FindWidget("group1/diffs/1").get());
   // A click where the copies agree finds nothing.
   Click({static_cast<int32_t>(group1->GetAnchorLeft()) + 300,
          static_cast<int32_t>(group1->GetAnchorTop()) + 300});
@@ -312,8 +240,8 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   EXPECT_EQ(test::DiffsFound(control.get()), 1);
   ClickWidget("button_hint");
   EXPECT_EQ(test::DiffsHintsUsed(control.get()), 1);
-  Click(Centre(control->FindWidget("group2/diffs/2").get()));
-  Click(Centre(control->FindWidget("group1/diffs/3").get()));
+  Click(CentreOf(control->FindWidget("group2/diffs/2").get()));
+  Click(CentreOf(control->FindWidget("group1/diffs/3").get()));
   Run(800);
   EXPECT_EQ(test::DiffsFound(control.get()), 3);
   ExpectDrawn("GS_GameDiffs");
@@ -349,7 +277,7 @@ class PictureGamesSkipTest : public PictureGamesPlayTest,
 
 TEST_P(PictureGamesSkipTest, TheSkipButtonEndsTheLevelOnceItIsEnabled) {
   const TSkipCase& c = GetParam();
-  StartGame({{"current_level", c.level},
+  StartOnTheWay({{"current_level", c.level},
              {"location_state_north_america",
               std::string(c.location) == "australia" ? "completed" : "available"},
              {"location_state_australia", "available"},

@@ -22,6 +22,7 @@
 #include "shell/player/player_intf.h"
 #include "shell/shell_settings.h"
 #include "support/lent_platform.h"
+#include "support/png_file.h"
 #include "support/registered_classes.h"
 #include "support/scoped_env.h"
 #include "support/screen_check.h"
@@ -156,6 +157,118 @@ class PlayTest : public ::testing::Test {
     for (int t = 0; t < limit && !skip->GetEnabled(); t += 10) Run(10);
     ASSERT_TRUE(skip->GetEnabled()) << "the skip button never takes clicks";
     ClickWidget("button_skip");
+  }
+
+  // --- the pointer ---
+
+  // The centre and the top-left corner of a widget, in the window's pixels (the widget's
+  // rectangle is in its owner's coordinates).
+  static TPoint CentreOf(IWidget* widget) {
+    const TRect r = widget->GetRect();
+    const TPoint origin = widget->ScreenToLocal(0, 0);
+    return {(r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y};
+  }
+  static TPoint Corner(IWidget* widget) {
+    const TRect r = widget->GetRect();
+    const TPoint origin = widget->ScreenToLocal(0, 0);
+    return {r.Left - origin.X, r.Top - origin.Y};
+  }
+  // One mouse event at P as the platform reports it: a press holds the left button, a move
+  // names no button.
+  void Mouse(PlatformEventKind kind, TPoint p) {
+    platform_->SetMouse(p.X, p.Y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
+    PlatformEvent e;
+    e.kind = kind;
+    e.button = kind == PlatformEventKind::MouseMove ? kButtonNone : kButtonLeft;
+    e.clicks = kind == PlatformEventKind::MouseDown ? 1 : 0;
+    platform_->PushEvent(e);
+    Run(20);
+  }
+  // The pointer moved to P, then a left click there.
+  void Click(TPoint p) {
+    platform_->SetMouse(p.X, p.Y);
+    Run(20);
+    Mouse(PlatformEventKind::MouseDown, p);
+    Mouse(PlatformEventKind::MouseUp, p);
+  }
+  // The pointer moved from From to To in a few steps, with the left button held when Held.
+  void MoveTo(TPoint from, TPoint to, bool held = false) {
+    for (int step = 1; step <= 4; ++step) {
+      const TPoint p{from.X + (to.X - from.X) * step / 4, from.Y + (to.Y - from.Y) * step / 4};
+      platform_->SetMouse(p.X, p.Y, held ? kHeldLeft : 0);
+      PlatformEvent e;
+      e.kind = PlatformEventKind::MouseMove;
+      platform_->PushEvent(e);
+      Run(20);
+    }
+  }
+  // Presses on From, moves the pointer to To and releases it there.
+  void Drag(TPoint from, TPoint to) {
+    platform_->SetMouse(from.X, from.Y);
+    Run(20);
+    Mouse(PlatformEventKind::MouseDown, from);
+    MoveTo(from, to, true);
+    Mouse(PlatformEventKind::MouseUp, to);
+  }
+
+  // --- the screens ---
+
+  Ref<IWidget> W(const std::string& path) { return TopScreen()->GetWindow()->FindWidget(path); }
+  bool Shown(const std::string& path) {
+    Ref<IWidget> widget = W(path);
+    return widget && widget->GetVisible();
+  }
+  void RunUntilTop(const std::string& name, int limit_ms = 10000) {
+    for (int t = 0; t < limit_ms && Top() != name; t += tick_ms_) Run(tick_ms_);
+  }
+  // A value of the current player's profile; "" when it has none.
+  std::string ProfileValue(const std::string& name) {
+    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
+    return profile ? profile->GetParams()->GetValue(name, Variant(std::string())).ToString() : "";
+  }
+  // With ZK_FRAME_DIR set, the last frame goes to <dir>/<name>.png, to be looked at.
+  void SaveFrame(const std::string& name) {
+    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
+      EXPECT_TRUE(WritePng(std::string(dir) + "/" + name + ".png", 800, 600,
+                           platform_->Frame().data()));
+    }
+  }
+  // Starts the game for a player who has seen the story and the map, with the profile values
+  // Progress (the journey so far), and runs until the main screen has settled.
+  void StartOnTheWay(const std::vector<std::pair<std::string, std::string>>& progress) {
+    std::vector<std::pair<std::string, std::string>> values = {{"show_history", "yes"},
+                                                               {"show_map", "yes"}};
+    values.insert(values.end(), progress.begin(), progress.end());
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer("Ada", values));
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
+    Run(1000);
+  }
+  // From the main screen to the location's region screen, whose "play" opens the current
+  // level's game screen.
+  void PlayFromRegion(const std::string& location, const std::string& game_screen) {
+    ClickWidget("button_start");
+    Run(300);
+    ASSERT_EQ(Top(), "GS_Map");
+    ClickWidget("map_locations/" + location);
+    Run(1000);
+    ASSERT_EQ(Top(), "GS_MapPart");
+    Run(600);
+    ClickWidget("button_play");
+    Run(100);
+    ASSERT_EQ(Top(), game_screen);
+  }
+  // Leaves a finished board by its close button and runs for Ms; answers how often the
+  // statistics screen Stat came up on the way.
+  int CloseCountingStatistics(const std::string& stat = "GS_StatMosaic", int ms = 5000) {
+    int shows = 0;
+    std::string last = Top();
+    ClickWidget("button_close");
+    for (int t = 0; t < ms; t += 10) {
+      Run(10);
+      if (Top() != last && Top() == stat) ++shows;
+      last = Top();
+    }
+    return shows;
   }
 
   TempFolder home_;

@@ -12,51 +12,27 @@
 
 #include "core/params.h"
 #include "play/mini_game_probe.h"
-#include "play/play_fixture.h"
+#include "play/level_players.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
-#include "support/png_file.h"
 
 namespace zk {
 namespace {
 
-class PuzzlePlayTest : public test::PlayTest {
+class PuzzlePlayTest : public test::LevelPlayer {
  protected:
   // Starts the game for a player whose journey has reached the puzzle, the last level of
   // Europe, and opens it from the region screen; the help is read and closed.
   void OpenPuzzleFromRegion() {
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    Ref<IParamCollection> values = profiles->GetCurrentProfile()->GetParams();
-    const std::vector<std::pair<std::string, std::string>> progress = {
-        {"show_history", "yes"},
-        {"show_map", "yes"},
-        {"current_level", "12"},
-        {"location_state_north_america", "completed"},
-        {"location_state_australia", "completed"},
-        {"location_state_south_america", "completed"},
-        {"location_state_europe", "available"},
-        {"big_mosaic_completed_australia", "yes"},
-        {"big_mosaic_completed_south_america", "yes"},
-        {"big_mosaic_completed_europe", "yes"}};
-    for (const auto& [name, value] : progress) values->SetValue(name, Variant(value));
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
-    Run(1000);
-    ClickWidget("button_start");
-    Run(300);
-    ASSERT_EQ(Top(), "GS_Map");
-    ClickWidget("map_locations/europe");
-    Run(1000);
-    ASSERT_EQ(Top(), "GS_MapPart");
-    Run(600);
-    ClickWidget("button_play");
-    Run(100);
-    ASSERT_EQ(Top(), "GS_GamePuzzle");
+    ASSERT_NO_FATAL_FAILURE(StartOnTheWay({{"current_level", "12"},
+                                           {"location_state_north_america", "completed"},
+                                           {"location_state_australia", "completed"},
+                                           {"location_state_south_america", "completed"},
+                                           {"location_state_europe", "available"},
+                                           {"big_mosaic_completed_australia", "yes"},
+                                           {"big_mosaic_completed_south_america", "yes"},
+                                           {"big_mosaic_completed_europe", "yes"}}));
+    ASSERT_NO_FATAL_FAILURE(PlayFromRegion("europe", "GS_GamePuzzle"));
     control_ = TopScreen()->GetWindow()->FindWidget("control_game_puzzle");
     ASSERT_TRUE(control_);
     for (int t = 0; t < 8000 && Top() != "GS_HelpPuzzle"; t += 10) Run(10);
@@ -67,66 +43,18 @@ class PuzzlePlayTest : public test::PlayTest {
     ASSERT_EQ(Top(), "GS_GamePuzzle");
     ASSERT_EQ(test::MiniGameState(control_.get()), 2);
   }
-  std::string ProfileValue(const std::string& name) {
-    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
-    return profile->GetParams()->GetValue(name, Variant(std::string())).ToString();
-  }
   Ref<IWidget> Piece(const std::string& name) { return control_->FindWidget("elements/" + name); }
   std::string PieceState(const std::string& name) {
     Ref<IWidget> piece = Piece(name);
     return piece ? piece->GetProperty("state").ToString() : "(no piece)";
-  }
-  void Mouse(PlatformEventKind kind, TPoint p) {
-    platform_->SetMouse(p.X, p.Y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
-    PlatformEvent e;
-    e.kind = kind;
-    e.button = kButtonLeft;
-    e.clicks = 1;
-    platform_->PushEvent(e);
-    Run(20);
-  }
-  void Click(TPoint p) {
-    Mouse(PlatformEventKind::MouseDown, p);
-    Mouse(PlatformEventKind::MouseUp, p);
-  }
-  // The pointer moved to To in a few steps, no button held.
-  void MoveTo(TPoint from, TPoint to) {
-    for (int step = 1; step <= 4; ++step) {
-      const TPoint p{from.X + (to.X - from.X) * step / 4, from.Y + (to.Y - from.Y) * step / 4};
-      platform_->SetMouse(p.X, p.Y);
-      PlatformEvent e;
-      e.kind = PlatformEventKind::MouseMove;
-      platform_->PushEvent(e);
-      Run(20);
-    }
-  }
-  // The centre of a widget in screen coordinates.
-  static TPoint Centre(IWidget* widget) {
-    const TRect r = widget->GetRect();
-    const TPoint origin = widget->ScreenToLocal(0, 0);
-    return {(r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y};
   }
   // A click on the middle of the piece where it is drawn picks it up; the pointer moves by
   // Offset and a click there puts it down.
   void Carry(const std::string& name, TPoint offset) {
     Ref<IWidget> piece = Piece(name);
     ASSERT_TRUE(piece) << name;
-    const TPoint from = Centre(piece.get());
-    platform_->SetMouse(from.X, from.Y);
-    Run(20);
-    Click(from);
-    ASSERT_EQ(PieceState(name), "draging") << name;
-    const TPoint to{from.X + offset.X, from.Y + offset.Y};
-    MoveTo(from, to);
-    Click(to);
-  }
-  // The frame as drawn, saved as <ZK_FRAME_DIR>/<File> when that variable is set, to be
-  // looked at.
-  void SaveFrame(const std::string& file) {
-    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
-      EXPECT_TRUE(test::WritePng(std::string(dir) + "/" + file, 800, 600,
-                                 platform_->Frame().data()));
-    }
+    const TPoint from = CentreOf(piece.get());
+    CarryByClicks(piece.get(), from, {from.X + offset.X, from.Y + offset.Y});
   }
   // The finished board as drawn: the tip, the menu and the skip button have slid away on
   // purpose; nothing else may be wrong.
@@ -143,19 +71,13 @@ class PuzzlePlayTest : public test::PlayTest {
   // Leaves the finished board by its close button, waits for the statistics screen, reads it
   // and closes it; counts the statistics screens shown on the way.
   int CloseBoardThroughStatistics(Ref<IParamCollection>& results, Ref<IParamCollection>& awards) {
-    int shows = 0;
+    int shows = CloseCountingStatistics();
     std::string last = Top();
-    ClickWidget("button_close");
-    for (int t = 0; t < 5000; t += 10) {
-      Run(10);
-      if (Top() != last && Top() == "GS_StatMosaic") ++shows;
-      last = Top();
-    }
     if (Top() != "GS_StatMosaic") return shows;
     results = Query<TGameScreen>(TopScreen())->GetShowParams();
     awards = test::StatAwards(TopScreen().get());
     ExpectDrawn("GS_StatMosaic");
-    SaveFrame("puzzle_statistics.png");
+    SaveFrame("puzzle_statistics");
     ClickWidget("button_ok");
     for (int t = 0; t < 3000; t += 10) {
       Run(10);
@@ -174,7 +96,7 @@ class PuzzlePlayTest : public test::PlayTest {
 TEST_F(PuzzlePlayTest, EveryPieceCarriedHomeCompletesThePictureAndTheRegionRecordsIt) {
   OpenPuzzleFromRegion();
   ExpectDrawn("GS_GamePuzzle");
-  SaveFrame("puzzle_start.png");
+  SaveFrame("puzzle_start");
   Ref<IWidget> elements = control_->FindWidget("elements");
   ASSERT_EQ(elements->GetWidgets()->GetCount(), 6);
   // The homes of the sample's pieces: three columns and two rows of 120 px from (220, 90).
@@ -185,13 +107,13 @@ TEST_F(PuzzlePlayTest, EveryPieceCarriedHomeCompletesThePictureAndTheRegionRecor
     Ref<IWidget> piece = Piece(name);
     ASSERT_TRUE(piece);
     const TPoint home{picture.X + ((k - 1) % 3) * 120, picture.Y + ((k - 1) / 3) * 120};
-    const TPoint at = Centre(piece.get());
+    const TPoint at = CentreOf(piece.get());
     // Put down a little beside its home (within 20 px): it glides in.
     const TPoint offset{home.X + 60 + 7 - at.X, home.Y + 60 - 9 - at.Y};
     Carry(name, offset);
     if (k == 3) {
       ExpectDrawn("GS_GamePuzzle");
-      SaveFrame("puzzle_play.png");
+      SaveFrame("puzzle_play");
     }
     EXPECT_EQ(PieceState(name), "placed");
     Run(400);
@@ -206,7 +128,7 @@ TEST_F(PuzzlePlayTest, EveryPieceCarriedHomeCompletesThePictureAndTheRegionRecor
   EXPECT_FALSE(elements->GetVisible());
   EXPECT_EQ(control_->FindWidget("puzzle_picture")->GetTransparentLevel(), 255);
   ExpectFinishedBoardDrawn();
-  SaveFrame("puzzle_finished.png");
+  SaveFrame("puzzle_finished");
   Run(2000);
   ASSERT_EQ(Top(), "GS_GamePuzzle");  // the picture waits for the player
 
@@ -227,7 +149,7 @@ TEST_F(PuzzlePlayTest, APieceLeftAstrayAndASkipReportTheLevelAsSkipped) {
   OpenPuzzleFromRegion();
   // Put down 40 px from its home: it stays where it was put, loose, and can be taken again.
   Ref<IWidget> piece = Piece("1");
-  const TPoint at = Centre(piece.get());
+  const TPoint at = CentreOf(piece.get());
   Carry("1", {220 + 60 + 40 - at.X, 90 + 60 - at.Y});
   EXPECT_EQ(PieceState("1"), "normal");
   EXPECT_EQ(piece->GetAnchorLeft(), 260);

@@ -12,11 +12,9 @@
 
 #include "core/params.h"
 #include "game/map/level_defs.h"
-#include "game/pictures/frame/stat_screens.h"
-#include "play/play_fixture.h"
+#include "play/level_players.h"
 #include "play/satchel_solution.h"
 #include "shell/player/user_profiles.h"
-#include "support/png_file.h"
 
 namespace zk {
 namespace {
@@ -34,18 +32,12 @@ const TSatchelLevel kLevels[] = {
     {18, "GS_GameSatchel2", "africa", test::SatchelSolution(18)},
 };
 
-class SatchelPlayTest : public test::PlayTest, public testing::WithParamInterface<TSatchelLevel> {
+class SatchelPlayTest : public test::LevelPlayer, public testing::WithParamInterface<TSatchelLevel> {
  protected:
   void SetUp() override {
-    test::PlayTest::SetUp();
-    ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-    engine_->SetRunning(true);
-    ASSERT_TRUE(engine_->ApplyDisplayOptions());
-    IUserProfileCollection* profiles = Game().GetUserProfiles();
-    profiles->GetOrCreateProfile("Ada");
-    profiles->SetCurrentProfile("Ada");
-    for (int t = 0; t < 10000 && Top() != "GS_Main"; t += 10) Run(10);
-    ASSERT_EQ(Top(), "GS_Main");
+    test::LevelPlayer::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+    ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(500);
   }
   // The level's region screen with the level current for the player; its play button opens
@@ -73,38 +65,22 @@ class SatchelPlayTest : public test::PlayTest, public testing::WithParamInterfac
     def_ = Query<ILevelDefCollection>(Game().GetGameParam("level_defs").ToInterface())
                ->GetLevelDefByNumber(level.number);
     ASSERT_TRUE(def_);
-    ASSERT_FALSE(CloseButtonShown());
+    ASSERT_FALSE(Shown("button_close"));
   }
   int DefInt(IPropertyObject* object, const char* name) {
     return object->GetProperty(name).ToInt();
-  }
-  void Mouse(PlatformEventKind kind, int x, int y) {
-    PlatformEvent event;
-    event.kind = kind;
-    event.button = kind == PlatformEventKind::MouseMove ? kButtonNone : kButtonLeft;
-    event.clicks = kind == PlatformEventKind::MouseDown ? 1 : 0;
-    platform_->SetMouse(x, y, kind == PlatformEventKind::MouseDown ? kHeldLeft : 0);
-    platform_->PushEvent(event);
-    Run(30);
-  }
-  void Press(int x, int y) {
-    Mouse(PlatformEventKind::MouseDown, x, y);
-    Mouse(PlatformEventKind::MouseUp, x, y);
   }
   // Carries element Name from where the definition starts it onto cell (Row, Col): a press
   // inside its first cell, the pointer moved by the distance to the cell, a second press.
   void Carry(const std::string& name, int row, int col) {
     Ref<ILevelDefSatchel> item = def_->GetSatchels()->GetSatchel(Variant(name));
     ASSERT_TRUE(item) << name;
-    const int x = DefInt(item.get(), "x") + 20;
-    const int y = DefInt(item.get(), "y") + 20;
-    const int to_x = DefInt(def_.get(), "init_x") + col * DefInt(def_.get(), "width") + 20;
-    const int to_y = DefInt(def_.get(), "init_y") + row * DefInt(def_.get(), "height") + 20;
-    Press(x, y);
-    EXPECT_EQ(ElementState(name), "draging");
-    Mouse(PlatformEventKind::MouseMove, (x + to_x) / 2, (y + to_y) / 2);
-    Mouse(PlatformEventKind::MouseMove, to_x, to_y);
-    Press(to_x, to_y);
+    const TPoint from{DefInt(item.get(), "x") + 20, DefInt(item.get(), "y") + 20};
+    const TPoint to{DefInt(def_.get(), "init_x") + col * DefInt(def_.get(), "width") + 20,
+                    DefInt(def_.get(), "init_y") + row * DefInt(def_.get(), "height") + 20};
+    Ref<IWidget> element = control_->FindWidget("elements/" + name);
+    ASSERT_TRUE(element) << name;
+    CarryByClicks(element.get(), from, to);
     EXPECT_EQ(ElementState(name), "placed");
     Run(400);
   }
@@ -112,37 +88,8 @@ class SatchelPlayTest : public test::PlayTest, public testing::WithParamInterfac
     Ref<IWidget> element = control_->FindWidget("elements/" + name);
     return element ? element->GetProperty("state").ToString() : "(no element)";
   }
-  bool CloseButtonShown() {
-    return TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible();
-  }
   // Leaves the finished bag by its close button; counts the statistics screens on the way.
-  int CloseAndCountStatistics() {
-    int shows = 0;
-    std::string last = Top();
-    ClickWidget("button_close");
-    for (int t = 0; t < 3000; t += 10) {
-      Run(10);
-      if (Top() != last && Top() == "GS_StatMosaic") ++shows;
-      last = Top();
-    }
-    return shows;
-  }
-  std::string StatResult(const std::string& name) {
-    auto stat = Query<TZimbrokGameScreenMosaicStat>(TopScreen());
-    if (!stat || !stat->GetResultParams()) return "(no statistics screen)";
-    return stat->GetResultParams()->GetValue(name, Variant(std::string("(none)"))).ToString();
-  }
-  std::string ProfileValue(const std::string& name) {
-    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
-    return profile->GetParams()->GetValue(name, Variant(std::string())).ToString();
-  }
-  void SaveFrame(const std::string& name) {
-    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
-      EXPECT_TRUE(test::WritePng(std::string(dir) + "/" + name + ".png", 800, 600,
-                                 platform_->Frame().data()));
-    }
-  }
-
+  int CloseAndCountStatistics() { return CloseCountingStatistics("GS_StatMosaic", 3000); }
   Ref<IWidget> control_;
   Ref<ILevelDef> def_;
 };
@@ -157,7 +104,7 @@ TEST_P(SatchelPlayTest, EveryElementPackedWinsTheLevelAndTheRegionRecordsIt) {
   }
   Run(1000);
   ASSERT_EQ(Top(), level.screen);
-  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_TRUE(Shown("button_close"));
   SaveFrame(std::string(level.screen) + "_finished");
   std::vector<std::string> faults =
       test::ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
@@ -186,7 +133,7 @@ TEST_P(SatchelPlayTest, SkippedLevelIsReportedAsSkipped) {
   // The skip button takes clicks a few seconds into the level.
   ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(300);
-  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_TRUE(Shown("button_close"));
   EXPECT_EQ(CloseAndCountStatistics(), 1);
   ASSERT_EQ(Top(), "GS_StatMosaic");
   Ref<IWidget> title = TopScreen()->GetWindow()->FindWidget("title_LevelCompleted");

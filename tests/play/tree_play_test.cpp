@@ -9,18 +9,16 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/pictures/frame/stat_screens.h"
-#include "play/play_fixture.h"
+#include "play/level_players.h"
 #include "shell/player/user_profiles.h"
-#include "support/png_file.h"
 
 namespace zk {
 namespace {
 
-class TreePlayTest : public test::PlayTest {
+class TreePlayTest : public test::LevelPlayer {
  protected:
   void SetUp() override {
-    test::PlayTest::SetUp();
+    test::LevelPlayer::SetUp();
     ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
     ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
     Run(500);
@@ -42,27 +40,12 @@ class TreePlayTest : public test::PlayTest {
     ASSERT_EQ(Top(), "GS_GameTree");
     control_ = TopScreen()->GetWindow()->FindWidget("control_game_tree");
     ASSERT_TRUE(control_);
-    ASSERT_FALSE(CloseButtonShown());
+    ASSERT_FALSE(Shown("button_close"));
   }
   void ClickLeaf(const std::string& name) { ClickWidget("control_game_tree/icons/" + name); }
   // Leaves the finished tree by its close button and waits for the statistics screen; counts
   // the statistics screens shown on the way.
-  int CloseTreeAndCountStatistics() {
-    int shows = 0;
-    std::string last = Top();
-    ClickWidget("button_close");
-    for (int t = 0; t < 5000; t += 10) {
-      Run(10);
-      if (Top() != last && Top() == "GS_StatMosaic") ++shows;
-      last = Top();
-    }
-    return shows;
-  }
-  std::string StatResult(const std::string& name) {
-    auto stat = Query<TZimbrokGameScreenMosaicStat>(TopScreen());
-    if (!stat || !stat->GetResultParams()) return "(no statistics screen)";
-    return stat->GetResultParams()->GetValue(name, Variant(std::string("(none)"))).ToString();
-  }
+  int CloseTreeAndCountStatistics() { return CloseCountingStatistics(); }
 
   // The finished tree as drawn: the tip, the menu and the skip button have slid off the screen
   // on purpose; nothing else may be wrong.
@@ -76,16 +59,8 @@ class TreePlayTest : public test::PlayTest {
       return slid && fault.find(": lies outside the screen") != std::string::npos;
     });
     EXPECT_TRUE(faults.empty()) << test::JoinFaults(faults);
-    // With ZK_FRAME_DIR set, the frame goes to <dir>/tree_finished.png, to be looked at.
-    if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
-      EXPECT_TRUE(test::WritePng(std::string(dir) + "/tree_finished.png", 800, 600,
-                                 platform_->Frame().data()));
-    }
+    SaveFrame("tree_finished");
   }
-  bool CloseButtonShown() {
-    return TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible();
-  }
-
   Ref<IWidget> control_;
 };
 
@@ -107,7 +82,7 @@ TEST_F(TreePlayTest, EveryFigureExchangedIntoItsPlaceWinsTheLevel) {
   }
   Run(1200);
   ASSERT_EQ(Top(), "GS_GameTree");
-  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_TRUE(Shown("button_close"));
   ExpectFinishedTreeDrawn();
 
   EXPECT_EQ(CloseTreeAndCountStatistics(), 1);
@@ -127,7 +102,7 @@ TEST_F(TreePlayTest, SkippedTreeIsReportedAsSkipped) {
   // The skip button takes clicks a few seconds into the level.
   ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(1200);
-  EXPECT_TRUE(CloseButtonShown());
+  EXPECT_TRUE(Shown("button_close"));
   EXPECT_EQ(CloseTreeAndCountStatistics(), 1);
   ASSERT_EQ(Top(), "GS_StatMosaic");
   Ref<IWidget> title = TopScreen()->GetWindow()->FindWidget("title_LevelCompleted");
