@@ -24,6 +24,10 @@ Ref<IApp> gApp;
 
 namespace {
 
+// Longest wait for input while the game is still, in microseconds: how soon a termination
+// signal is seen then.
+constexpr uint64_t kStillWaitUs = 250'000;
+
 // Whether the address is one the browser may be handed: http or https.
 bool IsWebAddress(const std::string& url) {
   auto starts = [&](const char* scheme) {
@@ -195,6 +199,11 @@ void TEngine::Run() {
     const uint64_t interval = uint64_t{frame_interval_} * 1000;
     uint64_t next = platform_->Microseconds() + interval;
     while (!quitting_) {
+      if (still_) {
+        WaitWhileStill();
+        next = platform_->Microseconds() + interval;
+        continue;
+      }
       platform_->WaitUntil(next);
       EngineTick();
       next += interval;
@@ -236,6 +245,7 @@ void TEngine::SetActive(bool active) {
 }
 
 void TEngine::EngineTick() {
+  still_ = false;
   PlatformEvent event;
   if (platform_->PollEvent(event)) {
     Dispatch(event);
@@ -246,6 +256,7 @@ void TEngine::EngineTick() {
 }
 
 void TEngine::RunFrame() {
+  still_ = false;
   uint32_t elapsed = Clock() - last_frame_time_;
   last_frame_time_ = Clock();
   audio_.UpdateDucking();
@@ -254,9 +265,23 @@ void TEngine::RunFrame() {
     game->UpdateGame(elapsed);
     game->AfterUpdate();
   }
-  if (redraw_ && game) game->DrawGame(screen_.get());
+  const bool drew = redraw_ && game;
+  if (drew) game->DrawGame(screen_.get());
   PresentFrame();
   EndFrame();
+  // Ducked music comes back when the sounds end, which no frame is told of.
+  still_ = !drew && !quitting_ && game && audio_.DuckingList().empty() && game->IsStill();
+}
+
+// Ticks of a still game would only hand it time that changes nothing, so the loop sleeps until
+// input comes (or a while has passed, so that a signal is not missed for long). The game then
+// gets the time that passed in one frame before the event is handed on, so that it sees the
+// event at the same time as ticking through the wait would have had it, and the event's
+// answer starts from there.
+void TEngine::WaitWhileStill() {
+  const bool event = platform_->WaitForEvent(platform_->Microseconds() + kStillWaitUs);
+  if (running_ && !quitting_) RunFrame();
+  if (event && !quitting_) EngineTick();
 }
 
 void TEngine::PresentFrame() {

@@ -138,6 +138,8 @@ class TEngine : public TAbstractObject,
   // The millisecond frame clock (wraps at 2^32).
   uint32_t Clock();
   void RunFrame();
+  // Run's wait for input while the last frame changed nothing and the game is still.
+  void WaitWhileStill();
   void PresentFrame();
 
   // Event handlers.
@@ -185,6 +187,8 @@ class TEngine : public TAbstractObject,
   bool running_ = false;
   bool window_created_ = false;
   bool redraw_ = false;
+  // The last tick ran a frame that drew nothing, after which the game was still.
+  bool still_ = false;
   // The display is new and has not been shown a whole frame yet.
   bool present_all_ = false;
   bool quitting_ = false;

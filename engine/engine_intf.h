@@ -73,6 +73,11 @@ class IGame : public virtual IInterface {
   virtual void SetGameParam(const std::string& name, const std::string& value) = 0;
   // Once per frame, right after UpdateGame: report the changed areas.
   virtual void AfterUpdate() = 0;
+  // Whether letting time pass would change nothing of the game until the next input: nothing
+  // moves, fades, counts down or waits for a moment. Asked after a frame; while the answer is
+  // true the engine waits for input instead of running frames that change nothing, and the
+  // frame it runs then gets all the time that passed. A game that cannot tell answers false.
+  virtual bool IsStill() = 0;
 };
 
 // What the game, its screens, widgets and player data reach of the application.

@@ -411,6 +411,20 @@ void TGame::AfterUpdate() {
     widget->PrepareDraw(false, false);
 }
 
+bool TGame::IsStill() {
+  if (splash_logos_shown_ || loading_pending_ || splash_reshow_pending_) return false;
+  const int count = stack_->GetCount();
+  for (int i = 0; i < count; ++i) {
+    Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i)));
+    if (!screen) continue;
+    if (!screen->IsWindowVisible()) return false;
+    if (i == count - 1 && !screen->IsScreenStill()) return false;
+  }
+  Ref<ICursor> cursor = cursors_->GetCurrentCursor();
+  Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr;
+  return !widget || widget->IsStill();
+}
+
 void TGame::DrawGame(ISurface* surface) {
   for (int i = 0; i < stack_->GetCount(); ++i) {
     if (Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i))))

@@ -71,6 +71,9 @@ class TGame : public TPersistObject,
   bool CanQuit() override;
   void SetGameParam(const std::string& name, const std::string& value) override;
   void AfterUpdate() override;
+  // The top screen (the only one updated) and the cursor are still, and nothing waits for a
+  // frame: no logo screen, loading, splash to show again or screen to leave the stack.
+  bool IsStill() override;
 
   // IGameScreenOwner
   void SetGameParamNoSave(const std::string& name, const Variant& value) override;

@@ -184,6 +184,11 @@ void TGameScreen::UpdateScreen(int32_t dt) {
   CheckAfterShow();
 }
 
+bool TGameScreen::IsScreenStill() {
+  if (!active_) return true;
+  return !after_show_pending_ && (!window_ || window_->IsStill());
+}
+
 void TGameScreen::DrawScreen(ISurface* target) {
   if (!window_ || !target) return;
   window_->Draw(target, RoundCoord(window_->GetAnchorLeft()), RoundCoord(window_->GetAnchorTop()));

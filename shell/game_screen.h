@@ -68,6 +68,9 @@ class TGameScreen : public TPropertyObject,
   // above. A hide effect stands still until the screen is active again.
   void Deactivate() override;
   void UpdateScreen(int32_t dt) override;
+  // Inactive (not updated), or no show waits for its effect and the window is still. A
+  // subclass that overrides UpdateScreen answers for itself.
+  bool IsScreenStill() override;
   void DrawScreen(ISurface* target) override;
   TRect GetScreenRect() override;
   void AppActivated(bool active) override;

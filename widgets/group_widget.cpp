@@ -71,6 +71,14 @@ void TGroupWidget::UpdateChildren(int32_t dt) {
   children_->RemoveDead();
 }
 
+bool TGroupWidget::ChildrenStill() {
+  for (int i = 0; i < children_->GetCount(); ++i) {
+    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    if (child && !child->GetPaused() && !child->GetDead() && !child->IsStill()) return false;
+  }
+  return true;
+}
+
 void TGroupWidget::Restart() {
   TVisualWidget::Restart();
   for (int i = children_->GetCount() - 1; i >= 0; --i) {

@@ -39,6 +39,8 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
 
   // The child list's update pass, then its dead removal.
   virtual void UpdateChildren(int32_t dt);
+  // Every child the update pass reaches (neither paused nor dead) is still.
+  bool ChildrenStill();
 
   // IWidgetOwner, answered from the group's owner.
   IEngine* GetEngine() override;
@@ -75,6 +77,7 @@ class TVisualGroupWidget : public TGroupWidget {
 
   // Invalidates the children and the group, then rebuilds the cache while caching is on.
   void Invalidate() override;
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
   // The union of the visible children's rectangles, moved by the rounded anchors; an empty
   // rectangle at the anchor without them.
   TRect GetRect() override;

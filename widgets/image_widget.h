@@ -58,6 +58,7 @@ class TImageWidget : public TResourceWidget {
   // Values that cannot be converted are ignored.
   void SetProperty(const std::string& name, const Variant& value) override;
   void Draw(ISurface* target, int32_t x, int32_t y) override;
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill(); }
   bool ContainsPoint(int32_t x, int32_t y, bool force) override;
   void SetWidth(int32_t value) override;
   void SetHeight(int32_t value) override;

@@ -18,6 +18,7 @@ class TRectWidget : public TSingleWidget {
   // Fills through a mask surface without alpha made by the engine (kept for the next draws
   // while the size stays); nothing without an engine.
   void Draw(ISurface* target, int32_t x, int32_t y) override;
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill(); }
 
   uint32_t GetColor() const { return color_; }
   void CopyTo(TNamedObject& target) const override;

@@ -71,6 +71,9 @@ class IGameScreenSlave : public virtual INamedObject {
   virtual void Activate() = 0;
   virtual void Deactivate() = 0;
   virtual void UpdateScreen(int32_t dt) = 0;
+  // Whether updates would change nothing of the screen until it gets input, a command or a
+  // call: see IWidget::IsStill. A screen that cannot tell answers false.
+  virtual bool IsScreenStill() { return false; }
   virtual void DrawScreen(ISurface* target) = 0;
   // The window's rectangle in the screen frame; all 0 without a window.
   virtual TRect GetScreenRect() = 0;

@@ -29,6 +29,7 @@ class TSurfaceWidget : public TVisualWidget {
   int32_t GetWidth() override { return width_; }
   int32_t GetHeight() override { return height_; }
   void Draw(ISurface* target, int32_t x, int32_t y) override;
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill(); }
 
   // The value's surface (none when it holds no surface); the size becomes the surface's and
   // the shifts 0.

@@ -59,6 +59,7 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   void Draw(ISurface* target, int32_t x, int32_t y) override;
   // Marking the widget changed makes the cache render again.
   void SetChanged(bool value) override;
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill(); }
 
   int32_t GetTextWidth(const std::u16string& text) override;
   int32_t GetTextHeight(const std::u16string& text) override;

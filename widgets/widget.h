@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "core/named_object.h"
 #include "core/object.h"
@@ -92,6 +93,12 @@ class IWidgetOwner : public virtual INamedObject {
   virtual void InvalidateRect(const TRect& rect) = 0;
 };
 
+// Whether Self is the object's own class, not a base of it: IsStill is answered class by class.
+template <class Self>
+bool IsOwnClass(const Self* self) {
+  return typeid(*self) == typeid(Self);
+}
+
 // A unit of a screen tree. Back-link: the owner is a plain pointer; the owner holds the widget
 // (through its child list), never the other way round.
 class IWidget : public virtual IPropertyObject {
@@ -110,6 +117,13 @@ class IWidget : public virtual IPropertyObject {
   virtual void SetUpdated(bool value) = 0;
   // One frame step of Dt milliseconds, scaled by the widget's time rate.
   virtual void Update(int32_t dt) = 0;
+  // Whether updates, of any length, would change nothing the widget does or shows until it
+  // gets input, a command or a property is set: no function of time, life time, animation,
+  // scenario, effect or timer of it or of its children would act. (Its clock still counts the
+  // time it is given.) The engine stops running frames while the game is still. Each class
+  // answers for itself: a class that does not answer is taken to be moving, and so is a
+  // subclass of an answering class that does not answer again.
+  virtual bool IsStill() { return false; }
   virtual void Restart() = 0;
   virtual void Play() = 0;
   virtual void Stop() = 0;
@@ -329,6 +343,8 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
   // outputs back.
   void ExecuteFunctionStep();
   void CalculateFunctionStep();
+  // The base's time step acts on nothing: no function of time, no time to live.
+  bool ClockIsStill() const { return !function_ && time_to_live_ <= 0; }
 
   bool changed_ = false;
   IWidgetOwner* owner_ = nullptr;  // not owned; the owner outlives its attached widgets

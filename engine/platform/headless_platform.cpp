@@ -38,6 +38,12 @@ void THeadlessPlatform::WaitUntil(uint64_t when) {
   AdvanceTo(when);
 }
 
+bool THeadlessPlatform::WaitForEvent(uint64_t until) {
+  if (!events_.empty()) return true;
+  AdvanceTo(until);
+  return false;
+}
+
 void THeadlessPlatform::GetDisplaySize(int& width, int& height) {
   width = screen_width_;
   height = screen_height_;

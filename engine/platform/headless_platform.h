@@ -21,6 +21,9 @@ class THeadlessPlatform : public IPlatform {
   uint64_t Microseconds() override { return now_us_; }
   // Moves the virtual clock forward to `when`; it never goes back.
   void WaitUntil(uint64_t when) override;
+  // Nothing can arrive while the virtual clock moves: true at once when an event is queued,
+  // else the clock moves forward to `until`.
+  bool WaitForEvent(uint64_t until) override;
   uint32_t WallClockSeconds() override { return wall_seconds_; }
 
   void GetDisplaySize(int& width, int& height) override;

@@ -102,6 +102,10 @@ class IPlatform {
   virtual uint64_t Microseconds() = 0;
   // Waits until Microseconds() reaches `when` (at once when it already has).
   virtual void WaitUntil(uint64_t when) = 0;
+  // Waits until an event is queued or Microseconds() reaches `until`, whichever comes first;
+  // true when an event is queued (it stays queued for PollEvent). An event the engine would not
+  // be given may end the wait too.
+  virtual bool WaitForEvent(uint64_t until) = 0;
   // Whole seconds of the wall clock, for seeding.
   virtual uint32_t WallClockSeconds() = 0;
 

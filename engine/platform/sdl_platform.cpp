@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <thread>
 
@@ -78,6 +79,22 @@ uint64_t TSdlPlatform::Microseconds() {
 void TSdlPlatform::WaitUntil(uint64_t when) {
   uint64_t now = Microseconds();
   if (when > now) std::this_thread::sleep_for(std::chrono::microseconds(when - now));
+}
+
+bool TSdlPlatform::WaitForEvent(uint64_t until) {
+  if (gTerminateSignal) return true;
+  const uint64_t now = Microseconds();
+  // SDL waits in whole milliseconds; rounding up never ends the wait early.
+  const uint64_t ms = until > now ? (until - now + 999) / 1000 : 0;
+  // Without an event argument SDL leaves the event queued. A signal does not end SDL's wait:
+  // it is seen when the wait times out.
+  const int queued = SDL_WaitEventTimeout(
+      nullptr, static_cast<int>(std::min<uint64_t>(ms, std::numeric_limits<int>::max())));
+  // SDL marks the end of a polling round in the queue when the wait starts; events that came
+  // during the wait lie behind the mark, where the next poll would not reach them. Without the
+  // mark the next poll starts a round of its own that takes them.
+  if (queued == 1) SDL_FlushEvent(SDL_POLLSENTINEL);
+  return queued == 1 || gTerminateSignal;
 }
 
 uint32_t TSdlPlatform::WallClockSeconds() {

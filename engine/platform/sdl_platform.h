@@ -25,6 +25,7 @@ class TSdlPlatform : public IPlatform {
 
   uint64_t Microseconds() override;
   void WaitUntil(uint64_t when) override;
+  bool WaitForEvent(uint64_t until) override;
   uint32_t WallClockSeconds() override;
 
   void GetDisplaySize(int& width, int& height) override;

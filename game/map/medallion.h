@@ -27,6 +27,7 @@ class TZimbrokControlMedallion : public TControlWidget {
   // Releases "scenario_group", then detaches.
   void ClearOwner() override;
   void OnCommand(int32_t code, IParamCollection* params) override;
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
 
   void RefreshMedallion();
   void ShowMedallionPart(IParamCollection* params);
@@ -43,6 +44,7 @@ class TZimbrokMedallionElement : public TVisualGroupWidget {
  public:
   Variant GetProperty(const std::string& name) override;
   void SetProperty(const std::string& name, const Variant& value) override;
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
 
   const std::string& GetState() const { return state_; }
   void CopyTo(TNamedObject& target) const override;

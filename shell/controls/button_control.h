@@ -26,6 +26,8 @@ class TButtonControl : public TControlWidget {
   void SetOwner(IWidgetOwner* owner) override;
   // The group's step, then the hover state follows the engine's pointer.
   void DoUpdate(int32_t dt) override;
+  // The hover state changes only when the pointer moves, which is input.
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
   void SetEnabled(bool value) override;
   bool MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
   bool MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) override;

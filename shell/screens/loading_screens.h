@@ -37,6 +37,7 @@ class TGameScreenSplashAbstractLoad : public TGameScreenSplashSelfRefresh {
   void LoadProperties(IHierStorage* node) override;
   void ShowScreen(IParamCollection* params) override;
   void UpdateScreen(int32_t dt) override;
+  bool IsScreenStill() override { return false; }
   void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
   void ClearOwner() override;
 

@@ -58,6 +58,7 @@ class TGameScreenSplashProgress : public TGameScreenSplash {
  public:
   void LoadProperties(IHierStorage* node) override;
   void UpdateScreen(int32_t dt) override;
+  bool IsScreenStill() override { return false; }
   void OnLoadComplete() override;
   void ShowMainScreen() override;
 

@@ -189,6 +189,58 @@ TEST_F(EngineTest, RunApplicationRunsUntilTheGameQuitsThenFinishes) {
   EXPECT_TRUE(platform_->CursorVisible());
 }
 
+// The updates and events of a log, without the other calls.
+Log UpdatesAndKeys(const Log& log) {
+  Log out;
+  for (const std::string& call : log)
+    if (call.starts_with("Update ") || call.starts_with("Key ")) out.push_back(call);
+  return out;
+}
+
+// After a frame that drew nothing, a still game is not ticked: the loop waits for input, at
+// most 250 ms at a time, and the frame after the wait gets the time that passed. A game that
+// moves, or a frame that drew something, keeps the 10 ms ticks.
+TEST_F(EngineTest, RunWaitsForInputWhileTheGameIsStill) {
+  struct Case {
+    const char* what;
+    bool still;
+    bool draws;
+    Log updates;
+    uint64_t ms;  // virtual time at the end
+  } cases[] = {
+      {"moving", false, false, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
+      {"still", true, false, {"Update 10", "Update 250", "Update 250", "Update 250"}, 760},
+      {"still, drawing", true, true, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPlatform(1280, 1024);
+    ASSERT_TRUE(Start(R"(<game type="RecordingGame" quit_after="4"/>)"));
+    Game().still = c.still;
+    Game().invalidate = c.draws;
+    Game().changed_area = TRect{0, 0, 8, 8};
+    TakeLog();
+    engine_->Run();
+    EXPECT_TRUE(engine_->RunFailure().empty());
+    EXPECT_EQ(UpdatesAndKeys(TakeLog()), c.updates);
+    EXPECT_EQ(platform_->Microseconds(), c.ms * 1000);
+  }
+}
+
+// Input that comes while a still game waits is handed on after a frame that gives the game the
+// time waited; the next frame follows a tick later.
+TEST_F(EngineTest, InputEndsTheWaitOfAStillGameAfterAFrame) {
+  ASSERT_TRUE(Start(R"(<game type="RecordingGame" still="yes" quit_after="5"/>)"));
+  Game().on_update = [&](int update) {
+    if (update == 2) Push(K::KeyDown, 0, 0, uint8_t('k'));
+  };
+  TakeLog();
+  engine_->Run();
+  EXPECT_EQ(UpdatesAndKeys(TakeLog()),
+            (Log{"Update 10", "Update 250", "Update 0", "Key 1 107 0", "Update 10", "Update 250"}));
+  EXPECT_EQ(platform_->Microseconds(), 520'000u);
+}
+
 TEST_F(EngineTest, RunOpensTheWindowCentredWithTheCaption) {
   ASSERT_TRUE(Start(R"(<game type="RecordingGame" quit_after="1"/>)"));
   engine_->Run();

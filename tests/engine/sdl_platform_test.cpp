@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -230,6 +231,48 @@ TEST_F(SdlPlatformTest, TermAndInterruptSignalsComeFirstAsTerminate) {
     EXPECT_EQ(e.kind, PlatformEventKind::AppQuit);
     EXPECT_FALSE(platform_->PollEvent(e));
   }
+}
+
+// The wait of a still game: it lasts until the time asked for when nothing comes, ends as soon
+// as an event is queued (from another thread too) and leaves the event queued, and ends at once
+// for a signal that came before.
+TEST_F(SdlPlatformTest, WaitForEventEndsWithAnEventOrAtTheTime) {
+  ASSERT_TRUE(platform_->CreateWindow(0, 0, 160, 120, "wait"));
+  // The X server may still report the new window; the wait is measured once it is quiet.
+  bool waited = false;
+  for (int i = 0; i < 20 && !waited; ++i) {
+    Drain(*platform_);
+    const uint64_t start = platform_->Microseconds();
+    waited = !platform_->WaitForEvent(start + 60'000);
+    if (waited) EXPECT_GE(platform_->Microseconds(), start + 60'000);
+  }
+  EXPECT_TRUE(waited);
+
+  std::thread pusher([id = SDL_GetWindowID(platform_->Window())] {
+    SDL_Delay(50);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = id;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+  });
+  const uint64_t start = platform_->Microseconds();
+  EXPECT_TRUE(platform_->WaitForEvent(start + 5'000'000));
+  EXPECT_LT(platform_->Microseconds(), start + 2'000'000);
+  pusher.join();
+  PlatformEvent e;
+  ASSERT_TRUE(platform_->PollEvent(e));
+  EXPECT_EQ(e.kind, PlatformEventKind::KeyDown);
+  EXPECT_EQ(e.character, kKeyReturn);
+
+  Drain(*platform_);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  const uint64_t before = platform_->Microseconds();
+  EXPECT_TRUE(platform_->WaitForEvent(before + 5'000'000));
+  EXPECT_LT(platform_->Microseconds(), before + 1'000'000);
+  ASSERT_TRUE(platform_->PollEvent(e));
+  EXPECT_EQ(e.kind, PlatformEventKind::Terminate);
 }
 
 TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {

@@ -82,6 +82,35 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   EXPECT_EQ(Top(), "GS_Map");
 }
 
+// Once its entrance is over the main screen tells the engine that it is still, and it is:
+// further frames draw nothing. The pointer over a button keeps it still; the screen a button
+// opens moves in.
+TEST_F(MainScreenPlayTest, TheSettledMainScreenIsStill) {
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
+  EXPECT_FALSE(Game().IsStill());  // the window fades in
+  Run(400);
+  EXPECT_FALSE(Game().IsStill());  // the buttons slide up
+  Run(1100);
+  ASSERT_TRUE(Game().IsStill());
+  const int presents = platform_->PresentCount();
+  Run(3000);
+  EXPECT_EQ(platform_->PresentCount(), presents);
+  EXPECT_TRUE(Game().IsStill());
+
+  Ref<IWidget> start = TopScreen()->GetWindow()->FindWidget("button_start");
+  const TRect r = start->GetRect();
+  const TPoint origin = start->ScreenToLocal(0, 0);
+  platform_->SetMouse((r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y);
+  platform_->PushEvent(PlatformEvent{});  // a move
+  Run(20);
+  EXPECT_TRUE(Game().IsStill());
+
+  ClickWidget("button_options");
+  ASSERT_EQ(Top(), "GS_Options");
+  EXPECT_FALSE(Game().IsStill());
+}
+
 TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {
   ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
   ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());

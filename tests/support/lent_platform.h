@@ -14,6 +14,7 @@ class TLentPlatform : public IPlatform {
   explicit TLentPlatform(IPlatform& p) : p_(p) {}
   uint64_t Microseconds() override { return p_.Microseconds(); }
   void WaitUntil(uint64_t when) override { p_.WaitUntil(when); }
+  bool WaitForEvent(uint64_t until) override { return p_.WaitForEvent(until); }
   uint32_t WallClockSeconds() override { return p_.WallClockSeconds(); }
   void GetDisplaySize(int& w, int& h) override { p_.GetDisplaySize(w, h); }
   bool CreateWindow(int x, int y, int w, int h, const std::string& t) override {

@@ -27,6 +27,7 @@ void TRecordingGame::LoadProperties(IHierStorage* node) {
   fail_init_ = ReadBoolAttr(node, "fail_init", false);
   label = ReadStringAttr(node, "label", "");
   quit_after = ReadIntegerAttr(node, "quit_after", 0);
+  still = ReadBoolAttr(node, "still", false);
 }
 
 void TRecordingGame::InitGame(IEngine* e) {
@@ -41,7 +42,9 @@ void TRecordingGame::DoneGame() {
 
 void TRecordingGame::UpdateGame(uint32_t elapsed) {
   Log().push_back("Update " + std::to_string(elapsed));
-  if (++updates_ == quit_after && engine) engine->Quit();
+  ++updates_;
+  if (on_update) on_update(updates_);
+  if (updates_ == quit_after && engine) engine->Quit();
 }
 
 void TRecordingGame::DrawGame(ISurface* surface) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TRecordingGame : public TPersistObject, public virtual IGame {
   bool CanQuit() override;
   void SetGameParam(const std::string& name, const std::string& value) override;
   void AfterUpdate() override;
+  bool IsStill() override { return still; }
 
   // The engine given to InitGame (borrowed).
   IEngine* engine = nullptr;
@@ -53,6 +55,10 @@ class TRecordingGame : public TPersistObject, public virtual IGame {
   // When above 0, the update of that number (counted from 1) asks the engine to quit
   // ("quit_after" attribute).
   int quit_after = 0;
+  // The answer of IsStill ("still" attribute); not logged.
+  bool still = false;
+  // Called at the start of every update with its number (counted from 1), when set.
+  std::function<void(int)> on_update;
 
  private:
   bool fail_init_ = false;

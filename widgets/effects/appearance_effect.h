@@ -139,6 +139,7 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
   void ClearOwner() override;
   // While applying only the effects list advances; the effect's end finishes it here.
   void DoUpdate(int32_t dt) override;
+  bool IsStill() override { return IsOwnClass(this) && EffectWidgetStill(); }
   TRect GetRect() override;
   void Draw(ISurface* target, int32_t x, int32_t y) override;
   bool GetMouseStop() override;
@@ -167,6 +168,9 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
   void CopyTo(TNamedObject& target) const override;
 
  protected:
+  // No effect runs, and the group is still.
+  bool EffectWidgetStill() { return !applying_ && ClockIsStill() && ChildrenStill(); }
+
   Ref<IAppearanceEffects> effects_;
   std::string current_effect_name_;
   bool applying_ = false;
@@ -183,6 +187,7 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
 class TAppearanceEffectWdiget : public TAbstractEffectWdiget {
  public:
   void SetVisible(bool value) override;
+  bool IsStill() override { return IsOwnClass(this) && EffectWidgetStill(); }
   void EffectStateChanged(const std::string& name, bool running) override;
   void EffectFinished(const std::string& name) override;
 

@@ -35,6 +35,7 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   void ShowScreen(IParamCollection* params) override;
   // The inherited update, then the completion test.
   void UpdateScreen(int32_t dt) override;
+  bool IsScreenStill() override { return false; }
   // The inherited dispatch; a press that no widget took, during play, picks the cell under the
   // point.
   bool ScreenMouseEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) override;
