@@ -244,7 +244,9 @@ TEST_F(SdlPlatformTest, WaitForEventEndsWithAnEventOrAtTheTime) {
     Drain(*platform_);
     const uint64_t start = platform_->Microseconds();
     waited = !platform_->WaitForEvent(start + 60'000);
-    if (waited) EXPECT_GE(platform_->Microseconds(), start + 60'000);
+    if (waited) {
+      EXPECT_GE(platform_->Microseconds(), start + 60'000);
+    }
   }
   EXPECT_TRUE(waited);
 

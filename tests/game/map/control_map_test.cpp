@@ -283,7 +283,9 @@ TEST_F(ControlMapTest, CompletingTheAvailableLocationsOpensTheNextOrReportsTheEn
     }
     EXPECT_EQ(completed, c.completed);
     EXPECT_EQ(next, c.next);
-    if (!next.empty()) EXPECT_EQ(Value("location_state_" + next), "available");
+    if (!next.empty()) {
+      EXPECT_EQ(Value("location_state_" + next), "available");
+    }
     EXPECT_EQ(events->Codes() == std::vector<int32_t>{0x8008}, c.all_done);
     EXPECT_EQ(Value("new_bonus_levels_enabled"), "yes");
     EXPECT_EQ(game->profiles->saves, saves + 1);

@@ -151,7 +151,9 @@ TEST_F(MedallionTest, SilverArrivalAndArrivalsThatEndAtOnce) {
     ShowPart(name, "yes");
     for (int t = 0; t < 3; ++t) screen->Update(10);
     EXPECT_EQ(ScenarioChildren(), 0) << name;
-    if (std::string(name) == "bare") EXPECT_FALSE(Shown("bare"));
+    if (std::string(name) == "bare") {
+      EXPECT_FALSE(Shown("bare"));
+    }
   }
   EXPECT_TRUE(screen->engine->sounds.empty());
 }

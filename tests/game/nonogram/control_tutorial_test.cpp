@@ -413,7 +413,7 @@ TEST_F(ControlTutorialTest, TutorialCellShowsOneLookPerState) {
   Part("all");
   Ref<IWidget> cell = Cell("1_5");
   const Texts looks = {"closed", "active", "full", "empty"};
-  for (const std::string& state : {"closed", "active", "full", "empty", "other"}) {
+  for (const char* state : {"closed", "active", "full", "empty", "other"}) {
     SCOPED_TRACE(state);
     cell->SetProperty("state", Variant(state));
     EXPECT_EQ(cell->GetProperty("state").ToString(), state);
