@@ -488,15 +488,7 @@ TEST_P(UnfinishedLevelTest, AGameQuitInTheMiddleOfALevelRecordsNothingOfIt) {
     ClickWidget(std::string("map_locations/") + c.location);
     RunUntilTop(game, 3000);
     ASSERT_EQ(Top(), game);
-    for (int t = 0; t < 10000; t += tick_ms_) {
-      if (Top() != game) {
-        ReadAndClose();
-        continue;
-      }
-      if (Mosaic() && Mosaic()->GetPhase() == TMosaicGameState::gs_Playing) break;
-      Run(tick_ms_);
-    }
-    ASSERT_EQ(Mosaic()->GetPhase(), TMosaicGameState::gs_Playing);
+    ASSERT_NO_FATAL_FAILURE(RunToMosaicPlay(game));
   } else {
     game = GameScreenOf(c.level);
     ASSERT_NO_FATAL_FAILURE(PlayFromRegion(c.location, game));

@@ -334,9 +334,8 @@ class LevelPlayer : public BonusPlayer {
   static int32_t Number(IWidget* widget, const std::string& name) {
     return widget ? widget->GetProperty(name).ToInt() : -1;
   }
-  // Plays the mosaic on top from its start: the help is closed, then cells are exchanged by
-  // clicks until each holds its own picture, and the solved board is closed with its button.
-  void WinMosaic(const std::string& screen) {
+  // Runs until play begins on the mosaic Screen, closing the help that opens over it.
+  void RunToMosaicPlay(const std::string& screen) {
     for (int t = 0; t < 10000; t += tick_ms_) {
       if (Top() != screen) {
         ReadAndClose();
@@ -347,6 +346,11 @@ class LevelPlayer : public BonusPlayer {
     }
     ASSERT_EQ(Top(), screen);
     ASSERT_EQ(Mosaic()->GetPhase(), TMosaicGameState::gs_Playing);
+  }
+  // Plays the mosaic on top from its start: the help is closed, then cells are exchanged by
+  // clicks until each holds its own picture, and the solved board is closed with its button.
+  void WinMosaic(const std::string& screen) {
+    ASSERT_NO_FATAL_FAILURE(RunToMosaicPlay(screen));
     Run(200);
     ExpectDrawn(screen);
     Ref<TZimbrokGameScreenGameMosaic> board = Mosaic();
