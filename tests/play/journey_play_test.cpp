@@ -272,11 +272,10 @@ class JourneyPlayTest : public test::LevelPlayer {
       }
       if (Top() != "GS_GameBonus") break;
       EXPECT_EQ(test::BonusCurrentRound(Bonus()), rounds + 1);
-      if (rounds == 0) {
-        Run(200);
-        ExpectDrawn("GS_GameBonus");
-        SaveFrame("journey_bonus_" + location);
-      }
+      // Each round's board as drawn (the rounds' boards differ in size).
+      Run(200);
+      ExpectDrawn("GS_GameBonus");
+      SaveFrame("journey_bonus_" + location + "_" + std::to_string(rounds + 1));
       PlayRound({"plain", false, false, -1, 0});
       if (HasFatalFailure()) return -1;
     }
