@@ -9,6 +9,7 @@
 #include "core/params.h"
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -25,26 +26,6 @@ constexpr int32_t kEndPause = 700;
 constexpr int32_t kMatSunkTop = 600;
 constexpr float kNameWaitFactor = 1.5f;
 
-double Progress(int32_t time, int32_t wait) {
-  if (wait <= 0) return 1.0;
-  return std::clamp(static_cast<double>(time) / wait, 0.0, 1.0);
-}
-
-void SetShown(IWidget* widget, bool shown) {
-  if (widget) widget->SetVisible(shown);
-}
-
-Ref<IWidget> Child(IWidget* widget, const std::string& path) {
-  return widget ? widget->FindWidget(path) : nullptr;
-}
-
-void ReportFinished(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
-}
-
 }  // namespace
 
 // ---- One card ----
@@ -58,7 +39,7 @@ void TScenarioOpenCard::Init() {
 }
 
 void TScenarioOpenCard::EnterEnter(TState&) {
-  Ref<IWidget> card = Child(GetControlGame().get(), "cards/" + GetTextProperty(this, "widgetname"));
+  Ref<IWidget> card = ChildAt(GetControlGame().get(), "cards/" + GetTextProperty(this, "widgetname"));
   if (!card) return;
   card->SetProperty("card_state", Variant("face"));
   WaitFor(GetWholeProperty(card.get(), "overturn_time", 0));
@@ -82,7 +63,7 @@ void TScenarioTurnAllCards::EnterEnter(TState&) {
   int32_t wait = 0;
   bool turned = false;
   const std::string target = TargetState();
-  Ref<IWidget> cards = Child(GetControlGame().get(), "cards");
+  Ref<IWidget> cards = ChildAt(GetControlGame().get(), "cards");
   Ref<IWidgetCollection> children = cards ? cards->GetWidgets() : nullptr;
   for (int32_t i = 0; children && i < children->GetCount(); ++i) {
     Ref<IWidget> card = children->GetWidgetByIndex(i);
@@ -175,7 +156,7 @@ void TScenarioFlyingFish::EnterCatch(TState&) {
   WaitFor(0);
   SetShown(Fish.get(), false);
   IWidget* control = GetControlGame().get();
-  Ref<IWidget> animal = Child(control, "control_animal");
+  Ref<IWidget> animal = ChildAt(control, "control_animal");
   if (!animal) return;
   if (Ref<IWidget> catching = animal->FindWidget("animation_catch")) {
     WaitFor(GetWholeProperty(catching.get(), "animationtime", 0));
@@ -219,11 +200,11 @@ void TScenarioReactionStartLevel::ClearOwner() {
 
 void TScenarioReactionStartLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
-  Mat = Child(control, "../mat");
-  Animal = Child(control, "control_animal");
-  Cards = Child(control, "cards");
-  Counter = Child(control, "counter");
-  GameTip = Child(control, "../game_tip");
+  Mat = ChildAt(control, "../mat");
+  Animal = ChildAt(control, "control_animal");
+  Cards = ChildAt(control, "cards");
+  Counter = ChildAt(control, "counter");
+  GameTip = ChildAt(control, "../game_tip");
   SetShown(Animal.get(), false);
   SetShown(Cards.get(), false);
   SetShown(Counter.get(), false);
@@ -242,7 +223,7 @@ void TScenarioReactionStartLevel::EnterMove(TState&) {
 }
 
 void TScenarioReactionStartLevel::UpdateMove(TState&, int32_t) {
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   if (GameTip) {
     const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTipFromY);
     GameTip->SetAnchorTop(GameTipFromY + (rest - GameTipFromY) * p);
@@ -260,7 +241,7 @@ void TScenarioReactionStartLevel::EnterWiden(TState&) {
 
 void TScenarioReactionStartLevel::UpdateWiden(TState&, int32_t) {
   if (!Mat) return;
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   Mat->SetAnchorTop(MoveFrom + (MoveTo - MoveFrom) * p);
   Mat->SetProperty("height", Variant(RoundCoord(HeightFrom + (HeightTo - HeightFrom) * p)));
 }
@@ -270,7 +251,7 @@ void TScenarioReactionStartLevel::EnterShowLevelName(TState&) {
   SetShown(Cards.get(), true);
   SetShown(Counter.get(), true);
   SetShown(Animal.get(), true);
-  SetShown(Child(GetControlGame().get(), "timer").get(), true);
+  SetShown(ChildAt(GetControlGame().get(), "timer").get(), true);
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
   Ref<IWidget> text;
@@ -284,7 +265,7 @@ void TScenarioReactionStartLevel::EnterShowLevelName(TState&) {
 
 void TScenarioReactionStartLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 // ---- End of a level ----
@@ -313,11 +294,11 @@ void TScenarioReactionEndLevel::ClearOwner() {
 
 void TScenarioReactionEndLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
-  Mat = Child(control, "../mat");
-  Animal = Child(control, "control_animal");
-  Cards = Child(control, "cards");
-  Counter = Child(control, "counter");
-  GameTip = Child(control, "../game_tip");
+  Mat = ChildAt(control, "../mat");
+  Animal = ChildAt(control, "control_animal");
+  Cards = ChildAt(control, "cards");
+  Counter = ChildAt(control, "counter");
+  GameTip = ChildAt(control, "../game_tip");
   GameTipFromY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
 }
 
@@ -332,11 +313,11 @@ void TScenarioReactionEndLevel::EnterMove(TState&) {
   WaitFor(GetWholeProperty(this, "duration", 0));
   MoveFrom = Mat ? RoundCoord(Mat->GetAnchorTop()) : 0;
   MoveTo = kMatSunkTop;
-  SetShown(Child(GetControlGame().get(), "timer").get(), false);
+  SetShown(ChildAt(GetControlGame().get(), "timer").get(), false);
 }
 
 void TScenarioReactionEndLevel::UpdateMove(TState&, int32_t) {
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   if (Mat) Mat->SetAnchorTop(MoveFrom + (MoveTo - MoveFrom) * p);
   if (GameTip) {
     const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
@@ -346,7 +327,7 @@ void TScenarioReactionEndLevel::UpdateMove(TState&, int32_t) {
 
 void TScenarioReactionEndLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -17,14 +18,6 @@ constexpr double kMenuOutX = 800;
 constexpr double kNameWaitFactor = 1.1;
 // The buttons and the tip arrive in half the duration.
 constexpr double kButtonSpeed = 2.0;
-
-double Slide(double from, double to, double progress) {
-  return from + (to - from) * progress;
-}
-
-void SetShown(IWidget* widget, bool shown) {
-  if (widget) widget->SetVisible(shown);
-}
 
 void SetLeft(IWidget* widget, double x) {
   if (widget) widget->SetAnchorLeft(x);
@@ -59,13 +52,6 @@ void TakeFixedPicture(IWidget* fixed, IWidget* internal) {
   internal->SetProperty("surface", Variant(Ref<IInterface>(fixed->GetImage())));
   internal->SetAnchorLeft(fixed->GetLeft());
   internal->SetAnchorTop(fixed->GetTop());
-}
-
-void ReportFinished(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
 }
 
 Ref<IWidget> OwnerWidget(IWidgetOwner* owner, const std::string& path) {
@@ -166,7 +152,7 @@ void TScenarioPathStartLevel::EnterShowLevel(TState&) {
 void TScenarioPathStartLevel::EnterExit(TState&) {
   SetDead(true);
   SetShown(FromOwner("../fixed").get(), true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 // ---- End ----
@@ -245,7 +231,7 @@ void TScenarioPathEndLevel::UpdateHide(TState&, int32_t) {
 
 void TScenarioPathEndLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 }  // namespace zk

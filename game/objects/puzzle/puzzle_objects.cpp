@@ -7,6 +7,7 @@
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -15,38 +16,6 @@ namespace {
 // Where the menu button enters from and leaves to.
 constexpr double kMenuOutX = 800;
 constexpr float kNameWaitFactor = 1.1f;
-
-double Slide(double from, double to, double progress) {
-  return from + (to - from) * progress;
-}
-
-uint8_t Transparency(double level) {
-  return static_cast<uint8_t>(static_cast<int64_t>(std::nearbyint(level)) & 0xFF);
-}
-
-void Fade(IWidget* widget, double level) {
-  if (widget) widget->SetTransparentLevel(Transparency(level));
-}
-
-void SetShown(IWidget* widget, bool shown) {
-  if (widget) widget->SetVisible(shown);
-}
-
-Ref<IWidget> Child(IWidget* widget, const std::string& path) {
-  return widget ? widget->FindWidget(path) : nullptr;
-}
-
-Ref<IWidget> FromOwner(IWidget* scenario, const std::string& path) {
-  IWidgetOwner* owner = scenario->GetOwner();
-  return owner ? owner->FindWidget(path) : nullptr;
-}
-
-void ReportFinished(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
-}
 
 }  // namespace
 
@@ -105,11 +74,11 @@ void TScenarioShowImage::EnterShow(TState&) {
 }
 
 void TScenarioShowImage::UpdateShow(TState&, int32_t) {
-  Fade(Picture.get(), 255 * ScenarioProgress(GetTimeInState(), GetWaitTime()));
+  SetFade(Picture.get(), 255 * ScenarioProgress(GetTimeInState(), GetWaitTime()));
 }
 
 void TScenarioShowImage::EnterExit(TState&) {
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
   SetDead(true);
 }
 
@@ -150,13 +119,13 @@ void TScenarioPuzzleStartLevel::CopyTo(TNamedObject& target) const {
 
 void TScenarioPuzzleStartLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
-  ButtonMenu = Child(control, "../button_menu");
+  ButtonMenu = ChildAt(control, "../button_menu");
   Background = FromOwner(this, "../../bg");
   GameTip = FromOwner(this, "../../game_tip");
   GameTipFromY = GameTip ? GameTip->GetAnchorTop() : 0;
   ButtonSkip = FromOwner(this, "../../button_skip");
   ButtonSkipFromY = ButtonSkip ? ButtonSkip->GetAnchorTop() : 0;
-  SetShown(Child(control, "elements").get(), true);
+  SetShown(ChildAt(control, "elements").get(), true);
 }
 
 void TScenarioPuzzleStartLevel::EnterMove(TState&) {
@@ -166,7 +135,7 @@ void TScenarioPuzzleStartLevel::EnterMove(TState&) {
 void TScenarioPuzzleStartLevel::UpdateMove(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
-  Fade(Background.get(), 255 * p);
+  SetFade(Background.get(), 255 * p);
   if (ButtonMenu) {
     ButtonMenu->SetAnchorLeft(
         Slide(kMenuOutX, GetDoubleProperty(ButtonMenu.get(), "init_x", kMenuOutX), q));
@@ -195,7 +164,7 @@ void TScenarioPuzzleStartLevel::EnterShowLevel(TState&) {
 
 void TScenarioPuzzleStartLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 // ---- End ----
@@ -240,15 +209,15 @@ void TScenarioPuzzleEndLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
   IWidgetOwner* window = control ? control->GetOwner() : nullptr;
   Background = window ? window->FindWidget("bg") : nullptr;
-  Frame = Child(control, "fixed/frame");
-  Picture = Child(control, "puzzle_picture");
-  Timer = Child(control, "timer");
+  Frame = ChildAt(control, "fixed/frame");
+  Picture = ChildAt(control, "puzzle_picture");
+  Timer = ChildAt(control, "timer");
   ButtonMenu = FromOwner(this, "../../button_menu");
   GameTip = FromOwner(this, "../../game_tip");
   GameTipToY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
   ButtonSkip = FromOwner(this, "../../button_skip");
   ButtonSkipToY = ButtonSkip ? -static_cast<double>(ButtonSkip->GetHeight()) : 0;
-  SetShown(Child(control, "puzzle_picture_under").get(), false);
+  SetShown(ChildAt(control, "puzzle_picture_under").get(), false);
 }
 
 void TScenarioPuzzleEndLevel::EnterHide(TState&) {
@@ -261,7 +230,7 @@ void TScenarioPuzzleEndLevel::UpdateHide(TState&, int32_t) {
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
   const double level = 255 * (1 - p);
   for (IWidget* widget : {Timer.get(), Picture.get(), Background.get(), Frame.get()}) {
-    Fade(widget, level);
+    SetFade(widget, level);
   }
   if (ButtonMenu) {
     const double from = GetDoubleProperty(ButtonMenu.get(), "init_x", ButtonMenu->GetAnchorLeft());
@@ -279,7 +248,7 @@ void TScenarioPuzzleEndLevel::UpdateHide(TState&, int32_t) {
 
 void TScenarioPuzzleEndLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -16,28 +17,6 @@ namespace {
 constexpr double kMenuOutX = 800;
 constexpr double kNameWaitFactor = 1.1;
 constexpr int32_t kElementDelayRange = 200;
-
-double Slide(double from, double to, double progress) {
-  return from + (to - from) * progress;
-}
-
-// A transparency level: the nearest integer, kept to its low 8 bits.
-uint8_t Level(double value) {
-  return static_cast<uint8_t>(static_cast<int64_t>(std::nearbyint(value)) & 0xFF);
-}
-
-void SetLevel(IWidget* widget, double value) {
-  if (widget) widget->SetTransparentLevel(Level(value));
-}
-
-void SetShown(IWidget* widget, bool shown) {
-  if (widget) widget->SetVisible(shown);
-}
-
-Ref<IWidget> FromOwner(TStateScenario* scenario, const std::string& path) {
-  IWidgetOwner* owner = scenario->GetOwner();
-  return owner ? owner->FindWidget(path) : nullptr;
-}
 
 // Every element of "../elements", shown or hidden; shown ones start their clocks up to 199 ms
 // late, so that they do not all pulse at once.
@@ -60,13 +39,6 @@ void TakeBoardPicture(TStateScenario* scenario, IWidget* internal) {
   internal->SetProperty("surface", Variant(Ref<IInterface>(fixed->GetImage())));
   internal->SetAnchorLeft(fixed->GetAnchorLeft());
   internal->SetAnchorTop(fixed->GetAnchorTop());
-}
-
-void ReportFinished(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
 }
 
 }  // namespace
@@ -130,8 +102,8 @@ void TScenarioSatchelStartLevel::EnterMove(TState&) {
 void TScenarioSatchelStartLevel::UpdateMove(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
-  SetLevel(Background.get(), 255 * p);
-  SetLevel(Internal.get(), 255 * p);
+  SetFade(Background.get(), 255 * p);
+  SetFade(Internal.get(), 255 * p);
   if (ButtonMenu) {
     ButtonMenu->SetAnchorLeft(
         Slide(kMenuOutX, GetDoubleProperty(ButtonMenu.get(), "init_x", kMenuOutX), q));
@@ -167,7 +139,7 @@ void TScenarioSatchelStartLevel::EnterExit(TState&) {
   SetDead(true);
   SetShown(FromOwner(this, "../fixed").get(), true);
   SetShown(FromOwner(this, "../timer").get(), true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 // ---- End ----
@@ -228,8 +200,8 @@ void TScenarioSatchelEndLevel::EnterHide(TState&) {
 void TScenarioSatchelEndLevel::UpdateHide(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
-  SetLevel(Background.get(), 255 - 255 * p);
-  SetLevel(Internal.get(), 255 - 255 * p);
+  SetFade(Background.get(), 255 - 255 * p);
+  SetFade(Internal.get(), 255 - 255 * p);
   if (ButtonMenu) {
     const double from = GetDoubleProperty(ButtonMenu.get(), "init_x", ButtonMenu->GetAnchorLeft());
     ButtonMenu->SetAnchorLeft(Slide(from, kMenuOutX, q));
@@ -247,7 +219,7 @@ void TScenarioSatchelEndLevel::UpdateHide(TState&, int32_t) {
 
 void TScenarioSatchelEndLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
 #include "game/pictures/diffs/diffs_scenarios.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -16,29 +17,10 @@ constexpr double kMenuOutX = 800;
 constexpr float kNameWaitFactor = 1.1f;
 constexpr int32_t kDefaultHideTime = 1000;
 
-double Slide(double from, double to, double progress) {
-  return from + (to - from) * progress;
-}
-
-void SetShown(IWidget* widget, bool shown) {
-  if (widget) widget->SetVisible(shown);
-}
-
-Ref<IWidget> Child(IWidget* widget, const std::string& path) {
-  return widget ? widget->FindWidget(path) : nullptr;
-}
-
 void ShowBoard(IWidget* control, bool shown) {
   for (const char* name : {"places", "icons", "fixed"}) {
-    SetShown(Child(control, name).get(), shown);
+    SetShown(ChildAt(control, name).get(), shown);
   }
-}
-
-void ReportFinished(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
 }
 
 }  // namespace
@@ -77,12 +59,12 @@ void TScenarioTreeStartLevel::CopyTo(TNamedObject& target) const {
 
 void TScenarioTreeStartLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
-  ButtonMenu = Child(control, "../button_menu");
-  SetShown(Child(control, "places").get(), false);
-  SetShown(Child(control, "icons").get(), false);
-  GameTip = Child(control, "../game_tip");
+  ButtonMenu = ChildAt(control, "../button_menu");
+  SetShown(ChildAt(control, "places").get(), false);
+  SetShown(ChildAt(control, "icons").get(), false);
+  GameTip = ChildAt(control, "../game_tip");
   GameTipTop = GameTip ? GameTip->GetAnchorTop() : 0;
-  ButtonSkip = Child(control, "../button_skip");
+  ButtonSkip = ChildAt(control, "../button_skip");
   ButtonSkipLeft = ButtonSkip ? ButtonSkip->GetAnchorLeft() : 0;
   ShowBoard(control, true);
 }
@@ -124,12 +106,12 @@ void TScenarioTreeStartLevel::EnterShowLevel(TState&) {
 void TScenarioTreeStartLevel::EnterExit(TState&) {
   IWidget* control = GetControlGame().get();
   ShowBoard(control, true);
-  if (Ref<IWidget> timer = Child(control, "timer")) {
+  if (Ref<IWidget> timer = ChildAt(control, "timer")) {
     timer->SetAnchorTop(GetDoubleProperty(this, "timer_y", timer->GetAnchorTop()));
     timer->SetVisible(true);
   }
   SetDead(true);
-  ReportFinished(control, GetName());
+  ReportScenarioFinished(control, GetName());
 }
 
 // ---- Hide tips ----
@@ -211,7 +193,7 @@ void TScenarioTreeEndLevel::Init() {
 void TScenarioTreeEndLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
   ShowBoard(control, false);
-  SetShown(Child(control, "../bg").get(), false);
+  SetShown(ChildAt(control, "../bg").get(), false);
 }
 
 void TScenarioTreeEndLevel::EnterHide(TState&) {
@@ -220,7 +202,7 @@ void TScenarioTreeEndLevel::EnterHide(TState&) {
 
 void TScenarioTreeEndLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 }  // namespace zk

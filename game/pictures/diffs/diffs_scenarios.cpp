@@ -6,6 +6,7 @@
 #include "core/params.h"
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -19,10 +20,6 @@ constexpr float kNameWaitFactor = 1.5f;
 constexpr int32_t kBurstParticles = 30;
 // Where the end scenario sends the hint button.
 constexpr double kHintOutX = 800;
-
-double Lerp(double from, double to, double progress) {
-  return from + (to - from) * progress;
-}
 
 // A widget's number property; Default when the widget has none (or is null).
 double WidgetNumber(IWidget* widget, const std::string& name, double default_value) {
@@ -42,26 +39,7 @@ double Top(IWidget* widget) {
   return widget ? widget->GetAnchorTop() : 0;
 }
 
-// The widget at Path from the owner of Widget, or null.
-Ref<IWidget> FromOwner(IWidget* widget, const std::string& path) {
-  IWidgetOwner* owner = widget ? widget->GetOwner() : nullptr;
-  return owner ? owner->FindWidget(path) : nullptr;
-}
-
-// Command 11 with "scenario_to_finalize" to the control, when there is one.
-void ReportFinished(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
-}
-
 }  // namespace
-
-double ScenarioProgress(double time, double wait) {
-  if (!(wait > 0)) return 1;
-  return std::clamp(time / wait, 0.0, 1.0);
-}
 
 // ---- Start of a level ----
 
@@ -116,17 +94,17 @@ void TScenarioDiffsStartLevel::EnterStartLevel(TState&) {
 void TScenarioDiffsStartLevel::UpdateStartLevel(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kStartPictureSpeed);
-  SetLeft(MenuButton.get(), Lerp(MenuFromX, MenuToX, p));
-  SetLeft(HintButton.get(), Lerp(HintFromX, HintToX, p));
-  SetTop(Picture1.get(), Lerp(Picture1FromY, Picture1ToY, q));
-  SetTop(Picture2.get(), Lerp(Picture2FromY, Picture2ToY, q));
+  SetLeft(MenuButton.get(), Slide(MenuFromX, MenuToX, p));
+  SetLeft(HintButton.get(), Slide(HintFromX, HintToX, p));
+  SetTop(Picture1.get(), Slide(Picture1FromY, Picture1ToY, q));
+  SetTop(Picture2.get(), Slide(Picture2FromY, Picture2ToY, q));
   if (GameTip) {
     SetTop(GameTip.get(),
-           Lerp(GameTipFromY, WidgetNumber(GameTip.get(), "init_y", GameTipFromY), p));
+           Slide(GameTipFromY, WidgetNumber(GameTip.get(), "init_y", GameTipFromY), p));
   }
   if (SkipButton) {
     SetTop(SkipButton.get(),
-           Lerp(SkipFromY, WidgetNumber(SkipButton.get(), "init_y", SkipFromY), p));
+           Slide(SkipFromY, WidgetNumber(SkipButton.get(), "init_y", SkipFromY), p));
   }
 }
 
@@ -147,7 +125,7 @@ void TScenarioDiffsStartLevel::EnterShowLevel(TState&) {
 
 void TScenarioDiffsStartLevel::EnterExit(TState&) {
   SetDead(true);
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 // ---- End of a level ----
@@ -207,17 +185,17 @@ void TScenarioDiffsEndLevel::EnterEndLevel(TState&) {
 void TScenarioDiffsEndLevel::UpdateEndLevel(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kEndPictureSpeed);
-  SetLeft(MenuButton.get(), Lerp(MenuFromX, MenuToX, p));
-  SetLeft(HintButton.get(), Lerp(HintFromX, HintToX, p));
-  SetLeft(Picture1.get(), Lerp(Picture1FromX, Picture1ToX, q));
-  SetLeft(Picture2.get(), Lerp(Picture2FromX, Picture2ToX, q));
+  SetLeft(MenuButton.get(), Slide(MenuFromX, MenuToX, p));
+  SetLeft(HintButton.get(), Slide(HintFromX, HintToX, p));
+  SetLeft(Picture1.get(), Slide(Picture1FromX, Picture1ToX, q));
+  SetLeft(Picture2.get(), Slide(Picture2FromX, Picture2ToX, q));
   if (GameTip) {
     const double from = WidgetNumber(GameTip.get(), "init_y", Top(GameTip.get()));
-    SetTop(GameTip.get(), Lerp(from, GameTipToY, p));
+    SetTop(GameTip.get(), Slide(from, GameTipToY, p));
   }
   if (SkipButton) {
     const double from = WidgetNumber(SkipButton.get(), "init_y", Top(SkipButton.get()));
-    SetTop(SkipButton.get(), Lerp(from, SkipToY, p));
+    SetTop(SkipButton.get(), Slide(from, SkipToY, p));
   }
 }
 
@@ -231,12 +209,12 @@ void TScenarioDiffsEndLevel::EnterFinal(TState&) {
 
 void TScenarioDiffsEndLevel::UpdateFinal(TState&, int32_t) {
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kEndPictureSpeed);
-  SetTop(Picture1.get(), Lerp(Picture1FromY, Picture1ToY, q));
-  SetTop(Picture2.get(), Lerp(Picture2FromY, Picture2ToY, q));
+  SetTop(Picture1.get(), Slide(Picture1FromY, Picture1ToY, q));
+  SetTop(Picture2.get(), Slide(Picture2FromY, Picture2ToY, q));
 }
 
 void TScenarioDiffsEndLevel::EnterExit(TState&) {
-  ReportFinished(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
   SetDead(true);
 }
 
@@ -290,7 +268,7 @@ void TScenarioDiffsFindDiff::UpdateHideDiff(TState&, int32_t) {
 
 void TScenarioDiffsFindDiff::EnterExit(TState&) {
   if (Diff) Diff->SetDead(true);
-  ReportFinished(GetControlGame().get(), "scenario_find_diff");
+  ReportScenarioFinished(GetControlGame().get(), "scenario_find_diff");
   SetDead(true);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/pictures/frame/scenario_steps.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/widget.h"
 
@@ -98,8 +99,5 @@ class TScenarioDiffsFindDiff : public TControlStateScenario {
   Ref<IWidget> Diff;
   Ref<IWidget> Particles;
 };
-
-// Progress of a moving state: Time / Wait held to [0, 1]; 1 for a wait of 0 or less.
-double ScenarioProgress(double time, double wait);
 
 }  // namespace zk

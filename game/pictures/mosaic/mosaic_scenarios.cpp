@@ -9,6 +9,7 @@
 #include "core/params.h"
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -17,11 +18,6 @@ namespace {
 // The reveal of the level's name is given half as long again as it takes.
 constexpr double kNameWaitFactor = 1.5;
 
-double Progress(int32_t time, int32_t wait) {
-  if (wait <= 0) return 1.0;
-  return std::min(1.0, static_cast<double>(time) / wait);
-}
-
 // Marks the scenario dead, then tells the screen (the event handler of the move group's owner,
 // or of the scenario's own owner without a move group) that it has finished.
 void ReportFinished(TStateScenario& scenario, IWidget* move_group) {
@@ -29,10 +25,6 @@ void ReportFinished(TStateScenario& scenario, IWidget* move_group) {
   IWidgetOwner* owner = move_group ? move_group->GetOwner() : scenario.GetOwner();
   IEventHandler* handler = owner ? owner->GetEventHandler() : nullptr;
   if (handler) handler->HandleEvent(&scenario, evScenarioFinished, nullptr);
-}
-
-void SetShown(IWidget* widget, bool shown) {
-  if (widget) widget->SetVisible(shown);
 }
 
 Ref<IWidget> FromMoveGroup(IWidget* move_group, const std::string& path) {
@@ -115,7 +107,7 @@ void TScenarioMosaicStartLevel::UpdateMove(TState&, int32_t) {
 
 void TScenarioMosaicStartLevel::SlideTip() {
   if (!GameTip) return;
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double rest = GetDoubleProperty(GameTip.get(), "init_y", TipStartTop);
   GameTip->SetAnchorTop(TipStartTop + (rest - TipStartTop) * p);
 }
@@ -179,7 +171,7 @@ void TScenarioMosaicEndLevel::EnterMove(TState&) {
 }
 
 void TScenarioMosaicEndLevel::UpdateMove(TState&, int32_t) {
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   if (MovesBoard() && MoveGroup) {
     MoveGroup->SetAnchorLeft(StartX + (EndX - StartX) * p);
     MoveGroup->SetAnchorTop(StartY + (EndY - StartY) * p);

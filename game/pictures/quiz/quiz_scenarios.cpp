@@ -6,6 +6,7 @@
 #include "core/params.h"
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -20,36 +21,12 @@ int32_t Round(double value) {
   return static_cast<int32_t>(std::nearbyint(value));
 }
 
-double Progress(int32_t time, int32_t wait) {
-  if (wait <= 0) return 1;
-  return std::min(static_cast<double>(time) / wait, 1.0);
-}
-
-double Lerp(double from, double to, double p) {
-  return from + (to - from) * p;
-}
-
-void Show(IWidget* widget, bool shown) {
-  if (widget) widget->SetVisible(shown);
-}
-
-Ref<IWidget> FromControl(IWidget* control, const char* path) {
-  return control ? control->FindWidget(path) : nullptr;
-}
-
 int32_t TopOf(IWidget* widget) {
   return widget ? Round(widget->GetAnchorTop()) : 0;
 }
 
 void SetTop(IWidget* widget, double top) {
   if (widget) widget->SetAnchorTop(top);
-}
-
-void ReportFinished(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
 }
 
 }  // namespace
@@ -94,15 +71,15 @@ void TScenarioQuizStartLevel::CopyTo(TNamedObject& target) const {
 
 void TScenarioQuizStartLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
-  FramePlaces = FromControl(control, "frame_places");
-  FrameIcons = FromControl(control, "frame_icons");
-  Show(FramePlaces.get(), false);
-  Show(FrameIcons.get(), false);
-  Show(FromControl(control, "places").get(), false);
-  Show(FromControl(control, "icons").get(), false);
-  GameTip = FromControl(control, "../game_tip");
+  FramePlaces = ChildAt(control, "frame_places");
+  FrameIcons = ChildAt(control, "frame_icons");
+  SetShown(FramePlaces.get(), false);
+  SetShown(FrameIcons.get(), false);
+  SetShown(ChildAt(control, "places").get(), false);
+  SetShown(ChildAt(control, "icons").get(), false);
+  GameTip = ChildAt(control, "../game_tip");
   GameTipTop = GameTip ? GameTip->GetAnchorTop() : 0;
-  ButtonSkip = FromControl(control, "../button_skip");
+  ButtonSkip = ChildAt(control, "../button_skip");
   ButtonSkipLeft = ButtonSkip ? ButtonSkip->GetAnchorLeft() : 0;
 }
 
@@ -112,31 +89,31 @@ void TScenarioQuizStartLevel::EnterMove(TState&) {
   PlacesY1 = GetWholeProperty(this, "places_y1", 0);
   PlacesX2 = GetWholeProperty(this, "places_x2", 0);
   PlacesY2 = GetWholeProperty(this, "places_y2", 0);
-  Show(FramePlaces.get(), true);
+  SetShown(FramePlaces.get(), true);
   IconsX1 = GetWholeProperty(this, "icons_x1", 0);
   IconsY1 = GetWholeProperty(this, "icons_y1", 0);
   IconsX2 = GetWholeProperty(this, "icons_x2", 0);
   IconsY2 = GetWholeProperty(this, "icons_y2", 0);
-  Show(FrameIcons.get(), true);
+  SetShown(FrameIcons.get(), true);
 }
 
 void TScenarioQuizStartLevel::UpdateMove(TState&, int32_t) {
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   if (FramePlaces) {
-    FramePlaces->SetAnchorLeft(Lerp(PlacesX1, PlacesX2, p));
-    FramePlaces->SetAnchorTop(Lerp(PlacesY1, PlacesY2, p));
+    FramePlaces->SetAnchorLeft(Slide(PlacesX1, PlacesX2, p));
+    FramePlaces->SetAnchorTop(Slide(PlacesY1, PlacesY2, p));
   }
   if (FrameIcons) {
-    FrameIcons->SetAnchorLeft(Lerp(IconsX1, IconsX2, p));
-    FrameIcons->SetAnchorTop(Lerp(IconsY1, IconsY2, p));
+    FrameIcons->SetAnchorLeft(Slide(IconsX1, IconsX2, p));
+    FrameIcons->SetAnchorTop(Slide(IconsY1, IconsY2, p));
   }
   if (GameTip) {
     GameTip->SetAnchorTop(
-        Lerp(GameTipTop, GetDoubleProperty(GameTip.get(), "init_y", GameTipTop), p));
+        Slide(GameTipTop, GetDoubleProperty(GameTip.get(), "init_y", GameTipTop), p));
   }
   if (ButtonSkip) {
     ButtonSkip->SetAnchorLeft(
-        Lerp(ButtonSkipLeft, GetDoubleProperty(ButtonSkip.get(), "init_x", ButtonSkipLeft), p));
+        Slide(ButtonSkipLeft, GetDoubleProperty(ButtonSkip.get(), "init_x", ButtonSkipLeft), p));
   }
 }
 
@@ -153,14 +130,14 @@ void TScenarioQuizStartLevel::EnterShowLevel(TState&) {
 
 void TScenarioQuizStartLevel::EnterExit(TState&) {
   IWidget* control = GetControlGame().get();
-  Show(FromControl(control, "places").get(), true);
-  Show(FromControl(control, "icons").get(), true);
-  if (Ref<IWidget> timer = FromControl(control, "timer")) {
+  SetShown(ChildAt(control, "places").get(), true);
+  SetShown(ChildAt(control, "icons").get(), true);
+  if (Ref<IWidget> timer = ChildAt(control, "timer")) {
     timer->SetAnchorTop(GetWholeProperty(this, "timer_y", 0));
     timer->SetVisible(true);
   }
   SetDead(true);
-  ReportFinished(control, GetName());
+  ReportScenarioFinished(control, GetName());
 }
 
 // ---- End of a level ----
@@ -205,12 +182,12 @@ void TScenarioQuizEndLevel::CopyTo(TNamedObject& target) const {
 
 void TScenarioQuizEndLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
-  FramePlaces = FromControl(control, "frame_places");
-  FrameIcons = FromControl(control, "frame_icons");
-  Places = FromControl(control, "places");
-  Icons = FromControl(control, "icons");
-  Timer = FromControl(control, "timer");
-  GameTip = FromControl(control, "../game_tip");
+  FramePlaces = ChildAt(control, "frame_places");
+  FrameIcons = ChildAt(control, "frame_icons");
+  Places = ChildAt(control, "places");
+  Icons = ChildAt(control, "icons");
+  Timer = ChildAt(control, "timer");
+  GameTip = ChildAt(control, "../game_tip");
 }
 
 void TScenarioQuizEndLevel::EnterMove(TState&) {
@@ -226,7 +203,7 @@ void TScenarioQuizEndLevel::EnterMove(TState&) {
 }
 
 void TScenarioQuizEndLevel::UpdateMove(TState&, int32_t) {
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   SetTop(Places.get(), PlacesTop + PlacesShift * p);
   SetTop(FramePlaces.get(), FramePlacesTop + PlacesShift * p);
   SetTop(Icons.get(), IconsTop + PlacesShift * p);
@@ -234,7 +211,7 @@ void TScenarioQuizEndLevel::UpdateMove(TState&, int32_t) {
   SetTop(FrameIcons.get(), FrameIconsTop + IconsShift * p);
   if (GameTip) {
     const double from = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
-    GameTip->SetAnchorTop(Lerp(from, GameTipTarget, p));
+    GameTip->SetAnchorTop(Slide(from, GameTipTarget, p));
   }
 }
 
@@ -281,7 +258,7 @@ void TScenarioQuizEndLevel::EnterZoom(TState&) {
 
 void TScenarioQuizEndLevel::EnterHide(TState&) {
   WaitFor(Round(GetWholeProperty(this, "duration", 0) / 2.0));
-  Show(Timer.get(), false);
+  SetShown(Timer.get(), false);
   PlacesTop = TopOf(Places.get());
   IconsTop = TopOf(Icons.get());
   FramePlacesTop = TopOf(FramePlaces.get());
@@ -289,7 +266,7 @@ void TScenarioQuizEndLevel::EnterHide(TState&) {
 }
 
 void TScenarioQuizEndLevel::UpdateHide(TState&, int32_t) {
-  const double p = Progress(GetTimeInState(), GetWaitTime());
+  const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   SetTop(Places.get(), PlacesTop + PlacesShift * p);
   SetTop(FramePlaces.get(), FramePlacesTop + PlacesShift * p);
   SetTop(Icons.get(), IconsTop + PlacesShift * p);
@@ -297,11 +274,11 @@ void TScenarioQuizEndLevel::UpdateHide(TState&, int32_t) {
 
 void TScenarioQuizEndLevel::EnterExit(TState&) {
   SetDead(true);
-  Show(FramePlaces.get(), false);
-  Show(FrameIcons.get(), false);
-  Show(Places.get(), false);
-  Show(Icons.get(), false);
-  ReportFinished(GetControlGame().get(), GetName());
+  SetShown(FramePlaces.get(), false);
+  SetShown(FrameIcons.get(), false);
+  SetShown(Places.get(), false);
+  SetShown(Icons.get(), false);
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include "core/params.h"
 #include "game/map/game_commands.h"
 #include "game/map/widget_values.h"
+#include "game/pictures/frame/scenario_steps.h"
 
 namespace zk {
 
@@ -16,17 +17,6 @@ constexpr double kPanelOutY = 600;
 constexpr double kHintOutX = 800;
 // The reveal of the level's name is given half as long again as it takes.
 constexpr float kNameWaitFactor = 1.5f;
-
-double Lerp(double from, double to, double p) {
-  return from + (to - from) * p;
-}
-
-void Report(IWidget* control, const std::string& name) {
-  if (!control) return;
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("scenario_to_finalize", Variant(name));
-  control->OnCommand(cmdScenarioFinished, params.get());
-}
 
 }  // namespace
 
@@ -62,10 +52,10 @@ double TRestoreSlideScenario::Progress() {
 void TRestoreSlideScenario::SlideOut(double p) {
   // Missing widgets are a fault of the data; they are passed over rather than crash the game.
   auto vertical = [p](IWidget* widget, double out) {
-    if (widget) widget->SetAnchorTop(Lerp(GetDoubleProperty(widget, "init_y", 0), out, p));
+    if (widget) widget->SetAnchorTop(Slide(GetDoubleProperty(widget, "init_y", 0), out, p));
   };
   auto horizontal = [p](IWidget* widget, double out) {
-    if (widget) widget->SetAnchorLeft(Lerp(GetDoubleProperty(widget, "init_x", 0), out, p));
+    if (widget) widget->SetAnchorLeft(Slide(GetDoubleProperty(widget, "init_x", 0), out, p));
   };
   vertical(PictureArea.get(), PictureArea ? -static_cast<double>(PictureArea->GetHeight()) : 0);
   vertical(Panel.get(), kPanelOutY);
@@ -116,7 +106,7 @@ void TScenarioRestoreStartLevel::EnterShowLevel(TState&) {
 
 void TScenarioRestoreStartLevel::EnterExit(TState&) {
   SetDead(true);
-  Report(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
 }
 
 // ---- End of a level ----
@@ -145,7 +135,7 @@ void TScenarioRestoreEndLevel::UpdateEndLevel(TState&, int32_t) {
 }
 
 void TScenarioRestoreEndLevel::EnterExit(TState&) {
-  Report(GetControlGame().get(), GetName());
+  ReportScenarioFinished(GetControlGame().get(), GetName());
   SetDead(true);
 }
 
