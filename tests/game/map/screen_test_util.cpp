@@ -76,9 +76,11 @@ std::vector<std::string> TStackGame::StackNames() const {
   return names;
 }
 
-void TStackGame::Frames(int32_t ms) {
-  for (int32_t t = 0; t < ms; t += 10) {
-    if (Ref<IGameScreenSlave> top = Top()) top->UpdateScreen(10);
+void TStackGame::RunFrames(int count, int32_t dt) {
+  for (int i = 0; i < count; ++i) {
+    Ref<IGameScreenSlave> top = Top();
+    if (!top) return;
+    top->UpdateScreen(dt);
     for (const Ref<IGameScreenSlave>& s : stack) s->PrepareDrawScreen();
   }
 }

@@ -35,7 +35,11 @@ class TStackGame : public TRecordingScreenOwner {
   std::vector<std::string> StackNames() const;
   // Frames of 10 ms for the top screen until Ms have passed, each followed by the draw
   // preparation of every screen in the stack.
-  void Frames(int32_t ms);
+  void Frames(int32_t ms) { RunFrames((ms + 9) / 10, 10); }
+  // Count frames of Dt ms for the top screen (fewer when the stack empties), each followed by
+  // the draw preparation of every screen in the stack: groups update their children while they
+  // were visible at the last preparation.
+  void RunFrames(int count, int32_t dt);
   // A left click at a point of the top screen: press and release.
   void Click(int32_t x, int32_t y);
   // A left click at the centre of the top screen's widget at Path, whose owners up to the
@@ -54,6 +58,7 @@ class GameScreenTestBase : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  void Frames(int count, int32_t dt = 10) { game->RunFrames(count, dt); }
 
   Ref<TStackGame> game;
 };

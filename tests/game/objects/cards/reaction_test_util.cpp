@@ -122,15 +122,6 @@ void ReactionTest::StartLevel(int32_t level) {
   ASSERT_TRUE(game->ShowGameScreen("GS_GameReaction", params.get()));
 }
 
-void ReactionTest::Frames(int count, int32_t dt) {
-  for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> top = game->Top();
-    if (!top) return;
-    top->UpdateScreen(dt);
-    for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-  }
-}
-
 void ReactionTest::PlayFromStart() {
   for (int i = 0; i < 200 && control->GetPhase() != TReactionGameState::gs_Playing; ++i) {
     Frames(1);

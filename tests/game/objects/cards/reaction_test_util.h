@@ -35,7 +35,6 @@ class ReactionTest : public GameScreenTestBase {
 
   void LoadScreen(const TReactionScreenMarkup& markup = {});
   void StartLevel(int32_t level);
-  void Frames(int count, int32_t dt = 10);
   // Frames until the board is live; the help screen is closed again.
   void PlayFromStart();
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }

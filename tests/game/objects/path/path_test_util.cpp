@@ -118,15 +118,6 @@ void PathTest::StartLevel(int32_t level, const std::string& screen_name) {
   ASSERT_TRUE(game->ShowGameScreen(screen_name, params.get()));
 }
 
-void PathTest::Frames(int count, int32_t dt) {
-  for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> top = game->Top();
-    if (!top) return;
-    top->UpdateScreen(dt);
-    for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-  }
-}
-
 void PathTest::PlayFromStart() {
   for (int i = 0; i < 200 && control->GetState() != TPathGameState::gs_Playing; ++i) Frames(1);
   ASSERT_EQ(control->GetState(), TPathGameState::gs_Playing);

@@ -45,7 +45,6 @@ class PathTest : public GameScreenTestBase {
   // Adds the screen "GS_GamePath" to the game; once per test (later calls keep it).
   void LoadScreen(const TPathScreenMarkup& markup = {});
   void StartLevel(int32_t level, const std::string& screen = "GS_GamePath");
-  void Frames(int count, int32_t dt = 10);
   // Frames until the control plays; the help screen is closed again.
   void PlayFromStart();
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }

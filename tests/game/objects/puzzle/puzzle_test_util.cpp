@@ -103,15 +103,6 @@ void PuzzleTest::StartLevel(int32_t level) {
   ASSERT_TRUE(game->ShowGameScreen("GS_GamePuzzle", params.get()));
 }
 
-void PuzzleTest::Frames(int count, int32_t dt) {
-  for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> top = game->Top();
-    if (!top) return;
-    top->UpdateScreen(dt);
-    for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-  }
-}
-
 void PuzzleTest::PlayFromStart() {
   for (int i = 0; i < 200 && control->GetState() != TPuzzleGameState::gs_Playing; ++i) Frames(1);
   ASSERT_EQ(control->GetState(), TPuzzleGameState::gs_Playing);

@@ -38,7 +38,6 @@ class PuzzleTest : public GameScreenTestBase {
 
   void LoadScreen(const TPuzzleScreenMarkup& markup = {});
   void StartLevel(int32_t level);
-  void Frames(int count, int32_t dt = 10);
   // Frames until the control plays; the help screen is closed again.
   void PlayFromStart();
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }

@@ -121,15 +121,6 @@ void SatchelTest::StartLevel(int32_t level) {
   ASSERT_TRUE(game->ShowGameScreen("GS_GameSatchel", params.get()));
 }
 
-void SatchelTest::Frames(int count, int32_t dt) {
-  for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> top = game->Top();
-    if (!top) return;
-    top->UpdateScreen(dt);
-    for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-  }
-}
-
 void SatchelTest::PlayFromStart() {
   for (int i = 0; i < 200 && control->GetState() != TSatchelGameState::gs_Playing; ++i) Frames(1);
   ASSERT_EQ(control->GetState(), TSatchelGameState::gs_Playing);

@@ -33,7 +33,6 @@ class SatchelTest : public GameScreenTestBase {
 
   void LoadScreen(const TSatchelScreenMarkup& markup = {});
   void StartLevel(int32_t level);
-  void Frames(int count, int32_t dt = 10);
   // Frames until the control plays; the help screen is closed again.
   void PlayFromStart();
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }

@@ -121,15 +121,6 @@ void TreeTest::StartLevel(int32_t level) {
   ASSERT_TRUE(game->ShowGameScreen("GS_GameTree", params.get()));
 }
 
-void TreeTest::Frames(int count, int32_t dt) {
-  for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> top = game->Top();
-    if (!top) return;
-    top->UpdateScreen(dt);
-    for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-  }
-}
-
 void TreeTest::PlayFromStart() {
   for (int i = 0; i < 200 && control->GetState() != TTreeGameState::gs_Playing; ++i) Frames(1);
   ASSERT_EQ(control->GetState(), TTreeGameState::gs_Playing);

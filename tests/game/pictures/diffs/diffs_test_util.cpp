@@ -116,15 +116,6 @@ void DiffsTest::StartLevel(int32_t level) {
   ASSERT_TRUE(game->ShowGameScreen("GS_GameDiffs", params.get()));
 }
 
-void DiffsTest::Frames(int count, int32_t dt) {
-  for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> top = game->Top();
-    if (!top) return;
-    top->UpdateScreen(dt);
-    for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-  }
-}
-
 void DiffsTest::PlayFromStart() {
   for (int i = 0; i < 200 && control->GetState() != TMiniGameState::gs_Playing; ++i) Frames(1);
   ASSERT_EQ(control->GetState(), TMiniGameState::gs_Playing);

@@ -33,7 +33,6 @@ class DiffsTest : public GameScreenTestBase {
   // Shows "GS_GameDiffs" for the level.
   void StartLevel(int32_t level);
   // Frames of the top screen: update by Dt, then the draw preparation of the stack.
-  void Frames(int count, int32_t dt = 10);
   // Runs frames until the control plays (at most 2 s); the help screen is closed again.
   void PlayFromStart();
   // A press and release at a point of the screen, the pointer moved there first.

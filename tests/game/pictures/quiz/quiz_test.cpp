@@ -105,14 +105,6 @@ class QuizTest : public GameScreenTestBase {
     params->SetValue("replay", Variant("no"));
     ASSERT_TRUE(game->ShowGameScreen("GS_GameQuiz", params.get()));
   }
-  void Frames(int count, int32_t dt = 10) {
-    for (int i = 0; i < count; ++i) {
-      Ref<IGameScreenSlave> top = game->Top();
-      if (!top) return;
-      top->UpdateScreen(dt);
-      for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-    }
-  }
   void Play(int32_t level) {
     StartLevel(level);
     for (int i = 0; i < 100 && control->GetState() != TQuizGameState::gs_Playing; ++i) Frames(1);

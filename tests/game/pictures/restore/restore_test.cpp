@@ -100,14 +100,6 @@ class RestoreTest : public GameScreenTestBase {
     params->SetValue("title", Variant("europe"));
     ASSERT_TRUE(game->ShowGameScreen("GS_GameRestore", params.get()));
   }
-  void Frames(int count, int32_t dt = 10) {
-    for (int i = 0; i < count; ++i) {
-      Ref<IGameScreenSlave> top = game->Top();
-      if (!top) return;
-      top->UpdateScreen(dt);
-      for (const Ref<IGameScreenSlave>& s : game->stack) s->PrepareDrawScreen();
-    }
-  }
   void ToPlay() {
     for (int i = 0; i < 100 && control->GetState() != TRestoreGameState::gs_Playing; ++i) Frames(1);
     ASSERT_EQ(control->GetState(), TRestoreGameState::gs_Playing);
