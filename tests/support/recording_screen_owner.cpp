@@ -22,6 +22,19 @@ std::vector<std::string> TRecordingScreenOwner::ShownNames() const {
   return names;
 }
 
+int TRecordingScreenOwner::ShowCount(const std::string& name) const {
+  int count = 0;
+  for (const TCall& call : shown) count += call.name == name;
+  return count;
+}
+
+Ref<IParamCollection> TRecordingScreenOwner::LastShownParams(const std::string& name) const {
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    if (it->name == name) return it->params;
+  }
+  return nullptr;
+}
+
 void TRecordingScreenOwner::RecordShow(const std::string& name, IParamCollection* show_params) {
   shown.push_back({name, CopyParams(show_params), nullptr});
   log.push_back("show " + name + (show_params ? " with parameters" : ""));

@@ -59,6 +59,10 @@ class TRecordingScreenOwner : public TAbstractObject, public virtual IGameScreen
 
   // The names shown so far, in order.
   std::vector<std::string> ShownNames() const;
+  // How often the screen Name was shown.
+  int ShowCount(const std::string& name) const;
+  // The parameters the screen Name was shown with last; null when it was not shown.
+  Ref<IParamCollection> LastShownParams(const std::string& name) const;
 
   Ref<TRecordingEngine> engine;
   Ref<IParamCollection> params = CreateParamCollection();

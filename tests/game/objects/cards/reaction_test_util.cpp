@@ -149,17 +149,4 @@ void ReactionTest::ShowFace(int32_t index) {
   card->Update(100);
 }
 
-int ReactionTest::StatShows() const {
-  int count = 0;
-  for (const auto& call : game->shown) count += call.name == "GS_StatReaction";
-  return count;
-}
-
-Ref<IParamCollection> ReactionTest::Results() const {
-  for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-    if (it->name == "GS_StatReaction") return it->params;
-  }
-  return nullptr;
-}
-
 }  // namespace zk::test::cards

@@ -43,8 +43,8 @@ class ReactionTest : public GameScreenTestBase {
   void ClickCard(int32_t index);
   // Turns the card at Index face up and lets the turn end, as an opening would.
   void ShowFace(int32_t index);
-  int StatShows() const;
-  Ref<IParamCollection> Results() const;
+  int StatShows() const { return game->ShowCount("GS_StatReaction"); }
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatReaction"); }
 
   Ref<IGameScreenSlave> screen;
   Ref<TControlCardHits> control;

@@ -153,17 +153,4 @@ int PathTest::Count(const std::string& sound) const {
   return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
 }
 
-int PathTest::StatShows() const {
-  int count = 0;
-  for (const auto& call : game->shown) count += call.name == "GS_StatMosaic";
-  return count;
-}
-
-Ref<IParamCollection> PathTest::Results() const {
-  for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-    if (it->name == "GS_StatMosaic") return it->params;
-  }
-  return nullptr;
-}
-
 }  // namespace zk::test::path

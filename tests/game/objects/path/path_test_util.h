@@ -56,8 +56,8 @@ class PathTest : public GameScreenTestBase {
   // Clicks the piece until it stands at Angle.
   void TurnTo(int32_t row, int32_t col, int32_t angle);
   int Count(const std::string& sound) const;
-  int StatShows() const;
-  Ref<IParamCollection> Results() const;
+  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
 
   Ref<IGameScreenSlave> screen;
   Ref<TZimbrokControlGamePath> control;

@@ -147,19 +147,6 @@ void PuzzleTest::GlideArrives(const std::string& name) {
   control->OnCommand(cmdScenarioFinished, params.get());
 }
 
-int PuzzleTest::StatShows() const {
-  int count = 0;
-  for (const auto& call : game->shown) count += call.name == "GS_StatMosaic";
-  return count;
-}
-
-Ref<IParamCollection> PuzzleTest::Results() const {
-  for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-    if (it->name == "GS_StatMosaic") return it->params;
-  }
-  return nullptr;
-}
-
 int PuzzleTest::Sounds(const std::string& name) const {
   const auto& sounds = game->engine->sounds;
   return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));

@@ -51,8 +51,8 @@ class PuzzleTest : public GameScreenTestBase {
   void PressOn(const std::string& name);
   // The glide of piece Name tells the control it has arrived.
   void GlideArrives(const std::string& name);
-  int StatShows() const;
-  Ref<IParamCollection> Results() const;
+  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
   int Sounds(const std::string& name) const;
 
   Ref<IGameScreenSlave> screen;

@@ -169,17 +169,4 @@ bool SatchelTest::Occupied(int32_t row, int32_t col) const {
   return control->GetCells().at(row).at(col).occupied != 0;
 }
 
-int SatchelTest::StatShows() const {
-  int count = 0;
-  for (const auto& call : game->shown) count += call.name == "GS_StatMosaic";
-  return count;
-}
-
-Ref<IParamCollection> SatchelTest::Results() const {
-  for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-    if (it->name == "GS_StatMosaic") return it->params;
-  }
-  return nullptr;
-}
-
 }  // namespace zk::test::satchel

@@ -45,8 +45,8 @@ class SatchelTest : public GameScreenTestBase {
   // Frames until no glide runs.
   void SettleGlides();
   bool Occupied(int32_t row, int32_t col) const;
-  int StatShows() const;
-  Ref<IParamCollection> Results() const;
+  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
 
   Ref<IGameScreenSlave> screen;
   Ref<TZimbrokControlGameSatchel> control;

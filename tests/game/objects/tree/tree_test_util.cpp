@@ -143,17 +143,4 @@ std::string TreeTest::LeafValue(const std::string& name, const char* property) {
   return leaf ? leaf->GetProperty(property).ToString() : "(no leaf)";
 }
 
-int TreeTest::StatShows() const {
-  int count = 0;
-  for (const auto& call : game->shown) count += call.name == "GS_StatMosaic";
-  return count;
-}
-
-Ref<IParamCollection> TreeTest::Results() const {
-  for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-    if (it->name == "GS_StatMosaic") return it->params;
-  }
-  return nullptr;
-}
-
 }  // namespace zk::test::tree

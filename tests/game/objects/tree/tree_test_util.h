@@ -41,8 +41,8 @@ class TreeTest : public GameScreenTestBase {
   // A click at the middle of the leaf of that name, where it stands now.
   void ClickLeaf(const std::string& name);
   std::string LeafValue(const std::string& name, const char* property);
-  int StatShows() const;
-  Ref<IParamCollection> Results() const;
+  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
 
   Ref<IGameScreenSlave> screen;
   Ref<TZimbrokControlGameTree> control;

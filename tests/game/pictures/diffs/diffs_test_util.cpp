@@ -126,17 +126,4 @@ Ref<IWidget> DiffsTest::Patches(int picture) {
   return control->FindWidget(picture == 1 ? "group1/diffs" : "group2/diffs");
 }
 
-Ref<IParamCollection> DiffsTest::Results() const {
-  for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-    if (it->name == "GS_StatDiffs") return it->params;
-  }
-  return nullptr;
-}
-
-int DiffsTest::StatShows() const {
-  int count = 0;
-  for (const auto& call : game->shown) count += call.name == "GS_StatDiffs";
-  return count;
-}
-
 }  // namespace zk::test::diffs

@@ -40,8 +40,8 @@ class DiffsTest : public GameScreenTestBase {
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
   Ref<IWidget> Patches(int picture);
   // The results the statistics screen was shown with; null when it was not.
-  Ref<IParamCollection> Results() const;
-  int StatShows() const;
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatDiffs"); }
+  int StatShows() const { return game->ShowCount("GS_StatDiffs"); }
 
   Ref<IGameScreenSlave> screen;
   Ref<TZimbrokControlGameDiffs> control;

@@ -68,17 +68,8 @@ class GameControlTest : public FrameTest {
 
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
   Ref<IWidgetCollection> Scenarios() { return control->FindWidget("scenario_group")->GetWidgets(); }
-  int Reports(const std::string& stat = "GS_StatDiffs") const {
-    int count = 0;
-    for (const auto& record : game->shown) count += record.name == stat;
-    return count;
-  }
-  Ref<IParamCollection> LastReport() const {
-    for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-      if (it->name == "GS_StatDiffs") return it->params;
-    }
-    return nullptr;
-  }
+  int Reports(const std::string& stat = "GS_StatDiffs") const { return game->ShowCount(stat); }
+  Ref<IParamCollection> LastReport() const { return game->LastShownParams("GS_StatDiffs"); }
 
   Ref<IGameScreenSlave> screen;
   Ref<TTestGameControl> control;

@@ -172,10 +172,4 @@ Ref<IParamCollection> MosaicTest::LastShown(const std::string& name) const {
   return nullptr;
 }
 
-int MosaicTest::Shows(const std::string& name) const {
-  int count = 0;
-  for (const auto& call : game->shown) count += call.name == name;
-  return count;
-}
-
 }  // namespace zk::test::mosaic

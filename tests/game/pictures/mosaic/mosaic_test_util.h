@@ -48,7 +48,7 @@ class MosaicTest : public GameScreenTestBase {
   int Solve(TZimbrokGameScreenGameMosaic* screen);
   // The parameters of the last show of Name; null when none.
   Ref<IParamCollection> LastShown(const std::string& name) const;
-  int Shows(const std::string& name) const;
+  int Shows(const std::string& name) const { return game->ShowCount(name); }
 };
 
 int32_t Number(IWidget* widget, const std::string& name);

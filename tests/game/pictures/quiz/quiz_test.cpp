@@ -135,17 +135,8 @@ class QuizTest : public GameScreenTestBase {
   }
   Ref<IWidget> Timer() { return control->FindWidget("timer"); }
   Ref<IWidget> Scenarios() { return control->FindWidget("scenario_group"); }
-  int StatShows() const {
-    int count = 0;
-    for (const auto& call : game->shown) count += call.name == "GS_StatQuiz";
-    return count;
-  }
-  Ref<IParamCollection> Results() const {
-    for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-      if (it->name == "GS_StatQuiz") return it->params;
-    }
-    return nullptr;
-  }
+  int StatShows() const { return game->ShowCount("GS_StatQuiz"); }
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatQuiz"); }
 
   Ref<IGameScreenSlave> screen;
   Ref<TZimbrokControlGameQuiz> control;

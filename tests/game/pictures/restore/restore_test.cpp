@@ -124,17 +124,8 @@ class RestoreTest : public GameScreenTestBase {
   Ref<IWidget> Scenario(const std::string& name) {
     return control->FindWidget("scenario_group")->GetWidgets()->GetWidgetByName(name);
   }
-  int StatShows() const {
-    int count = 0;
-    for (const auto& call : game->shown) count += call.name == "GS_StatDiffs";
-    return count;
-  }
-  Ref<IParamCollection> Results() const {
-    for (auto it = game->shown.rbegin(); it != game->shown.rend(); ++it) {
-      if (it->name == "GS_StatDiffs") return it->params;
-    }
-    return nullptr;
-  }
+  int StatShows() const { return game->ShowCount("GS_StatDiffs"); }
+  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatDiffs"); }
   // Frames until the final picture has come and "button_close" shows.
   void ToCloseButton() {
     for (int i = 0; i < 400 && !Window("button_close")->GetVisible(); ++i) Frames(1);
