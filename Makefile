@@ -20,18 +20,23 @@ endif
 deps:
 	@bash scripts/install-deps.sh
 
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target
-# briefly, then runs every test (CTest's summary is the last thing printed).
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer, whose libraries carry the
+# fuzzer's coverage too: the test programs and the libFuzzer targets link the same objects. Runs
+# each fuzz target briefly, then every test (CTest's summary is the last thing printed).
+TEST_CONFIGURE = cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug \
+	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+	-DZK_SANITIZE=ON -DZK_BUILD_FUZZ=ON -DZK_BUILD_TESTS=ON
 test: deps
-	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
+	$(TEST_CONFIGURE)
 	cmake --build $(BUILD_TEST) -j $(JOBS)
-	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TEST_SECONDS)
+	BUILD_FUZZ=$(BUILD_TEST) FUZZ_PREBUILT=1 JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_TEST_SECONDS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
 
 # The screen gallery: every screen of the sample game drawn on the headless platform into
 # $(BUILD_TEST)/gallery/<screen>.png, and checked (the gallery test of the play tests).
 gallery: deps
-	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DZK_SANITIZE=ON -DZK_BUILD_TESTS=ON
+	$(TEST_CONFIGURE)
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target play_tests zimbrok_data
 	GTEST_FILTER='GalleryTest.*' ctest --test-dir $(BUILD_TEST) -R '^play_tests_' --output-on-failure
 	@echo "pictures in $(BUILD_TEST)/gallery/"

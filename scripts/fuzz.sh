@@ -21,10 +21,14 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 0
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DZK_BUILD_TESTS=OFF -DZK_BUILD_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+# FUZZ_PREBUILT=1: the targets were built already, in the test build that `make test` made.
+if [ "${FUZZ_PREBUILT:-0}" != 1 ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DZK_BUILD_TESTS=OFF -DZK_BUILD_FUZZ=ON >/dev/null
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+fi
 
 mkdir -p "$build/artifacts"
 for target in "${targets[@]}"; do
