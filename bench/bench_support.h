@@ -46,6 +46,22 @@ inline void Fail(const std::string& what) {
   ++FailureCount();
 }
 
+// Whether a figure has to reach its goal from below (a ratio of speed) or stay under it (a time).
+enum class EGoal { AtLeast, AtMost };
+
+// Prints a figure beside its goal and whether it was met; a missed goal, or a figure that was not
+// measured (negative or not a number), counts as a failure of the program.
+inline bool CheckGoal(const std::string& what, double figure, const char* unit, EGoal kind,
+                      double goal) {
+  const bool measured = figure >= 0;  // false for NaN too
+  const bool met = measured && (kind == EGoal::AtLeast ? figure >= goal : figure <= goal);
+  std::printf("%-44s %10.4f %-6s goal %s %.4f: %s\n", what.c_str(), measured ? figure : -1.0,
+              unit, kind == EGoal::AtLeast ? "at least" : "at most", goal,
+              !measured ? "NOT MEASURED" : met ? "met" : "MISSED");
+  if (!met) Fail(what + (measured ? ": goal missed" : ": nothing measured"));
+  return met;
+}
+
 // Console output, plus: every error a benchmark reports counts as a failure, and the median of
 // each counter over the repetitions is kept for the program's own tables.
 class TCheckingReporter : public benchmark::ConsoleReporter {
