@@ -5,9 +5,9 @@
 
 #include "core/named_object.h"
 #include "core/random.h"
-#include "game/map/game_commands.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "game/nonogram/grid_defs.h"
 #include "shell/player/player_intf.h"
 #include "widgets/cursor.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "game/nonogram/grid_defs.h"
 #include "game/nonogram/nonogram_board.h"
 #include "shell/controls/control_widget.h"

@@ -4,9 +4,9 @@
 
 #include "core/named_object.h"
 #include "core/param_text.h"
-#include "game/map/game_commands.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "game/nonogram/grid_defs.h"
 #include "widgets/widget.h"
 

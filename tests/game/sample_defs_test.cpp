@@ -9,10 +9,10 @@
 
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
-#include "game/map/game_settings.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "game/map/property_values.h"
+#include "game/common/game_settings.h"
+#include "game/common/level_defs.h"
+#include "game/common/map_part_defs.h"
+#include "game/common/property_values.h"
 #include "game/nonogram/grid_defs.h"
 #include "support/image_files.h"
 

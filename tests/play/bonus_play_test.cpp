@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "play/bonus_player.h"
 #include "play/bonus_probe.h"
 #include "play/play_fixture.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
+#include "game/common/widget_values.h"
 #include "game/map/map_progress.h"
-#include "game/map/widget_values.h"
-#include "play/nonogram_probe.h"
 #include "play/nonogram_player.h"
+#include "play/nonogram_probe.h"
 #include "play/play_fixture.h"
 #include "shell/game_screen.h"
 #include "shell/player/player_intf.h"

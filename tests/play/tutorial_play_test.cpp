@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "support/png_file.h"

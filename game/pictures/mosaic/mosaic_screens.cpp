@@ -6,9 +6,9 @@
 
 #include "core/param_text.h"
 #include "core/random.h"
-#include "game/map/game_commands.h"
-#include "game/map/widget_values.h"
-#include "game/pictures/frame/game_control.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
+#include "game/minigame/game_control.h"
 #include "shell/player/player_intf.h"
 
 namespace zk {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/params.h"
-#include "game/pictures/frame/game_screens.h"
+#include "game/minigame/game_screens.h"
 #include "widgets/widget.h"
 
 namespace zk {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/grid_defs.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "shell/player/high_scores.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "widgets/widget_factory.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/languages.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "support/registered_classes.h"
 
