@@ -9,15 +9,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/params.h"
+#include "engine/platform/platform_utils.h"
 #include "game/map/widget_values.h"
 #include "play/bonus_player.h"
 #include "play/bonus_probe.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
+#include "support/found.h"
 #include "support/png_file.h"
+#include "support/text_check.h"
+#include "widgets/text_widget.h"
 
 namespace zk {
 namespace {
@@ -99,10 +104,14 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   ASSERT_EQ(Top(), "GS_HighScores");
   ExpectDrawn("GS_HighScores");
   IWindow* menu = TopScreen()->GetWindow();
-  EXPECT_TRUE(menu->FindWidget("level_buttons/north_america/enabled_image")->GetVisible());
-  EXPECT_FALSE(menu->FindWidget("level_buttons/north_america/disabled_image")->GetVisible());
-  EXPECT_FALSE(menu->FindWidget("level_buttons/australia/enabled_image")->GetVisible());
-  EXPECT_TRUE(menu->FindWidget("level_buttons/australia/disabled_image")->GetVisible());
+  EXPECT_TRUE(
+      test::Found(menu->FindWidget("level_buttons/north_america/enabled_image"))->GetVisible());
+  EXPECT_FALSE(
+      test::Found(menu->FindWidget("level_buttons/north_america/disabled_image"))->GetVisible());
+  EXPECT_FALSE(
+      test::Found(menu->FindWidget("level_buttons/australia/enabled_image"))->GetVisible());
+  EXPECT_TRUE(
+      test::Found(menu->FindWidget("level_buttons/australia/disabled_image"))->GetVisible());
   EXPECT_EQ(GridLines(test::Bright), (std::vector<int>{0, 0, 0}));
 
   // A won game: three rounds, an error, a hint, combos broken by pauses of play.
@@ -139,7 +148,7 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   EXPECT_EQ(Text("levelHintsBonus"), "0");
   EXPECT_EQ(Text("levelTimeBonus"), "+ " + std::to_string(time_bonus) + " points");
   EXPECT_EQ(Text("levelTotalPoints"), std::to_string(total));
-  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("award_record")->GetVisible());
+  EXPECT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget("award_record"))->GetVisible());
 
   // The score list: a name is asked for, the list cannot be reached, closing goes back.
   ClickWidget("button_submit");

@@ -16,6 +16,7 @@
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 #include "support/png_file.h"
 
 namespace zk {
@@ -206,7 +207,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   SaveFrame("map_part");
   ExpectDrawn("GS_MapPart");
   EXPECT_TRUE(PixelIs(170, 160, kCurrentMarker)) << PixelText(170, 160);
-  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("button_play")->GetVisible());
+  EXPECT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget("button_play"))->GetVisible());
 
   // Level 1 (a nonogram) is played and won with every award; the next level follows at once
   // and is won with one mistake, which costs it the award for no errors.

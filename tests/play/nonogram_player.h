@@ -12,6 +12,7 @@
 #include "game/map/widget_values.h"
 #include "play/nonogram_probe.h"
 #include "play/play_fixture.h"
+#include "support/found.h"
 
 namespace zk::test {
 
@@ -38,9 +39,9 @@ class NonogramPlayer : public PlayTest {
     EXPECT_TRUE(defs);
     std::vector<std::string> rows;
     if (!defs) return rows;
-    Ref<ILevelDef> def = defs->GetLevelDefByNumber(level);
+    Ref<ILevelDef> def = test::Found(defs->GetLevelDefByNumber(level));
     for (int r = 0; r < def->GetRows()->GetCount(); ++r)
-      rows.push_back(def->GetRows()->GetRow(Variant(std::to_string(r)))->GetCells());
+      rows.push_back(test::Found(def->GetRows()->GetRow(Variant(std::to_string(r))))->GetCells());
     return rows;
   }
 

@@ -27,6 +27,7 @@
 #include "support/scoped_env.h"
 #include "support/screen_check.h"
 #include "support/temp_dir.h"
+#include "support/text_check.h"
 
 namespace zk::test {
 

@@ -8,6 +8,7 @@
 #include "core/object.h"
 #include "core/storage_text.h"
 #include "engine/surface.h"
+#include "support/text_check.h"
 #include "widgets/image_widget.h"
 #include "widgets/text_widget.h"
 #include "widgets/widget.h"

@@ -11,6 +11,7 @@
 #include "game/nonogram/grid_defs.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "shell/player/high_scores.h"
+#include "support/found.h"
 #include "support/registered_classes.h"
 
 namespace zk::test {
@@ -42,7 +43,7 @@ class ControlGameBonusTest : public ::testing::Test {
     screen->game->params->SetValue("grid_defs", Variant(Ref<IGridDefCollection>(grids)));
     Ref<IParamCollection> tools = CreateParamCollection();
     tools->SetValue("tools_state", Variant("nonactive"));
-    screen->FindWidget("control_tools")->OnCommand(cmdToolsState, tools.get());
+    test::Found(screen->FindWidget("control_tools"))->OnCommand(cmdToolsState, tools.get());
   }
   void TearDown() override {
     screen.reset();
@@ -104,7 +105,7 @@ class ControlGameBonusTest : public ::testing::Test {
   Texts Flying() {
     Texts texts;
     Ref<IWidgetCollection> group =
-        screen->FindWidget("control_game_nonogram/scenario_group")->GetWidgets();
+        test::Found(screen->FindWidget("control_game_nonogram/scenario_group")->GetWidgets());
     for (int i = 0; i < group->GetCount(); ++i) {
       Ref<IWidget> w = group->GetWidgetByIndex(i);
       if (w->GetName().rfind("fly", 0) == 0) texts.push_back(w->GetProperty("text").ToString());
@@ -190,7 +191,9 @@ TEST_F(ControlGameBonusTest, CellsEarnComboAwardsAndErrorsCostPointsDownToZero) 
     }
     EXPECT_EQ(Flying(), c.flying);
     EXPECT_EQ(Control()->GetPoints(), c.points);
-    EXPECT_EQ(screen->FindWidget("control_game_nonogram/points")->GetProperty("value").ToInt(),
+    EXPECT_EQ(test::Found(screen->FindWidget("control_game_nonogram/points"))
+                  ->GetProperty("value")
+                  .ToInt(),
               c.points);
     EXPECT_EQ(Control()->GetState(), TZimbrokControlGameBonus::kStatePlaying);
   }
@@ -339,7 +342,8 @@ TEST_F(ControlGameBonusTest, RoundsAreDrawnWithoutRepeatsAndTitledByTheirPlace) 
     EXPECT_EQ(played.size(), 3u);
     EXPECT_EQ(Control()->GetRoundPool()->GetCount(), 2);
     for (int i = 0; i < 2; ++i)
-      EXPECT_FALSE(played.count(Control()->GetRoundPool()->GetLevelDef(Variant(i))->GetName()));
+      EXPECT_FALSE(
+          played.count(test::Found(Control()->GetRoundPool()->GetLevelDef(Variant(i)))->GetName()));
     LastEvent(evLevelCompleted);
   }
 }
@@ -360,7 +364,7 @@ TEST_F(ControlGameBonusTest, FewerBoardsThanRoundsEndTheLevelAsLost) {
 
 TEST_F(ControlGameBonusTest, OneHintPerLevelAndARestartBeginsAgain) {
   UseBoards("north_america", {kBoard, kBoard, kBoard});
-  Ref<IWidget> hint = screen->FindWidget("control_game_nonogram/button_hint");
+  Ref<IWidget> hint = test::Found(screen->FindWidget("control_game_nonogram/button_hint"));
   Start(3);
   EXPECT_TRUE(hint->GetEnabled());
   Begin();
@@ -384,7 +388,9 @@ TEST_F(ControlGameBonusTest, OneHintPerLevelAndARestartBeginsAgain) {
   EXPECT_EQ(Control()->GetRoundPool()->GetCount(), 2);
   EXPECT_EQ(Flying(), Texts{});
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameBonus::kStateStarting);
-  EXPECT_EQ(screen->FindWidget("control_game_nonogram/errors")->GetProperty("error_pos").ToString(),
+  EXPECT_EQ(test::Found(screen->FindWidget("control_game_nonogram/errors"))
+                ->GetProperty("error_pos")
+                .ToString(),
             "3");
 }
 
