@@ -237,6 +237,44 @@ TEST_F(ControlGameBonusTest, AWonLevelAddsRoundsNoHintAwardAndSecondsLeft) {
   EXPECT_EQ(Flying().back(), "+ 1000");
 }
 
+// The click that solves a round draws the next board at once (the window has no end-round
+// scenario). The two boards differ in their last cell, so the new board's cell under that click
+// is always of the other kind: the claim counts for the old board only.
+TEST_F(ControlGameBonusTest, TheClickThatSolvesARoundClaimsNothingOnTheNextBoard) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    SeedRandom(seed);
+    screen->events.clear();
+    UseBoards("north_america", {"11111100", "11111101"});
+    Start(2, "3", 90);
+    Begin();
+    screen->Run(BonusComboWindow);  // the combo of the seed before runs out
+    const int32_t first_last = Control()->GetSolution(0, 7);
+    Solve();  // 540 for the cells, 1000 for the round
+    ASSERT_EQ(Control()->GetCurrentRound(), 2);
+    ASSERT_NE(Control()->GetSolution(0, 7), first_last) << "both rounds drew the same board";
+    EXPECT_EQ(Control()->GetPoints(), 1540);
+    EXPECT_EQ(Control()->GetErrorCount(), 0);
+    EXPECT_EQ(test::Found(screen->FindWidget("control_game_nonogram/errors"))
+                  ->GetProperty("value")
+                  .ToInt(),
+              0);
+    EXPECT_EQ(Flying(), Texts{});
+    Begin();
+    // The new board's cell under the last click is still closed, and opens to a right claim.
+    Ref<IWidget> cell = screen->FindWidget("control_game_nonogram/grid/cells/cell0_7");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetProperty("state").ToString(), "closed");
+    screen->Run(BonusComboWindow);  // the combo of the last round runs out
+    Click(7, Control()->GetSolution(0, 7) == TNonogramBoard::kClosedEmpty);
+    EXPECT_EQ(cell->GetProperty("state").ToString(),
+              first_last == TNonogramBoard::kClosedEmpty ? "full" : "empty");
+    EXPECT_EQ(Control()->GetErrorCount(), 0);
+    EXPECT_EQ(Flying(), Texts{"+ 50"});
+    EXPECT_EQ(Control()->GetPoints(), 1590);
+  }
+}
+
 TEST_F(ControlGameBonusTest, SecondsLeftAreRoundedHalfToEvenAndHintsCostTheirAward) {
   struct Case {
     int32_t seconds;
