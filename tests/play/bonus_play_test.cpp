@@ -32,6 +32,12 @@ namespace fs = std::filesystem;
 constexpr const char* kGrid = "level_buttons/north_america/enabled_image/highscores_grid";
 constexpr int kLevelMs = 180000;  // "total_leveltime" of North America's bonus level
 
+// The high-score grid's lines: their height, the colour of their text, and the colour of the
+// line of the score added last.
+constexpr int kGridLineHeight = 22;
+constexpr uint32_t kLineColour = 0xFFF4F4F4;
+constexpr uint32_t kLatestColour = 0xFFF2C14E;
+
 // A gold pixel: the line of the score added last.
 bool Gold(uint32_t c) {
   return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 120;
@@ -76,10 +82,35 @@ class BonusPlayTest : public test::BonusPlayer {
     const TRect r = grid->GetRect();
     const TPoint origin = grid->ScreenToLocal(0, 0);
     for (int line = 0; line < 3; ++line) {
-      const int top = r.Top - origin.Y + line * 22;
-      lines.push_back(CountPixels(r.Left - origin.X, top, r.Right - origin.X, top + 22, test));
+      const int top = r.Top - origin.Y + line * kGridLineHeight;
+      lines.push_back(
+          CountPixels(r.Left - origin.X, top, r.Right - origin.X, top + kGridLineHeight, test));
     }
     return lines;
+  }
+  // Whether line Row of the level's high-score grid shows Player on the left and Score on the
+  // right, in gold when it is the score added last, else in the grid's white.
+  ::testing::AssertionResult GridLineShows(int row, const std::string& player,
+                                           const std::string& score, bool latest) {
+    Ref<IWidget> grid = TopScreen()->GetWindow()->FindWidget(kGrid);
+    if (!grid) return ::testing::AssertionFailure() << "no grid";
+    ParkPointer();
+    for (const auto& [cell, text] : {std::pair{"cell_player", player}, {"cell_score", score}}) {
+      auto* widget = dynamic_cast<TTextWidget*>(grid->FindWidget(cell).get());
+      if (!widget) return ::testing::AssertionFailure() << "no text widget " << cell;
+      // The grid draws its one cell widget on every line, in the line's colour.
+      const Variant colour = widget->GetProperty("fillcolor");
+      widget->SetProperty("fillcolor", Variant(int32_t(latest ? kLatestColour : kLineColour)));
+      const test::TTextInk ink =
+          test::CompareTextInk(*widget, Utf8ToUtf16(text), FrameView(), 0, row * kGridLineHeight);
+      widget->SetProperty("fillcolor", colour);
+      if (ink.opaque == 0 || ink.shown != ink.opaque) {
+        return ::testing::AssertionFailure()
+               << "line " << row << " shows " << ink.shown << " of the " << ink.opaque
+               << " opaque pixels of \"" << text << "\" (" << cell << ")";
+      }
+    }
+    return ::testing::AssertionSuccess();
   }
   // North America's rounds are played on five rows.
   void PlayRound(const TRound& script) {
@@ -166,9 +197,9 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   EXPECT_TRUE(fs::exists(home_.Path() / gMakerName / gProductName / "highscores.dat"));
   Run(500);
   // The new score's line stands out.
-  const std::vector<int> gold = GridLines(Gold);
-  EXPECT_GT(gold[0], 20);
-  EXPECT_EQ(gold[1], 0);
+  EXPECT_TRUE(GridLineShows(0, "Ada", FormatThousands(total), true));
+  EXPECT_EQ(GridLines(test::Bright)[1], 0);
+  EXPECT_EQ(GridLines(Gold)[1], 0);
 
   // Lost games: by errors, no hint used, the no-hint award only.
   OpenLevel();
@@ -220,7 +251,9 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   ASSERT_EQ(Top(), "GS_HighScores");
   EXPECT_EQ(Rows(), full);
   ExpectDrawn("GS_HighScores");
-  for (int ink : GridLines(test::Bright)) EXPECT_GT(ink, 40);
+  EXPECT_TRUE(GridLineShows(0, "Ada", FormatThousands(total), false));
+  EXPECT_TRUE(GridLineShows(1, "Ada", FormatThousands(1000), false));
+  EXPECT_TRUE(GridLineShows(2, "Ada", FormatThousands(1000), false));
   EXPECT_EQ(GridLines(Gold), (std::vector<int>{0, 0, 0}));
   SavePicture("GS_HighScores_played");
 }

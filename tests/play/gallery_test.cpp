@@ -111,6 +111,27 @@ const std::map<std::string, Params>& ShowParams() {
   return params;
 }
 
+// Texts the parameters above put on their screens, as a player reads them there.
+struct TShownText {
+  const char* path;
+  const char* text;
+};
+const std::map<std::string, std::vector<TShownText>>& ShownTexts() {
+  static const std::map<std::string, std::vector<TShownText>> texts = {
+      {"GS_LevelInfo", {{"location_name", "Europe"}, {"level", "Farmhouse"}, {"size", "10 x 10"}}},
+      {"GS_QueryDeleteProfile", {{"label_user_profile_name", "Ada"}}},
+      {"GS_LocationLocked", {{"title", "Not yet!"}}},
+      {"GS_LocationCompleted", {{"location_name", "North America"}}},
+      {"GS_StatNonogramBonus",
+       {{"title_Result", "All rounds solved!"},
+        {"levelPoints", "4940"},
+        {"levelHintsBonus", "+ 1000 points"},
+        {"levelTimeBonus", "+ 350 points"},
+        {"levelTotalPoints", "6290"}}},
+  };
+  return texts;
+}
+
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
@@ -158,6 +179,13 @@ class GalleryTest : public test::PlayTest {
       EXPECT_LT(faults.size(), all) << name << " shows its game now: take it off the list";
     }
     EXPECT_TRUE(faults.empty()) << name << ":\n" << test::JoinFaults(faults);
+    if (auto texts = ShownTexts().find(name); texts != ShownTexts().end()) {
+      for (const TShownText& t : texts->second) {
+        EXPECT_TRUE(test::ShowsText(top->GetWindow()->FindWidget(t.path).get(), t.text,
+                                    {frame.data(), 800, 600}))
+            << name;
+      }
+    }
     shown_.insert(name);
   }
 
