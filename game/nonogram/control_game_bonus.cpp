@@ -343,11 +343,13 @@ void TZimbrokControlGameBonus::ApplyTool(IWidget* cell, int32_t tool) {
   if (!board_.Position(cell, r, c)) return;
   // The cell stays alive through the claim even when the board is rebuilt meanwhile.
   Ref<IWidget> hold(cell);
+  // The solution is read once: the claim that solves a round may draw the next board at once.
+  const int32_t value = GetSolution(r, c);
   if (GetTextProperty(cell, "state") == "closed") {
     if (tool == kToolArrow) {
       drag_tool_ = kToolArrow;
-      if (GetSolution(r, c) == TNonogramBoard::kClosedFull) OpenCellFull(cell, true);
-      if (GetSolution(r, c) == TNonogramBoard::kClosedEmpty) {
+      if (value == TNonogramBoard::kClosedFull) OpenCellFull(cell, true);
+      if (value == TNonogramBoard::kClosedEmpty) {
         OpenCellEmpty(cell, false);
         drag_tool_ = kNoTool;
         ResetDragLine();
@@ -355,8 +357,8 @@ void TZimbrokControlGameBonus::ApplyTool(IWidget* cell, int32_t tool) {
       if (hint_mode_) SetHintMode(false);
     } else if (tool == kToolHammer && !hint_mode_) {
       drag_tool_ = kToolHammer;
-      if (GetSolution(r, c) == TNonogramBoard::kClosedEmpty) OpenCellEmpty(cell, true);
-      if (GetSolution(r, c) == TNonogramBoard::kClosedFull) {
+      if (value == TNonogramBoard::kClosedEmpty) OpenCellEmpty(cell, true);
+      if (value == TNonogramBoard::kClosedFull) {
         OpenCellFull(cell, false);
         drag_tool_ = kNoTool;
         ResetDragLine();

@@ -32,7 +32,7 @@ class EngineWindowTest : public ::testing::Test {
     gMainDataFile = "data\\ini\\Zimbrok.ini";
     gMainDataCryptKey = "w1nd0wt3stk3y0000000";
     gProductName = "WindowTest";
-    SetPlatformFactory({});  // the SDL backend
+    SetPlatformFactory([] { return test::StartSdlPlatform(); });  // the SDL backend
     test::WriteTestFile(
         "data/ini/Zimbrok.ini",
         EncipherToHex(R"(<game name="G" type="RecordingGame"/>)", gMainDataCryptKey));
@@ -51,6 +51,7 @@ class EngineWindowTest : public ::testing::Test {
   void TearDown() override {
     if (engine_) engine_->Finish();
     engine_.reset();
+    SetPlatformFactory({});
     ResetEngineSettings();
   }
 

@@ -82,7 +82,7 @@ class SdlPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no X display (the test command runs Xvfb)";
-    platform_ = std::make_unique<TSdlPlatform>();
+    platform_ = test::StartSdlPlatform();
   }
   std::unique_ptr<TSdlPlatform> platform_;
 };

@@ -5,7 +5,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+#include "core/exception.h"
 
 namespace zk::test {
 
@@ -107,12 +111,38 @@ bool CoverAndUncover(SDL_Window* window) {
 }
 
 bool HaveDisplay() {
+  // Once the server has answered it stays up for the whole run.
+  static bool answered = false;
+  if (answered) return true;
   const char* name = std::getenv("DISPLAY");
   if (!name || !name[0]) return false;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
+  // The test command starts the server just before the tests; on a busy machine it may take a
+  // while to accept connections. A display that never answers is no display.
+  const auto give_up = std::chrono::steady_clock::now() + kDisplayWait;
+  for (;;) {
+    if (Display* display = XOpenDisplay(nullptr)) {
+      XSync(display, False);
+      XCloseDisplay(display);
+      answered = true;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+std::unique_ptr<TSdlPlatform> StartSdlPlatform() {
+  const auto give_up = std::chrono::steady_clock::now() + kDisplayWait;
+  for (;;) {
+    try {
+      return std::make_unique<TSdlPlatform>();
+    } catch (const Exception&) {
+      // SDL's video found no server to talk to this time; it is shut down again, so a later
+      // start begins afresh.
+      if (std::chrono::steady_clock::now() >= give_up) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
 }
 
 }  // namespace zk::test

@@ -6,6 +6,7 @@
 
 #include "core/hier_storage.h"
 #include "core/languages.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -94,10 +95,11 @@ TEST(LevelDef, LevelNumbersAndLookupByNumber) {
   ASSERT_EQ(defs->GetCount(), 6);
   const int32_t numbers[] = {12, 0, 12, -4, 0, 0};
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(defs->GetLevelDef(Variant(int32_t{i}))->GetLevelNumber(), numbers[i]) << i;
+    EXPECT_EQ(test::Found(defs->GetLevelDef(Variant(int32_t{i})))->GetLevelNumber(), numbers[i])
+        << i;
   // Lookup by number uses the decimal text: "012" is never found by 12.
   ASSERT_TRUE(defs->GetLevelDefByNumber(12));
-  EXPECT_EQ(defs->GetLevelDefByNumber(12)->GetName(), "12");
+  EXPECT_EQ(test::Found(defs->GetLevelDefByNumber(12))->GetName(), "12");
   EXPECT_FALSE(defs->GetLevelDefByNumber(0));
   EXPECT_FALSE(defs->GetLevelDefByNumber(13));
   EXPECT_TRUE(defs->GetLevelDef(Variant("12A")));
@@ -121,8 +123,8 @@ TEST(LevelDef, RowsAreReadWithLanguageKeysExpanded) {
   ResetMultiLanguages();
   Ref<ILevelDefRowCollection> rows = def->GetRows();
   ASSERT_EQ(rows->GetCount(), 2);
-  EXPECT_EQ(rows->GetRow(Variant(int32_t{0}))->GetCells(), "1001101");
-  EXPECT_EQ(rows->GetRow(Variant("1"))->GetCells(), "");
+  EXPECT_EQ(test::Found(rows->GetRow(Variant(int32_t{0})))->GetCells(), "1001101");
+  EXPECT_EQ(test::Found(rows->GetRow(Variant("1")))->GetCells(), "");
   EXPECT_FALSE(rows->GetRow(Variant("ignored")));
   // Every other list is present and empty.
   EXPECT_EQ(def->GetDiffs()->GetCount(), 0);
@@ -196,8 +198,8 @@ TEST(LevelDef, LeavesByIdAndPathsByPosition) {
     </level_def>)");
   Ref<ILevelDefLeafCollection> leafs = def->GetLeafs();
   ASSERT_TRUE(leafs->FindLeafById("oak"));
-  EXPECT_EQ(leafs->FindLeafById("oak")->GetName(), "3");
-  EXPECT_EQ(leafs->FindLeafById("elm")->GetName(), "2");
+  EXPECT_EQ(test::Found(leafs->FindLeafById("oak"))->GetName(), "3");
+  EXPECT_EQ(test::Found(leafs->FindLeafById("elm"))->GetName(), "2");
   EXPECT_FALSE(leafs->FindLeafById("OAK"));
   EXPECT_FALSE(leafs->FindLeafById(""));
   EXPECT_EQ(Text(leafs->GetLeaf(Variant("3")), "init_leaf"), "yes");
@@ -230,7 +232,7 @@ TEST(LevelDef, SavedDefinitionLoadsBackTheSame) {
   EXPECT_EQ(Text(back, "level_type"), "nonogram");
   EXPECT_EQ(Text(back, "note"), "a\\b");
   EXPECT_EQ(Text(back, "pad"), "x");
-  EXPECT_EQ(back->GetRows()->GetRow(Variant("1"))->GetCells(), "01");
+  EXPECT_EQ(test::Found(back->GetRows()->GetRow(Variant("1")))->GetCells(), "01");
   EXPECT_EQ(Text(back->GetLeafs()->GetLeaf(Variant(int32_t{0})), "leaf_id"), "oak");
   // "init_leaf" is not written.
   EXPECT_EQ(Text(back->GetLeafs()->GetLeaf(Variant(int32_t{0})), "init_leaf"), "");

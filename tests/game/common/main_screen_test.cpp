@@ -8,6 +8,7 @@
 #include "core/hier_storage.h"
 #include "core/languages.h"
 #include "screen_test_util.h"
+#include "support/found.h"
 #include "widgets/group_widget.h"
 
 namespace zk {
@@ -72,10 +73,10 @@ class MainScreenTest : public test::GameScreenTestBase {
     game->profiles->SetCurrentProfile(name);
   }
   std::string Welcome() {
-    return main->FindWidget("welcome_message")->GetProperty("text_utf8").ToString();
+    return test::Found(main->FindWidget("welcome_message"))->GetProperty("text_utf8").ToString();
   }
   std::vector<int32_t>& MedallionCommands() {
-    return Query<TCommandLog>(main->FindWidget("medallion"))->codes;
+    return test::Found(Query<TCommandLog>(main->FindWidget("medallion")))->codes;
   }
   using Results = std::vector<std::pair<std::string, std::string>>;
 
@@ -167,7 +168,7 @@ TEST_F(MainScreenTest, BonusMessageOnceAfterTheMap) {
   game->ClickWidget("button_start");
   // A scenario left in the group while the map was up is cleared when the map closes.
   Ref<IWidget> zoom = Query<IWidget>(CreateNamedObject("group_widget", "zoom"));
-  main->FindWidget("scenario_group")->GetWidgets()->AddWidget(zoom);
+  test::Found(main->FindWidget("scenario_group"))->GetWidgets()->AddWidget(zoom);
   game->CloseTop(nullptr);
   EXPECT_FALSE(main->FindWidget("scenario_group/zoom"));
   EXPECT_EQ(game->StackNames(), (std::vector<std::string>{"GS_Main", "GS_BonusEnabled"}));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/hier_storage.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -51,13 +52,13 @@ TEST(MapPartDefs, LookupByOrderTakesTheFirstLoaded) {
   auto defs = LoadRegions(Region("a", "2", "5") + Region("b", "2", "7") +
                           Region("c", nullptr, "4") + Region("d", "1", "3"));
   ASSERT_EQ(defs->GetCount(), 4);
-  EXPECT_EQ(defs->GetMapPartDefByOrder(2)->GetName(), "a");
-  EXPECT_EQ(defs->GetMapPartDefByOrder(1)->GetName(), "d");
+  EXPECT_EQ(test::Found(defs->GetMapPartDefByOrder(2))->GetName(), "a");
+  EXPECT_EQ(test::Found(defs->GetMapPartDefByOrder(1))->GetName(), "d");
   // Without "order" a region reads as order 0 and is found only by 0.
-  EXPECT_EQ(defs->GetMapPartDefByOrder(0)->GetName(), "c");
+  EXPECT_EQ(test::Found(defs->GetMapPartDefByOrder(0))->GetName(), "c");
   EXPECT_FALSE(defs->GetMapPartDefByOrder(3));
-  EXPECT_EQ(defs->GetMapPartDef(Variant("B"))->GetName(), "b");
-  EXPECT_EQ(defs->GetMapPartDef(Variant(int32_t{3}))->GetName(), "d");
+  EXPECT_EQ(test::Found(defs->GetMapPartDef(Variant("B")))->GetName(), "b");
+  EXPECT_EQ(test::Found(defs->GetMapPartDef(Variant(int32_t{3})))->GetName(), "d");
   EXPECT_FALSE(defs->GetMapPartDef(Variant(int32_t{4})));
   // Only the first region of order 2 counts for the regions after it: 3 + 5.
   auto later = LoadRegions(Region("a", "2", "5") + Region("b", "2", "7") + Region("d", "1", "3") +
@@ -90,7 +91,7 @@ TEST(MapPartDefs, GapsEmptyRegionsAndBadNumbers) {
   // 32 bits are clamped.
   auto odd = LoadRegions(Region("words", "first", "many") + Region("big", "1", "2147483647") +
                          Region("far", "2147483647", "1"));
-  EXPECT_EQ(odd->GetMapPartDefByOrder(0)->GetName(), "words");
+  EXPECT_EQ(test::Found(odd->GetMapPartDefByOrder(0))->GetName(), "words");
   EXPECT_EQ(odd->GetGlobalLevelNumber("words", 2), 2);
   EXPECT_EQ(odd->GetGlobalLevelNumber("far", 1), 2147483647);
   EXPECT_EQ(odd->GetLevelIndexInPart("far", 2147483647), -1);

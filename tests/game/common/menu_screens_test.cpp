@@ -8,6 +8,7 @@
 #include "core/hier_storage.h"
 #include "core/languages.h"
 #include "screen_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -36,7 +37,7 @@ class MiniMenuTest : public test::GameScreenTestBase {
     game->ShowGameScreen("GS_GameNonogram", nullptr);
   }
   double Top(const char* name) {
-    return menu->FindWidget(std::string("buttons/") + name)->GetAnchorTop();
+    return test::Found(menu->FindWidget(std::string("buttons/") + name))->GetAnchorTop();
   }
   // The results the menu closed with: "-" when it closed without any, "" while it is open.
   std::string ClosedWith() {
@@ -159,16 +160,18 @@ TEST_F(StoryScreenTest, ShortStoryOfTheCompletedLocation) {
   ASSERT_TRUE(story);
   IWindow* window = story->GetWindow();
   game->ShowGameScreen("GS_ShortStory", nullptr);
-  EXPECT_EQ(window->FindWidget("story_image")->GetProperty("resourcename").ToString(), "img_data");
-  EXPECT_EQ(window->FindWidget("story_text")->GetProperty("text_utf8").ToString(), "data text");
+  EXPECT_EQ(test::Found(window->FindWidget("story_image"))->GetProperty("resourcename").ToString(),
+            "img_data");
+  EXPECT_EQ(test::Found(window->FindWidget("story_text"))->GetProperty("text_utf8").ToString(),
+            "data text");
   game->CloseTop(nullptr);
 
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("location_expert", Variant("europe"));
   game->ShowGameScreen("GS_ShortStory", params.get());
-  EXPECT_EQ(window->FindWidget("story_image")->GetProperty("resourcename").ToString(),
+  EXPECT_EQ(test::Found(window->FindWidget("story_image"))->GetProperty("resourcename").ToString(),
             "img_StoryAftereurope");
-  EXPECT_EQ(window->FindWidget("story_text")->GetProperty("text_utf8").ToString(),
+  EXPECT_EQ(test::Found(window->FindWidget("story_text"))->GetProperty("text_utf8").ToString(),
             "Onwards to the east.");
 }
 
@@ -180,7 +183,9 @@ TEST_F(StoryScreenTest, ShortStoryWithoutItsTextKeepsTheData) {
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("location_expert", Variant("europe"));
   game->ShowGameScreen("GS_ShortStory", params.get());
-  EXPECT_EQ(story->GetWindow()->FindWidget("story_image")->GetProperty("resourcename").ToString(),
+  EXPECT_EQ(test::Found(story->GetWindow()->FindWidget("story_image"))
+                ->GetProperty("resourcename")
+                .ToString(),
             "img_data");
 }
 

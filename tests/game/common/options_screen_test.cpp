@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -31,7 +32,9 @@ class OptionsScreenTest : public test::GameScreenTestBase {
     }
   }
   bool Checked() {
-    return options->FindWidget("checkbox_right_button")->GetProperty("CheckBoxState").ToBool();
+    return test::Found(options->FindWidget("checkbox_right_button"))
+        ->GetProperty("CheckBoxState")
+        .ToBool();
   }
 
   Ref<TZimbrokGameScreenOptions> options;

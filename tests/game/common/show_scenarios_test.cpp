@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -28,8 +29,8 @@ class ShowScenarioTest : public test::GameControlTest {
       elapsed += 10;
     }
   }
-  double Top(const char* name) { return screen->FindWidget(name)->GetAnchorTop(); }
-  double Left(const char* name) { return screen->FindWidget(name)->GetAnchorLeft(); }
+  double Top(const char* name) { return test::Found(screen->FindWidget(name))->GetAnchorTop(); }
+  double Left(const char* name) { return test::Found(screen->FindWidget(name))->GetAnchorLeft(); }
 
   int elapsed = 0;
 };
@@ -84,14 +85,14 @@ TEST_F(ShowScenarioTest, MapPartScreenSlidesInAndRevealsPlay) {
   EXPECT_DOUBLE_EQ(Left("button_eye"), 750.0);
   EXPECT_DOUBLE_EQ(Top("control_map_part"), 100.0);
   EXPECT_DOUBLE_EQ(Top("panel"), 550.0);  // always from 600
-  EXPECT_FALSE(screen->FindWidget("button_play")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("button_play"))->GetVisible());
   RunTo(400);
   EXPECT_FALSE(Running());
   EXPECT_DOUBLE_EQ(Left("button_exit"), 700.0);
   EXPECT_DOUBLE_EQ(Left("button_eye"), 600.0);
   EXPECT_DOUBLE_EQ(Top("control_map_part"), 0.0);
   EXPECT_DOUBLE_EQ(Top("panel"), 500.0);
-  EXPECT_TRUE(screen->FindWidget("button_play")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("button_play"))->GetVisible());
 }
 
 TEST_F(ShowScenarioTest, NoDurationPlacesAtOnceAndMissingWidgetsAreSkipped) {

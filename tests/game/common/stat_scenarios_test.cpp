@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control_test_util.h"
+#include "support/found.h"
 #include "widgets/group_widget.h"
 
 namespace zk {
@@ -81,12 +82,13 @@ class StatScenarioTest : public test::GameControlTest {
   // each watched widget became visible or invisible and when each sound played.
   void Run(const std::vector<std::string>& watched) {
     std::map<std::string, bool> last;
-    for (const std::string& name : watched) last[name] = screen->FindWidget(name)->GetVisible();
+    for (const std::string& name : watched)
+      last[name] = test::Found(screen->FindWidget(name))->GetVisible();
     size_t sounds = 0;
     for (now = 10; now <= 5000 && Running(); now += 10) {
       screen->Update(10);
       for (const std::string& name : watched) {
-        const bool visible = screen->FindWidget(name)->GetVisible();
+        const bool visible = test::Found(screen->FindWidget(name))->GetVisible();
         if (visible != last[name]) changes[name] = now;
         last[name] = visible;
       }
@@ -118,12 +120,12 @@ TEST_F(StatScenarioTest, NonogramWithoutAwardsPacesLinesAndKeepsMedalsHidden) {
   EXPECT_EQ(ended, 1040);
   for (const char* medal : {"award_speed", "award_hint", "award_error"}) {
     EXPECT_EQ(changes.count(medal), 0u) << medal;
-    EXPECT_FALSE(screen->FindWidget(medal)->GetVisible()) << medal;
+    EXPECT_FALSE(test::Found(screen->FindWidget(medal))->GetVisible()) << medal;
   }
   ASSERT_EQ(sound_times.size(), 4u);
   for (const auto& [name, time] : sound_times) EXPECT_EQ(name, "sound_new_line");
   // The revealed lines stay.
-  EXPECT_TRUE(screen->FindWidget("levelErrors")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("levelErrors"))->GetVisible());
 }
 
 TEST_F(StatScenarioTest, WonMedalShowsRestartsAndTakesItsTime) {
@@ -131,7 +133,7 @@ TEST_F(StatScenarioTest, WonMedalShowsRestartsAndTakesItsTime) {
         Line("levelTime") + Line("levelExpertTime") + Medal("award_speed"));
   Run({"award_speed"});
   EXPECT_EQ(changes["award_speed"], 610);
-  EXPECT_FALSE(screen->FindWidget("award_speed")->GetPaused());  // restarted
+  EXPECT_FALSE(test::Found(screen->FindWidget("award_speed"))->GetPaused());  // restarted
   ASSERT_EQ(sound_times.size(), 3u);
   EXPECT_EQ(sound_times[2].first, "sound_stat_medal");
   EXPECT_EQ(sound_times[2].second, 610);
@@ -149,7 +151,7 @@ TEST_F(StatScenarioTest, NonogramByTheFigureOfItsTiming) {
   EXPECT_EQ(changes["award_hint"], 1010);
   EXPECT_EQ(changes["levelErrors"], 1210);
   EXPECT_EQ(ended, 1420);
-  EXPECT_FALSE(screen->FindWidget("award_error")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("award_error"))->GetVisible());
 }
 
 TEST_F(StatScenarioTest, WithTipsEndsWithTheTipsAtTheNextCheck) {
@@ -162,7 +164,7 @@ TEST_F(StatScenarioTest, WithTipsEndsWithTheTipsAtTheNextCheck) {
   EXPECT_EQ(changes["levelTips"], changes["label_levelTips"]);
   EXPECT_EQ(ended, changes["levelTips"] + 10);
   EXPECT_EQ(sound_times.back().first, "sound_new_line");
-  auto recorder = Query<TBurstRecorder>(screen->FindWidget("ps_statlevel"));
+  auto recorder = test::Found(Query<TBurstRecorder>(screen->FindWidget("ps_statlevel")));
   ASSERT_EQ(recorder->bursts.size(), 5u);  // four lines and the tips
   EXPECT_EQ(recorder->bursts.back().left, 30.0);
   EXPECT_EQ(recorder->bursts.back().top, 40.0);
@@ -180,7 +182,7 @@ TEST_F(StatScenarioTest, ParticleBurstCarriesTheLineAndLeavesNoSurface) {
   Start("scenario_stat_quiz", "award_speed=no",
         Line("levelTime", 12, 34) + Line("levelExpertTime"));
   Run({});
-  auto recorder = Query<TBurstRecorder>(screen->FindWidget("ps_statlevel"));
+  auto recorder = test::Found(Query<TBurstRecorder>(screen->FindWidget("ps_statlevel")));
   ASSERT_EQ(recorder->bursts.size(), 2u);
   const TBurstRecorder::Burst& first = recorder->bursts.front();
   EXPECT_TRUE(first.had_surface);
@@ -217,10 +219,10 @@ TEST_F(StatScenarioTest, RecordMedalNeedsBothWidgets) {
   sound_times.clear();
   screen->engine->sounds.clear();
   Start("scenario_stat_nonogram_bonus", "award_record=yes", lines + Medal("award_record"));
-  screen->FindWidget("award_record")->SetVisible(true);
+  test::Found(screen->FindWidget("award_record"))->SetVisible(true);
   Run({"award_record"});
   EXPECT_EQ(changes.count("award_record"), 0u);
-  EXPECT_TRUE(screen->FindWidget("award_record")->GetPaused());
+  EXPECT_TRUE(test::Found(screen->FindWidget("award_record"))->GetPaused());
   EXPECT_EQ(sound_times.size(), 5u);
   EXPECT_EQ(ended, 1220);
 }

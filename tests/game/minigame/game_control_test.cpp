@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::frame {
 namespace {
@@ -67,7 +68,9 @@ class GameControlTest : public FrameTest {
   }
 
   Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
-  Ref<IWidgetCollection> Scenarios() { return control->FindWidget("scenario_group")->GetWidgets(); }
+  Ref<IWidgetCollection> Scenarios() {
+    return test::Found(control->FindWidget("scenario_group"))->GetWidgets();
+  }
   int Reports(const std::string& stat = "GS_StatDiffs") const { return game->ShowCount(stat); }
   Ref<IParamCollection> LastReport() const { return game->LastShownParams("GS_StatDiffs"); }
 
@@ -107,13 +110,13 @@ TEST_F(GameControlTest, LevelRunsFromStartScenarioThroughPlayAndCloseToTheReport
   EXPECT_EQ(control->GetState(), TMiniGameState::gs_Completing);
   EXPECT_TRUE(timer->GetPaused());
   // The finished board waits for the close button; nothing is reported yet.
-  EXPECT_TRUE(Window("button_close")->GetVisible());
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
   game->Frames(50);
   EXPECT_FALSE(Scenarios()->GetWidgetByName("scenario_end_level"));
   EXPECT_EQ(Reports(), 0);
 
   SendEvent(screen.get(), Window("button_close").get(), 1, nullptr);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   EXPECT_TRUE(Scenarios()->GetWidgetByName("scenario_end_level"));
   game->Frames(12);
   ASSERT_EQ(Reports(), 1);
@@ -223,7 +226,7 @@ TEST_F(GameControlTest, ScenarioRunsOnceAtATimeInTheScenarioGroup) {
   markup.name = "GS_GameQuiz";
   markup.control_name = "control_game_quiz";
   Ref<IGameScreenSlave> other = game->LoadScreen(markup.Xml());
-  Ref<IWidget> other_control = other->GetWindow()->FindWidget("control_game_quiz");
+  Ref<IWidget> other_control = test::Found(other->GetWindow()->FindWidget("control_game_quiz"));
   Ref<IWidgetCollection> siblings = other_control->GetWidgets();
   siblings->Delete(Variant("scenario_group"));
   EXPECT_FALSE(Query<TMiniGameControl>(other_control)->RunScenario("scenario_end_level", nullptr));
@@ -317,7 +320,7 @@ TEST_F(GameControlTest, UnknownScenarioNamesAndCommandsChangeNothing) {
   fresh.name = "GS_Fresh";
   Ref<IGameScreenSlave> other = game->LoadScreen(fresh.Xml());
   Ref<TTestGameControl> idle =
-      Query<TTestGameControl>(other->GetWindow()->FindWidget("control_game_restore"));
+      test::Found(Query<TTestGameControl>(other->GetWindow()->FindWidget("control_game_restore")));
   idle->OnCommand(cmdRestartLevel, nullptr);
   EXPECT_EQ(idle->boards_built, 0);
   EXPECT_EQ(idle->GetState(), TMiniGameState::gs_Completing);

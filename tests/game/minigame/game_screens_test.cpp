@@ -8,6 +8,7 @@
 
 #include "game/minigame/game_control.h"
 #include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::frame {
 namespace {
@@ -345,7 +346,7 @@ TEST_F(GameScreensTest, QuizResetPlacesItsWidgetsForTheStartScenario) {
   }
   EXPECT_EQ(Widget(screen.get(), "game_tip", "visible"), "True");
   EXPECT_EQ(Widget(screen.get(), "game_tip", "anchor_top"), "-40");
-  Ref<IWidget> skip = screen->GetWindow()->FindWidget("button_skip");
+  Ref<IWidget> skip = test::Found(screen->GetWindow()->FindWidget("button_skip"));
   EXPECT_TRUE(skip->GetVisible());
   EXPECT_FALSE(skip->GetEnabled());
   EXPECT_DOUBLE_EQ(skip->GetAnchorLeft(), -40);
@@ -405,13 +406,13 @@ TEST_F(GameScreensTest, FindDiffsResetsBeforeShowingAndTextsOnlyWithParameters) 
   EXPECT_EQ(Widget(screen.get(), "control_game_diffs/group2", "anchor_top"), "600");
   // The second part needs show parameters.
   EXPECT_EQ(Widget(screen.get(), "game_tip", "visible"), "False");
-  EXPECT_TRUE(screen->GetWindow()->FindWidget("button_skip")->GetEnabled());
+  EXPECT_TRUE(test::Found(screen->GetWindow()->FindWidget("button_skip"))->GetEnabled());
   game->CloseTop(nullptr);
   ASSERT_TRUE(game->ShowGameScreen("GS_GameDiffs", Params({{"title", Variant("arctica")}}).get()));
   EXPECT_EQ(Widget(screen.get(), "title", "text_utf8"), "%arctica%");
   EXPECT_EQ(Widget(screen.get(), "game_tip", "visible"), "True");
   EXPECT_EQ(Widget(screen.get(), "button_skip", "anchor_top"), "-20");
-  EXPECT_FALSE(screen->GetWindow()->FindWidget("button_skip")->GetEnabled());
+  EXPECT_FALSE(test::Found(screen->GetWindow()->FindWidget("button_skip"))->GetEnabled());
 }
 
 TEST_F(GameScreensTest, PathTimerStopsAtZeroAndRestorePanelDropsBeforeShowing) {
@@ -420,13 +421,15 @@ TEST_F(GameScreensTest, PathTimerStopsAtZeroAndRestorePanelDropsBeforeShowing) {
       <widget type="DigitTimerControl" name="timer" visible="yes" currenttime="5000"/>
     </widgets></widget>)";
   Ref<IGameScreenSlave> screen = Load(path);
-  Ref<IWidget> timer = screen->GetWindow()->FindWidget("control_game_path/fixed/timer");
+  Ref<IWidget> timer =
+      test::Found(screen->GetWindow()->FindWidget("control_game_path/fixed/timer"));
   timer->SetProperty("currenttime", Variant(int32_t{5000}));
   ASSERT_TRUE(game->ShowGameScreen("GS_GamePath", nullptr));
   EXPECT_EQ(timer->GetProperty("current_value").ToInt(), 0);
   EXPECT_TRUE(timer->GetPaused());
   EXPECT_FALSE(timer->GetVisible());
-  EXPECT_FALSE(screen->GetWindow()->FindWidget("control_game_path/fixed")->GetVisible());
+  EXPECT_FALSE(
+      test::Found(screen->GetWindow()->FindWidget("control_game_path/fixed"))->GetVisible());
   EXPECT_EQ(Widget(screen.get(), "button_menu", "anchor_left"), "800");
   EXPECT_EQ(Widget(screen.get(), "bg", "transparentlevel"), "0");
   game->CloseTop(nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::frame {
 namespace {
@@ -55,10 +56,12 @@ class StatScreensTest : public FrameTest {
   void Show(IParamCollection* params) { ASSERT_TRUE(game->ShowGameScreen("GS_Stat", params)); }
 
   Ref<IWidget> Find(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
-  std::string Text(const std::string& name) { return Find(name)->GetProperty("text").ToString(); }
-  bool Visible(const std::string& name) { return Find(name)->GetVisible(); }
+  std::string Text(const std::string& name) {
+    return test::Found(Find(name))->GetProperty("text").ToString();
+  }
+  bool Visible(const std::string& name) { return test::Found(Find(name))->GetVisible(); }
   Ref<IWidget> Scenario() {
-    Ref<IWidgetCollection> children = Find("scenario_group")->GetWidgets();
+    Ref<IWidgetCollection> children = test::Found(Find("scenario_group")->GetWidgets());
     return children->GetCount() == 1 ? children->GetWidgetByIndex(0) : nullptr;
   }
   void ClickOk() { SendEvent(screen.get(), Find("button_ok").get(), 1, nullptr); }
@@ -166,7 +169,7 @@ TEST_F(StatScreensTest, LinesShowTheResultsAsTheyCame) {
     EXPECT_FALSE(Visible(hidden)) << hidden;
   }
   // The particles of the last showing are cleared.
-  Ref<TTestGameControl> particles = Query<TTestGameControl>(Find("ps_statlevel"));
+  Ref<TTestGameControl> particles = test::Found(Query<TTestGameControl>(Find("ps_statlevel")));
   EXPECT_EQ(particles->commands, std::vector<int32_t>{2});
   EXPECT_EQ(ParamsText(stat->GetResultParams().get()), "award_speed=no\naward_hint=yes\n");
 
@@ -254,7 +257,7 @@ TEST_F(StatScreensTest, WithoutResultsNothingIsJudgedAndOkClosesEmpty) {
 
 TEST_F(StatScreensTest, LargeMosaicShowsOnlyItsTipAndClosesWithoutResults) {
   Load("ZimbrokGameScreenBigMosaicStat");
-  Find("label_levelTips")->SetVisible(false);
+  test::Found(Find("label_levelTips"))->SetVisible(false);
   Show(Params({{"level_tips", Variant("%tip_europe%")}, {"level_time_in_sec", Variant(int32_t{1})}})
            .get());
   EXPECT_EQ(Text("levelTips"), "%tip_europe%");

@@ -7,6 +7,7 @@
 #include "core/params.h"
 #include "game/common/game_commands.h"
 #include "tests/game/common/control_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -76,8 +77,8 @@ TEST_F(ControlToolsTest, ActiveStateRestartsFromTheArrow) {
   EXPECT_EQ(frame->GetAnchorLeft(), 5.0);
   EXPECT_EQ(frame->GetAnchorTop(), 6.0);
   EXPECT_TRUE(frame->GetVisible());
-  EXPECT_TRUE(Image("image_select")->GetEnabled());
-  EXPECT_TRUE(Image("image_hammer")->GetEnabled());
+  EXPECT_TRUE(test::Found(Image("image_select"))->GetEnabled());
+  EXPECT_TRUE(test::Found(Image("image_hammer"))->GetEnabled());
   EXPECT_EQ(cursor_game->CurrentCursor(), "arrow");
 }
 
@@ -86,8 +87,8 @@ TEST_F(ControlToolsTest, NonactiveStateKeepsTheTool) {
   Command(cmdToolsState, "tools_state", "active");
   Command(cmdActiveTool, "active_tool", "hammer");
   Command(cmdToolsState, "tools_state", "nonactive");
-  EXPECT_FALSE(Image("image_select")->GetEnabled());
-  EXPECT_FALSE(Image("image_hammer")->GetEnabled());
+  EXPECT_FALSE(test::Found(Image("image_select"))->GetEnabled());
+  EXPECT_FALSE(test::Found(Image("image_hammer"))->GetEnabled());
   EXPECT_FALSE(frame->GetVisible());
   EXPECT_EQ(cursor_game->CurrentCursor(), "default");
   EXPECT_EQ(Tool(), "hammer");
@@ -124,7 +125,7 @@ TEST_F(ControlToolsTest, HiddenPictureBlocksChoiceButNotTheArrowCommand) {
   Load(kBoard);
   Command(cmdToolsState, "tools_state", "active");
   Command(cmdActiveTool, "active_tool", "hammer");
-  Image("image_select")->SetVisible(false);
+  test::Found(Image("image_select"))->SetVisible(false);
   Command(cmdActiveTool);
   Command(cmdActiveTool, "active_tool", "arrow");
   EXPECT_EQ(Tool(), "hammer");

@@ -8,6 +8,7 @@
 #include "core/hier_storage.h"
 #include "game/common/game_commands.h"
 #include "game/nonogram/control_tools.h"
+#include "support/found.h"
 #include "support/image_files.h"
 #include "tests/game/common/control_test_util.h"
 
@@ -60,7 +61,8 @@ TEST_F(SampleControlToolsTest, FrameFollowsTheToolPictures) {
     EXPECT_EQ(tools->GetProperty("active_tool").ToString(), c.tool);
     EXPECT_EQ(cursor_game->CurrentCursor(), c.tool);
     // The frame's 4-pixel border stands round the 64 x 64 picture.
-    Ref<IWidget> picture = screen->FindWidget(std::string("control_game_nonogram/") + c.picture);
+    Ref<IWidget> picture =
+        test::Found(screen->FindWidget(std::string("control_game_nonogram/") + c.picture));
     EXPECT_EQ(frame->GetAnchorLeft() + 4, picture->GetAnchorLeft()) << c.tool;
     EXPECT_EQ(frame->GetAnchorTop() + 4, picture->GetAnchorTop()) << c.tool;
   }

@@ -6,6 +6,7 @@
 
 #include "core/hier_storage.h"
 #include "core/named_object.h"
+#include "support/found.h"
 #include "support/registered_classes.h"
 #include "widgets/group_widget.h"
 
@@ -37,7 +38,7 @@ class ZimbrokCellTest : public ::testing::Test {
   void Attach(const Ref<IWidget>& cell) { cell->SetOwner(parent_.get()); }
 
   static bool Visible(const Ref<IWidget>& cell, const char* child) {
-    return cell->FindWidget(child)->GetVisible();
+    return test::Found(cell->FindWidget(child))->GetVisible();
   }
   static std::string Looks(const Ref<IWidget>& cell) {
     std::string looks;
@@ -80,7 +81,7 @@ TEST_F(ZimbrokCellTest, AttachingAloneKeepsTheTemplateLooks) {
 TEST_F(ZimbrokCellTest, EachStateShowsItsLookAndTheFullLookPlaysFromItsStart) {
   Ref<IWidget> cell = LoadCell(kCellTemplate);
   Attach(cell);
-  Ref<IWidget> full = cell->FindWidget("full");
+  Ref<IWidget> full = test::Found(cell->FindWidget("full"));
   full->SetProperty("currenttime", Variant(int32_t{500}));
   cell->SetProperty("state", Variant("full"));
   EXPECT_EQ(Looks(cell), "full");
@@ -102,7 +103,7 @@ TEST_F(ZimbrokCellTest, HighlightReachesTheClosedLookOnlyWhileClosed) {
   Ref<IWidget> cell = LoadCell(kCellTemplate);
   cell->SetProperty("state", Variant("closed"));
   Attach(cell);
-  Ref<IWidget> closed = cell->FindWidget("closed");
+  Ref<IWidget> closed = test::Found(cell->FindWidget("closed"));
   struct Step {
     const char* state;
     Variant value;
@@ -132,7 +133,7 @@ TEST_F(ZimbrokCellTest, FinalAnimation) {
   Ref<IWidget> cell = LoadCell(kCellTemplate);
   Attach(cell);
   EXPECT_EQ(cell->GetProperty("final_animation_duration").ToInt(), 750);
-  Ref<IWidget> animation = cell->FindWidget("final_animation");
+  Ref<IWidget> animation = test::Found(cell->FindWidget("final_animation"));
   animation->Update(300);
   cell->SetProperty("play_final_animation", Variant(int32_t{-200}));
   EXPECT_TRUE(animation->GetVisible());

@@ -11,6 +11,7 @@
 
 #include "core/random.h"
 #include "tests/widgets/widget_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -240,8 +241,8 @@ TEST_F(WidgetTest, ParticlesAreDrawnWithTheFirstChildAsMask) {
   Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
   screen->Attach(Ref<IWidget>(s));
   // The children only lend their image.
-  EXPECT_FALSE(s->FindWidget("dot")->GetVisible());
-  EXPECT_FALSE(s->FindWidget("other")->GetVisible());
+  EXPECT_FALSE(test::Found(s->FindWidget("dot"))->GetVisible());
+  EXPECT_FALSE(test::Found(s->FindWidget("other"))->GetVisible());
   EXPECT_EQ(s->GetRect(), (TRect{-1, -1, -1, -1}));
 
   // Two particles: the first has flown 10 pixels right, the second is just born.
@@ -262,8 +263,8 @@ TEST_F(WidgetTest, ParticlesAreDrawnWithTheFirstChildAsMask) {
       EXPECT_EQ(PixelAt(target, x, y), inside ? 0xFF336699u : 0u) << x << "," << y;
     }
   }
-  const auto* dot = dynamic_cast<test::TTestBox*>(s->FindWidget("dot").get());
-  const auto* other = dynamic_cast<test::TTestBox*>(s->FindWidget("other").get());
+  const auto* dot = test::Found(dynamic_cast<test::TTestBox*>(s->FindWidget("dot").get()));
+  const auto* other = test::Found(dynamic_cast<test::TTestBox*>(s->FindWidget("other").get()));
   EXPECT_EQ(dot->draws, 1);  // one fresh image for the whole draw
   EXPECT_EQ(other->draws, 0);
   EXPECT_GT(dot->updates, 0);  // children are still updated

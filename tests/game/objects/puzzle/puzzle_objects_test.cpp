@@ -8,6 +8,7 @@ namespace zk::test::puzzle {
 namespace {
 
 using PuzzleObjectsTest = PuzzleTest;
+#include "support/found.h"
 
 TEST_F(PuzzleObjectsTest, APieceShowsTheLookOfItsStateAndKeepsItWhileMoving) {
   LoadScreen();
@@ -22,17 +23,17 @@ TEST_F(PuzzleObjectsTest, APieceShowsTheLookOfItsStateAndKeepsItWhileMoving) {
   EXPECT_EQ(Looks("a"), "normal");
   for (const auto& step : steps) {
     SCOPED_TRACE(step.state);
-    Piece("a")->SetProperty("state", Variant(step.state));
+    test::Found(Piece("a"))->SetProperty("state", Variant(step.state));
     EXPECT_EQ(PieceState("a"), step.state);
     EXPECT_EQ(Looks("a"), step.looks);
   }
   // A piece without one of the looks still takes the others; other properties leave the looks.
-  Piece("b")->GetWidgets()->Delete(Variant("placed"));
-  Piece("b")->SetProperty("state", Variant("placed"));
-  EXPECT_FALSE(Piece("b")->FindWidget("normal")->GetVisible());
-  EXPECT_FALSE(Piece("b")->FindWidget("draging")->GetVisible());
-  Piece("b")->SetProperty("picture", Variant("draging"));
-  EXPECT_FALSE(Piece("b")->FindWidget("draging")->GetVisible());
+  test::Found(Piece("b"))->GetWidgets()->Delete(Variant("placed"));
+  test::Found(Piece("b"))->SetProperty("state", Variant("placed"));
+  EXPECT_FALSE(test::Found(test::Found(Piece("b"))->FindWidget("normal"))->GetVisible());
+  EXPECT_FALSE(test::Found(test::Found(Piece("b"))->FindWidget("draging"))->GetVisible());
+  test::Found(Piece("b"))->SetProperty("picture", Variant("draging"));
+  EXPECT_FALSE(test::Found(test::Found(Piece("b"))->FindWidget("draging"))->GetVisible());
 }
 
 }  // namespace

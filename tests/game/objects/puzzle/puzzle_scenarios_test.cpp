@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/common/game_commands.h"
+#include "support/found.h"
 #include "tests/game/minigame/minigame_test_util.h"
 #include "tests/game/objects/puzzle/puzzle_test_util.h"
 
@@ -26,7 +27,7 @@ class PuzzleScenariosTest : public PuzzleTest {
  protected:
   Ref<TStateScenario> Scenario(const std::string& name) {
     return Query<TStateScenario>(
-        control->FindWidget("scenario_group")->GetWidgets()->GetWidgetByName(name));
+        test::Found(control->FindWidget("scenario_group"))->GetWidgets()->GetWidgetByName(name));
   }
   std::string StateOf(TStateScenario* scenario) {
     return scenario->GetCurrentState() ? scenario->GetCurrentState()->Name : "";
@@ -53,16 +54,16 @@ TEST_F(PuzzleScenariosTest, StartFadesTheBackgroundInSlidesTheButtonsAndShowsThe
   StartLevel(1);
   Ref<TStateScenario> start = Scenario("scenario_start_level");
   ASSERT_TRUE(start);
-  Ref<IWidget> bg = Window("bg");
+  Ref<IWidget> bg = test::Found(Window("bg"));
   Ref<IWidget> menu = Window("button_menu");
-  Ref<IWidget> tip = Window("game_tip");
-  Ref<IWidget> skip = Window("button_skip");
+  Ref<IWidget> tip = test::Found(Window("game_tip"));
+  Ref<IWidget> skip = test::Found(Window("button_skip"));
   EXPECT_EQ(bg->GetTransparentLevel(), 0);
   const double tip_from = tip->GetAnchorTop();
   const double skip_from = skip->GetAnchorTop();
   EXPECT_EQ(skip_from, -40);  // the screen puts it above the top edge
   ASSERT_TRUE(RunTo(start.get(), "move"));
-  EXPECT_TRUE(control->FindWidget("elements")->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("elements"))->GetVisible());
   bool slid_in_first_half = false;
   while (true) {
     Frames(1);
@@ -100,9 +101,9 @@ TEST_F(PuzzleScenariosTest, AStartOfNoTimeWithoutTheNameLetsPlayBeginAtOnce) {
   LoadScreen(markup);
   StartLevel(1);
   Frames(2);  // enter, then the move of no time
-  EXPECT_EQ(Window("bg")->GetTransparentLevel(), 255);
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 690);
-  EXPECT_EQ(Window("button_skip")->GetAnchorTop(), 10);
+  EXPECT_EQ(test::Found(Window("bg"))->GetTransparentLevel(), 255);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 690);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorTop(), 10);
   Frames(2);  // the name of no time, then the exit
   EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Playing);
 }
@@ -113,7 +114,7 @@ TEST_F(PuzzleScenariosTest, ThePictureFadesInOverTheHiddenPiecesBeforeTheCloseBu
   LoadScreen(markup);
   StartLevel(1);
   PlayFromStart();
-  Ref<IWidget> picture = control->FindWidget("puzzle_picture");
+  Ref<IWidget> picture = test::Found(control->FindWidget("puzzle_picture"));
   EXPECT_FALSE(picture->GetVisible());  // as the screen left it
   EXPECT_EQ(picture->GetTransparentLevel(), 0);
   control->OnCommand(cmdSkipLevel, nullptr);
@@ -121,18 +122,18 @@ TEST_F(PuzzleScenariosTest, ThePictureFadesInOverTheHiddenPiecesBeforeTheCloseBu
   ASSERT_TRUE(show);
   ASSERT_TRUE(RunTo(show.get(), "show"));
   EXPECT_TRUE(picture->GetVisible());
-  EXPECT_FALSE(control->FindWidget("elements")->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("elements"))->GetVisible());
   while (true) {
     Frames(1);
     if (StateOf(show.get()) != "show") break;
     const double t = show->GetTimeInState();
     SCOPED_TRACE(t);
     EXPECT_EQ(picture->GetTransparentLevel(), Level(255 * std::min(1.0, t / 200)));
-    EXPECT_FALSE(Window("button_close")->GetVisible());
+    EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   }
   EXPECT_EQ(picture->GetTransparentLevel(), 255);
   EXPECT_TRUE(show->GetDead());
-  EXPECT_TRUE(Window("button_close")->GetVisible());
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
 }
 
 TEST_F(PuzzleScenariosTest, EndFadesTheBoardOutAndLiftsTheButtonsAboveTheTopEdge) {
@@ -144,18 +145,18 @@ TEST_F(PuzzleScenariosTest, EndFadesTheBoardOutAndLiftsTheButtonsAboveTheTopEdge
   PlayFromStart();
   control->OnCommand(cmdSkipLevel, nullptr);
   Frames(4);
-  ASSERT_TRUE(Window("button_close")->GetVisible());
+  ASSERT_TRUE(test::Found(Window("button_close"))->GetVisible());
   control->OnCommand(cmdCloseBoard, nullptr);
   Ref<TStateScenario> end = Scenario("scenario_end_level");
   ASSERT_TRUE(end);
-  Ref<IWidget> timer = control->FindWidget("timer");
-  Ref<IWidget> menu = Window("button_menu");
-  Ref<IWidget> tip = Window("game_tip");
-  Ref<IWidget> skip = Window("button_skip");
+  Ref<IWidget> timer = test::Found(control->FindWidget("timer"));
+  Ref<IWidget> menu = test::Found(Window("button_menu"));
+  Ref<IWidget> tip = test::Found(Window("game_tip"));
+  Ref<IWidget> skip = test::Found(Window("button_skip"));
   std::vector<Ref<IWidget>> faded = {timer, control->FindWidget("puzzle_picture"), Window("bg"),
                                      control->FindWidget("fixed/frame")};
   ASSERT_TRUE(RunTo(end.get(), "hide"));
-  EXPECT_FALSE(control->FindWidget("puzzle_picture_under")->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("puzzle_picture_under"))->GetVisible());
   EXPECT_FALSE(timer->GetVisible());
   while (true) {
     Frames(1);
