@@ -200,10 +200,7 @@ void TZimbrokGameScreenGameReaction::ResetShownWidgets(IParamCollection* params)
   Ref<IWidget> tip = FindWidget("game_tip");
   SetShown(tip.get(), true);
   PlaceAbove(tip.get());
-}
-
-int32_t TZimbrokGameScreenGameReaction::ButtonCommand(const std::string&) const {
-  return 0;
+  RestartDisabled(FindWidget("button_skip").get());
 }
 
 // ---- Find-the-differences ----

@@ -111,14 +111,14 @@ class TZimbrokGameScreenGameRestore : public TMiniGameControlScreen {
   int32_t ButtonCommand(const std::string& button) const override;
 };
 
-// "ZimbrokGameScreenGameReaction": no skip button.
+// "ZimbrokGameScreenGameReaction": its skip button, where the window has one, stays where the
+// window puts it, and is disabled at each start until its own timing enables it.
 class TZimbrokGameScreenGameReaction : public TMiniGameControlScreen {
  public:
   std::string ControlName() const override { return "control_game_reaction"; }
   std::string StatScreenName() const override { return "GS_StatReaction"; }
   std::string HelpScreenName() override { return "GS_HelpReaction"; }
   std::vector<std::string> Awards() const override { return {"award_speed", "award_accuracy"}; }
-  int32_t ButtonCommand(const std::string& button) const override;
 
  protected:
   void ResetShownWidgets(IParamCollection* params) override;

@@ -182,7 +182,8 @@ TEST_F(GameScreensTest, ButtonsBecomeCommandsByTheirExactName) {
   const Case cases[] = {
       {"GS_GameQuiz", {cmdSkipLevel}},
       {"GS_GameRestore", {cmdSkipLevel, cmdUseHint, cmdCloseBoard}},
-      {"GS_GameReaction", {}},
+      // The reaction screen too: its skip button (where its window has one) is command 20.
+      {"GS_GameReaction", {cmdSkipLevel}},
       {"GS_GameDiffs", {cmdSkipLevel, cmdUseHint}},
       {"GS_GameTree", {cmdSkipLevel, cmdCloseBoard}},
       {"GS_GamePath", {cmdSkipLevel, cmdCloseBoard}},
