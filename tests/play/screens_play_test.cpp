@@ -375,5 +375,92 @@ TEST_F(ScreensPlayTest, PointsAndFilledCellsLookAlikeEverywhere) {
   EXPECT_EQ(colours.size(), 1u) << "filled cells come in " << colours.size() << " colours";
 }
 
+// With the default options the right button switches the tool wherever it is pressed on the
+// board's control, beside the cells too, as the texts tell the player: in a level and in the
+// tutorial.
+TEST_F(ScreensPlayTest, ARightPressBesideTheBoardSwitchesTheTool) {
+  Start({{"show_hint_button_hint", "yes"}, {"show_right_button_hint", "yes"},
+         {"show_tips_and_tricks", "yes"}, {"show_hint_error", "yes"}});
+  auto right_click = [this](TPoint p) {
+    platform_->SetMouse(p.X, p.Y, kHeldRight);
+    PlatformEvent press;
+    press.kind = PlatformEventKind::MouseDown;
+    press.button = kButtonRight;
+    press.clicks = 1;
+    platform_->PushEvent(press);
+    Run(20);
+    PlatformEvent release;
+    release.kind = PlatformEventKind::MouseUp;
+    release.button = kButtonRight;
+    platform_->SetMouse(p.X, p.Y);
+    platform_->PushEvent(release);
+    Run(100);
+  };
+  ASSERT_TRUE(Show("GS_GameNonogram", {{"replay", "no"}, {"level", "7"},
+                                       {"title", "south_america"}, {"bg_image", "backdrop"}}));
+  RunUntilTop("GS_GameNonogram");
+  Run(5000);
+  ASSERT_EQ(Top(), "GS_GameNonogram");
+  Ref<IWidget> tools = W("control_tools");
+  ASSERT_EQ(tools->GetProperty("tools_state").ToString(), "active");
+  std::string before = tools->GetProperty("active_tool").ToString();
+  right_click({60, 300});
+  EXPECT_NE(tools->GetProperty("active_tool").ToString(), before) << "level";
+  while (!Top().empty() && Top() != "GS_Main") {
+    ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(1000);
+  }
+
+  ASSERT_TRUE(Show("GS_Tutorial", {{"tutorial_part", "part1"}}));
+  RunUntilTop("GS_Tutorial");
+  // On to the step that asks for the hammer.
+  Ref<IWidget> states = W("control_tutorial/states");
+  for (int guard = 0; guard < 10 && states->GetProperty("state").ToInt() < 5; ++guard) {
+    Run(500);
+    ClickWidget("control_tutorial/button_ok");
+  }
+  Run(500);
+  ASSERT_EQ(states->GetProperty("state").ToInt(), 5);
+  tools = W("control_tools");
+  for (const TPoint p : {TPoint{20, 300}, TPoint{400, 70}, TPoint{600, 520}}) {
+    before = tools->GetProperty("active_tool").ToString();
+    right_click(p);
+    EXPECT_NE(tools->GetProperty("active_tool").ToString(), before)
+        << "tutorial, at " << p.X << "," << p.Y;
+  }
+}
+
+// The pause menu's panel covers the whole board of a 10 x 10 level, its clues included: no edge
+// of the board shows beside it.
+TEST_F(ScreensPlayTest, ThePauseMenuCoversTheBoard) {
+  Start({{"show_hint_button_hint", "yes"}, {"show_right_button_hint", "yes"},
+         {"show_tips_and_tricks", "yes"}, {"show_hint_error", "yes"}});
+  ASSERT_TRUE(Show("GS_GameNonogram", {{"replay", "no"}, {"level", "4"},
+                                       {"title", "north_america"}, {"bg_image", "backdrop"}}));
+  RunUntilTop("GS_GameNonogram");
+  Run(5000);
+  ASSERT_EQ(Top(), "GS_GameNonogram");
+  Ref<IWidget> grid = W("control_game_nonogram/grid");
+  ClickWidget("control_game_nonogram/button_menu");
+  RunUntilTop("GS_MiniMenu");
+  Run(1000);
+  SaveFrame("pause_menu");
+  const TRect plate = ScreenRect(W("plate").get());
+  int parts = 0;
+  for (const char* group : {"cells", "digits"}) {
+    Ref<IWidgetCollection> children = grid->FindWidget(group)->GetWidgets();
+    for (int i = 0; i < children->GetCount(); ++i) {
+      Ref<IWidget> part = children->GetWidgetByIndex(i);
+      if (!part->GetVisible()) continue;
+      const TRect r = ScreenRect(part.get());
+      EXPECT_TRUE(plate.Left <= r.Left && r.Right <= plate.Right && plate.Top <= r.Top &&
+                  r.Bottom <= plate.Bottom)
+          << part->GetName() << " shows beside the menu";
+      ++parts;
+    }
+  }
+  EXPECT_GT(parts, 100);
+}
+
 }  // namespace
 }  // namespace zk
