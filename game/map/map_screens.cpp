@@ -139,6 +139,8 @@ void TZimbrokGameScreenMapPart::ShowScreen(IParamCollection* params) {
   }
   PrepareShowScenario();
   map_part_control_->OnCommand(cmdShowMapPart, params);
+  // The emblem in the corner is the player's medallion: it shows the parts earned so far.
+  if (Ref<IWidget> eye = FindWidget("button_eye")) eye->OnCommand(cmdRefreshMedallion, nullptr);
 }
 
 void TZimbrokGameScreenMapPart::PrepareShowScenario() {

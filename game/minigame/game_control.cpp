@@ -62,6 +62,7 @@ void TMiniGameControl::OnCommand(int32_t code, IParamCollection* params) {
 
 void TMiniGameControl::ClearOwner() {
   level_def_.reset();
+  hidden_after_play_.clear();
   TControlWidget::ClearOwner();
 }
 
@@ -91,6 +92,7 @@ void TMiniGameControl::StartLevelCommand(IParamCollection* params) {
 void TMiniGameControl::StartLevel() {
   skipped_ = false;
   reported_ = false;
+  ShowPlayWidgets();
   ResetLevelCounters();
   BuildBoard();
   if (Ref<IWidget> timer = GetTimer()) {
@@ -130,10 +132,29 @@ void TMiniGameControl::FinishLevel() {
   if (state_ == TMiniGameState::gs_Playing) {
     state_ = TMiniGameState::gs_Completing;
     if (Ref<IWidget> timer = GetTimer()) timer->SetPaused(true);
+    HidePlayWidgets();
     BeginFinishing();
   } else if (state_ == TMiniGameState::gs_Completing) {
     ReportLevelCompleted();
   }
+}
+
+// The instruction line and the skip button speak of play: once play is over they go, and the
+// hint button takes no more clicks. Only what this control hid comes back with the next start,
+// so a screen that keeps them hidden for its own reasons is left alone.
+void TMiniGameControl::HidePlayWidgets() {
+  for (const char* name : {"game_tip", "button_skip"}) {
+    Ref<IWidget> widget = FindWindowWidget(name);
+    if (!widget || !widget->GetVisible()) continue;
+    widget->SetVisible(false);
+    hidden_after_play_.push_back(widget);
+  }
+  if (Ref<IWidget> hint = FindWindowWidget("button_hint")) hint->SetEnabled(false);
+}
+
+void TMiniGameControl::ShowPlayWidgets() {
+  for (const Ref<IWidget>& widget : hidden_after_play_) widget->SetVisible(true);
+  hidden_after_play_.clear();
 }
 
 Ref<IWidget> TMiniGameControl::RunScenario(const std::string& factory_name,

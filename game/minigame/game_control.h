@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/params.h"
 #include "game/common/game_commands.h"
@@ -119,6 +120,10 @@ class TMiniGameControl : public TControlWidget {
   void OfferCloseButton();
   // Hides the window's "button_close" when there is one.
   void HideCloseButton();
+  // At the end of play: the window's "game_tip" and "button_skip" hidden, "button_hint"
+  // disabled. ShowPlayWidgets, at the next start, shows again what was hidden here.
+  void HidePlayWidgets();
+  void ShowPlayWidgets();
   // Opens the help screen: with a profile flag only while the current profile's value is "no"
   // (default "no"), which becomes "yes"; nothing without a current profile.
   void OpenHelpScreen();
@@ -138,6 +143,7 @@ class TMiniGameControl : public TControlWidget {
   std::string title_;
   std::string replay_ = "no";
   int32_t level_number_ = 0;
+  std::vector<Ref<IWidget>> hidden_after_play_;
   std::string scenarios_to_finish_;
 };
 

@@ -105,6 +105,7 @@ void TZimbrokGameScreenGameMosaic::ClearOwner() {
   CloseButton.reset();
   SelectionMarker.reset();
   SelectedCell.reset();
+  HiddenAfterPlay.clear();
   TMiniGameScreen::ClearOwner();
 }
 
@@ -151,6 +152,8 @@ void TZimbrokGameScreenGameMosaic::BuildCurrentBoard() {
   ClearBoard();
   ClearChildren(ScenarioGroup.get());
   Finished = false;
+  for (const Ref<IWidget>& widget : HiddenAfterPlay) widget->SetVisible(true);
+  HiddenAfterPlay.clear();
   LoadLevelParams();
 
   Ref<IParamCollection> params = CreateParamCollection();
@@ -351,6 +354,13 @@ void TZimbrokGameScreenGameMosaic::OnBoardSolved() {
   if (Finished) return;
   Finished = true;
   PlayScreenSound("sound_level_completed");
+  // Play is over: the instruction line and the skip button go; the close button ends the level.
+  for (const char* name : {"game_tip", "button_skip"}) {
+    Ref<IWidget> widget = FindWidget(name);
+    if (!widget || !widget->GetVisible()) continue;
+    widget->SetVisible(false);
+    HiddenAfterPlay.push_back(widget);
+  }
   SetShown(CloseButton.get(), true);
   if (Ref<IWidget> timer = Timer()) timer->SetPaused(true);
 }

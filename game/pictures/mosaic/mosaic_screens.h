@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/params.h"
 #include "game/minigame/game_screens.h"
@@ -124,6 +125,8 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   int32_t CellWidth = 0;
   int32_t CellHeight = 0;
   bool Finished = false;
+  // The instruction line and skip button that OnBoardSolved hid; shown again with the next board.
+  std::vector<Ref<IWidget>> HiddenAfterPlay;
   TMosaicGameState Phase = TMosaicGameState::gs_Completing;
 };
 

@@ -150,6 +150,7 @@ Ref<IParamCollection> TZimbrokControlGameQuiz::StartScenarioParams() {
 
 void TZimbrokControlGameQuiz::SkipLevel() {
   skipped_ = true;
+  if (state_ == TQuizGameState::gs_Playing) HidePlayWidgets();
   state_ = TQuizGameState::gs_Completing;
   FinishLevel();
 }
