@@ -1,6 +1,8 @@
 #include "core/log.h"
 
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace zk {
@@ -20,6 +22,27 @@ void LogFailure(const std::string& message) {
     return;
   }
   std::fprintf(stderr, "zimbrok: %s\n", message.c_str());
+}
+
+namespace {
+
+// A failure ignored on every frame is reported the first time only.
+void LogOnce(const std::string& message) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  constexpr size_t kMaxRemembered = 1024;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reported.count(message)) return;
+    if (reported.size() < kMaxRemembered) reported.insert(message);
+  }
+  LogFailure(message);
+}
+
+}  // namespace
+
+void LogIgnoredFailure(const std::string& what, const std::exception& failure) {
+  LogOnce(what + " failed and was ignored (" + failure.what() + ")");
 }
 
 std::function<void(const std::string&)> SetLogSink(std::function<void(const std::string&)> sink) {

@@ -4,12 +4,24 @@
 #include <system_error>
 
 #include "core/languages.h"
+#include "core/log.h"
 #include "core/param_text.h"
 #include "core/xml_text.h"
 
 namespace zk {
 
 // --- TNamedObject ---
+
+std::string DescribeObject(const TNamedObject& object) {
+  std::string type = GetObjectClassName(typeid(object));
+  if (type.empty()) type = "object";
+  return type + " \"" + object.GetName() + "\"";
+}
+
+void LogIgnoredProperty(const TNamedObject& object, const std::string& property,
+                        const std::exception& failure) {
+  LogIgnoredFailure("setting \"" + property + "\" of " + DescribeObject(object), failure);
+}
 
 Ref<INamedObject> TNamedObject::Clone() {
   std::string type_name = GetObjectClassName(typeid(*this));

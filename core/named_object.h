@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,13 @@ class TNamedObject : public TAbstractObject, public virtual INamedObject {
  protected:
   std::string name_;
 };
+
+// How failures are reported: the object's registered type name and its name in quotes
+// ("zoom \"z1\""); "object" stands for a type that is not registered.
+std::string DescribeObject(const TNamedObject& object);
+// Logs that setting Property of Object failed and was ignored, the property keeping its value.
+void LogIgnoredProperty(const TNamedObject& object, const std::string& property,
+                        const std::exception& failure);
 
 // Helpers for CopyTo overrides.
 //

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/log.h"
 #include "core/params.h"
 #include "engine/blend.h"
 #include "engine/surface.h"
@@ -789,7 +790,8 @@ bool TSurface::GetStatistics(IParamCollection* params, uint8_t threshold) {
     params->SetValue("PixelsCount", Variant(static_cast<int32_t>(st.PixelsCount)));
     params->SetValue("TransparentCount", Variant(static_cast<int32_t>(st.TransparentCount)));
     params->SetValue("OpaqueCount", Variant(static_cast<int32_t>(st.OpaqueCount)));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("writing the statistics of a surface", e);
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "functions/function_eval.h"
 
+#include "core/log.h"
+
 namespace zk {
 
 TEvalFunction::TEvalFunction() : parser_(std::make_unique<TExpressionParser>()) {
@@ -18,7 +20,8 @@ void TEvalFunction::UnbindCells() {
   for (const std::string& name : bound_names_) {
     try {
       parser_->DefineVariable(name, &idle_cell_);
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure("unbinding \"" + name + "\" in " + DescribeObject(*this), e);
       // The name was bound before, so binding it again cannot fail on the name; with no
       // compiled expression left there is nothing else to refuse it.
     }
@@ -46,7 +49,8 @@ void TEvalFunction::InitFunction(IFunctionOwner* owner) {
       parser_->DefineVariable(name, cell);
     }
     parser_->AddExpressionList(expression_);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("compiling the expression of " + DescribeObject(*this), e);
     Reset();
   }
 }
@@ -61,7 +65,8 @@ void TEvalFunction::Calculate() {
   if (!compiled_) return;
   try {
     parser_->EvaluateAll();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("evaluating the expression of " + DescribeObject(*this), e);
     Reset();
   }
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/log.h"
 #include "core/random.h"
 
 namespace zk {
@@ -264,7 +265,8 @@ void TMonteCarloFunction::Calculate() {
         return;
       }
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("sampling in " + DescribeObject(*this), e);
     // Sampling never fails the caller; the outputs keep what was written before.
   }
 }

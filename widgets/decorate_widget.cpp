@@ -42,7 +42,8 @@ void TDecorateWidget::SetProperty(const std::string& name, const Variant& value)
   if (name != "widget") return TVisualWidget::SetProperty(name, value);
   try {
     SetWidget(value.Type() == VarType::Interface ? Query<IWidget>(value.ToInterface()) : nullptr);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The child stays as the failure left it.
   }
 }

@@ -174,7 +174,8 @@ void TVisualGroupWidget::SetProperty(const std::string& name, const Variant& val
   try {
     if (name == "caching") return SetCaching(value.ToBool());
     TGroupWidget::SetProperty(name, value);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
   }
 }
 

@@ -115,7 +115,8 @@ void TImageWidget::SetProperty(const std::string& name, const Variant& value) {
       field = v;
       return;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TResourceWidget::SetProperty(name, value);
@@ -280,7 +281,8 @@ void TBaseAnimationWidget::SetProperty(const std::string& name, const Variant& v
       clock_.stop_on_first = value.ToBool();
       return;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TImageWidget::SetProperty(name, value);
@@ -341,7 +343,8 @@ void TAnimationWidget::SetProperty(const std::string& name, const Variant& value
       return;
     }
     if (name == "currentframe") return ShowFrame(value.ToInt());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TBaseAnimationWidget::SetProperty(name, value);
@@ -409,7 +412,8 @@ void TSequenceAnimationWidget::SetProperty(const std::string& name, const Varian
       return;
     }
     if (name == "currentframe") return SelectFrame(value.ToInt());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TBaseAnimationWidget::SetProperty(name, value);
@@ -524,7 +528,8 @@ void TBlinkWidget::SetProperty(const std::string& name, const Variant& value) {
       *lv = level();
       return;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TImageWidget::SetProperty(name, value);
@@ -625,7 +630,8 @@ void TSoundWidget::SetProperty(const std::string& name, const Variant& value) {
       cycle_delay_ = value.ToInt();
       return;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TAbstractWidget::SetProperty(name, value);

@@ -37,7 +37,8 @@ void TMoveWidget::SetProperty(const std::string& name, const Variant& value) {
   if (!field) return TSurfaceWidget::SetProperty(name, value);
   try {
     *field = value.ToInt();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The point stays.
   }
 }

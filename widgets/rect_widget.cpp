@@ -18,7 +18,8 @@ void TRectWidget::SetProperty(const std::string& name, const Variant& value) {
     const uint32_t color = StrToColor(value.ToString(), 0);
     if (color != color_) SetChanged(true);
     color_ = color;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The colour stays.
   }
 }

@@ -50,7 +50,8 @@ void TSurfaceWidget::SetProperty(const std::string& name, const Variant& value) 
       draw_mode_ = mode;
       return;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TVisualWidget::SetProperty(name, value);
@@ -104,7 +105,8 @@ void TLinkedSurfaceWidget::SetProperty(const std::string& name, const Variant& v
   if (name != "linked_widget_name") return TSurfaceWidget::SetProperty(name, value);
   try {
     linked_widget_name_ = value.ToString();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The name stays.
   }
 }
@@ -148,7 +150,8 @@ void TReplicatorWidget::SetProperty(const std::string& name, const Variant& valu
       rows_ = value.ToInt();
       return;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TDecorateWidget::SetProperty(name, value);

@@ -77,7 +77,8 @@ void TTextWidget::SetProperty(const std::string& name, const Variant& value) {
     }
     if (name == "textalign") return SetTextAlign(value.ToString());
     if (name == "textvertalign") return SetTextVertAlign(value.ToString());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TImageWidget::SetProperty(name, value);

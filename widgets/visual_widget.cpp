@@ -90,7 +90,8 @@ void TSingleWidget::SetProperty(const std::string& name, const Variant& value) {
   try {
     if (name == "width") return SetWidth(value.ToInt());
     if (name == "height") return SetHeight(value.ToInt());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TVisualWidget::SetProperty(name, value);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/log.h"
 #include "core/param_text.h"
 #include "engine/sound_catalog.h"
 
@@ -230,7 +231,8 @@ void TAbstractWidget::SetProperty(const std::string& name, const Variant& value)
       TAliasHop hop(alias_hops_);
       SetProperty(target, value);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that cannot be converted, or a failing setter, leaves the property as it was.
   }
 }
@@ -250,7 +252,9 @@ void TAbstractWidget::SetOwner(IWidgetOwner* owner) {
     for (const auto& [target, source] : pairs) {
       try {
         SetProperty(target, GetProperty(source));
-      } catch (...) {
+      } catch (const std::exception& e) {
+        LogIgnoredFailure(
+            "setting the redefined parameter \"" + target + "\" of " + DescribeObject(*this), e);
         // One pair that fails is skipped.
       }
     }
@@ -320,7 +324,9 @@ void TAbstractWidget::ReadFunctionLinks() {
         } else {
           function_->SetInput(row, f);
         }
-      } catch (...) {
+      } catch (const std::exception& e) {
+        LogIgnoredFailure("reading the function link \"" + link + "\" of " + DescribeObject(*this),
+                          e);
         // A value that is no number leaves the cell as it was.
       }
     }

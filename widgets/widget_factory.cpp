@@ -1,5 +1,6 @@
 #include "widgets/widget_factory.h"
 
+#include "core/log.h"
 #include "core/param_text.h"
 
 namespace zk {
@@ -68,7 +69,8 @@ std::string TWidgetFactory::ExpandMacros(IParamCollection* params) {
     std::string value;
     try {
       value = EscapeXmlText(param->GetValue().ToString());
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure("the macro \"" + param->GetName() + "\" of " + DescribeObject(*this), e);
       continue;  // a value without a text form replaces nothing
     }
     std::string out;
@@ -90,7 +92,8 @@ Ref<IHierStorage> ParseTemplate(const std::string& text) {
   try {
     Ref<IHierStorage> root = LoadHierStorageFromText(text);
     if (root && !root->GetName().empty()) return root;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("reading a widget template", e);
   }
   return nullptr;
 }
@@ -117,7 +120,8 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
           persist->Load(element.get());
         }
       }
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure("creating a widget in " + DescribeObject(*this), e);
       widget.reset();
     }
   }
@@ -133,7 +137,9 @@ void TWidgetFactory::ApplyRedefinedParams(IWidget* widget, IParamCollection* par
   for (const auto& pair : pairs) {
     try {
       widget->SetProperty(pair.second, params->GetValue(pair.second, Variant()));
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure(
+          "setting the redefined parameter \"" + pair.second + "\" in " + DescribeObject(*this), e);
       // One failing pair is skipped.
     }
   }

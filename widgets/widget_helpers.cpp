@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/hier_storage.h"
+#include "core/log.h"
 #include "core/named_object.h"
 #include "core/persist_intf.h"
 
@@ -18,7 +19,8 @@ std::string WidgetToText(IInterface* object) {
     std::string text;
     if (!doc->GetXmlText(text)) return {};
     return text;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("writing a widget as text", e);
     return {};
   }
 }
@@ -32,7 +34,8 @@ Ref<IWidget> WidgetFromText(const std::string& text) {
     Ref<IWidget> widget = Query<IWidget>(CreateNamedObject(type, name));
     if (!widget || !LoadObject(widget.get(), node.get())) return nullptr;
     return widget;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("reading a widget from text", e);
     return nullptr;
   }
 }

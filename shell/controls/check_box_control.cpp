@@ -1,5 +1,7 @@
 #include "shell/controls/check_box_control.h"
 
+#include "core/log.h"
+
 namespace zk {
 
 // --- TCheckBoxControl ---
@@ -37,7 +39,8 @@ void TCheckBoxControl::SetProperty(const std::string& name, const Variant& value
   try {
     checked_ = value.ToBool();
     UpdateCheckBoxState();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no Boolean leaves the box as it was.
   }
 }
@@ -118,7 +121,8 @@ void TRadioGroupControl::SetProperty(const std::string& name, const Variant& val
   if (name != "RadioGroupItemIndex") return TControlWidget::SetProperty(name, value);
   try {
     SetItemIndex(value.ToInt());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no number leaves the index as it was.
   }
 }
@@ -136,7 +140,8 @@ void TRadioGroupControl::SetOwner(IWidgetOwner* owner) {
         item_index_ = i;
         break;
       }
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure("reading the state of an item of " + DescribeObject(*this), e);
       // An item whose state is no Boolean counts as unchecked.
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/log.h"
 #include "core/variant.h"
 
 namespace zk {
@@ -43,7 +44,8 @@ void TDigitTimerControl::SetProperty(const std::string& name, const Variant& val
     } else if (name == "play_effect") {
       PlayTimerEffect();
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no number leaves the timer as it was.
   }
 }
@@ -136,7 +138,8 @@ void TDigitTimerControl::UpdateTimerDisplay() {
         std::string shown;
         try {
           shown = sec_->GetPropertyDef("text", Variant(std::string())).ToString();
-        } catch (...) {
+        } catch (const std::exception& e) {
+          LogIgnoredFailure("reading the seconds shown by " + DescribeObject(*this), e);
           shown.clear();
         }
         sec_->SetProperty("text", Variant("0" + shown));

@@ -1,5 +1,6 @@
 #include "shell/controls/edit_control.h"
 
+#include "core/log.h"
 #include "core/xml_text.h"
 
 namespace zk {
@@ -57,7 +58,8 @@ void TEditControl::SetProperty(const std::string& name, const Variant& value) {
     } else {
       max_length_ = value.ToInt();
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value of the wrong kind leaves the control as it was.
   }
 }
@@ -168,7 +170,8 @@ void TEditControl::UpdateCursor() {
   std::string align;
   try {
     align = text_->GetProperty("textalign").ToString();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("reading the text alignment of " + DescribeObject(*this), e);
     align.clear();
   }
   const int64_t free_width = int64_t{text_->GetWidth()} - text_->GetTextWidth(value_);

@@ -83,7 +83,8 @@ void TNumLabelControl::SetProperty(const std::string& name, const Variant& value
     } else if (name == "animation") {
       SetAnimation(value.ToBool());
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value of the wrong kind leaves the field as it was.
   }
 }

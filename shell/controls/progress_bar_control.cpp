@@ -1,5 +1,7 @@
 #include "shell/controls/progress_bar_control.h"
 
+#include "core/log.h"
+
 namespace zk {
 
 void TProgressBarControl::Init() {
@@ -36,7 +38,8 @@ void TProgressBarControl::SetProperty(const std::string& name, const Variant& va
     } else {
       SetVertical(value.ToBool());
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value of the wrong kind leaves the bar as it was.
   }
 }
@@ -50,7 +53,8 @@ void TProgressBarControl::SetOwner(IWidgetOwner* owner) {
   bar_bottom_ = ClampCoord(int64_t{RoundCoord(bar->GetAnchorTop())} + bar_full_height_);
   try {
     bar_source_top_ = bar->GetPropertyDef("resourcetop", Variant(int32_t{0})).ToInt();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("reading \"resourcetop\" of the bar of " + DescribeObject(*this), e);
     bar_source_top_ = 0;
   }
 }
@@ -72,7 +76,8 @@ void TProgressBarControl::SetPosition(double p) {
         bar->SetAnchorTop(static_cast<double>(int64_t{bar_bottom_} - h));
       }
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("sizing the bar of " + DescribeObject(*this), e);
     // A bar child that answers something that does not compare is left as it is.
   }
 }

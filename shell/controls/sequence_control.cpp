@@ -33,7 +33,8 @@ void TSequenceControl::SetProperty(const std::string& name, const Variant& value
   if (name != "step_duration_time") return TControlWidget::SetProperty(name, value);
   try {
     step_duration_ = value.ToInt();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no number leaves the duration as it was.
   }
 }

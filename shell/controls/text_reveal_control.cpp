@@ -1,5 +1,6 @@
 #include "shell/controls/text_reveal_control.h"
 
+#include "core/log.h"
 #include "core/xml_text.h"
 #include "widgets/text_widget.h"
 
@@ -33,7 +34,8 @@ void TControlTextVizualization::SetProperty(const std::string& name, const Varia
   TControlWidget::SetProperty(name, value);
   try {
     if (name == "InitVizualization") InitVizualization();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A letter or factory that fails leaves the reveal as far as it got.
   }
 }
@@ -98,7 +100,8 @@ void TControlTextVizualization::InitVizualization() {
         if (j == length) {
           try {
             t += fade->GetPropertyDef("timetolive", Variant(int32_t{0})).ToInt();
-          } catch (...) {
+          } catch (const std::exception& e) {
+            LogIgnoredFailure("reading the duration of a letter of " + DescribeObject(*this), e);
             // A fading widget without a duration adds none.
           }
         }

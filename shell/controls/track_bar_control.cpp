@@ -57,7 +57,8 @@ void TTrackBarControl::SetProperty(const std::string& name, const Variant& value
     } else {
       TControlWidget::SetProperty(name, value);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that does not convert leaves the track bar as it was.
   }
 }

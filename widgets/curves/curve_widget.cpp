@@ -81,7 +81,8 @@ void TCurveWidget::SetProperty(const std::string& name, const Variant& value) {
     } else if (name == "currentT") {
       progress_ = value.ToDouble();
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that does not convert changes nothing.
   }
 }

@@ -1,5 +1,7 @@
 #include "widgets/effects/appearance_effect.h"
 
+#include "core/log.h"
+
 namespace zk {
 
 namespace {
@@ -56,7 +58,8 @@ void TAppearanceEffect::SetProperty(const std::string& name, const Variant& valu
     } else {
       TBehaviourWidget::SetProperty(name, value);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value of the wrong kind leaves the property as it was.
   }
 }
@@ -125,7 +128,8 @@ void TAppearanceEffectCollection::SetProperty(const std::string& name, const Var
   try {
     if (name == "state") return SetState(value.ToInt());
     TVisualGroupWidget::SetProperty(name, value);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no number leaves the state as it was.
   }
 }
@@ -146,7 +150,8 @@ void TAppearanceEffectCollection::DoUpdate(int32_t dt) {
   try {
     const Variant value = current_effect_->GetProperty("state");
     if (!value.IsEmptyOrNull()) state = value.ToInt();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("reading the state of the effect played by " + DescribeObject(*this), e);
     // An effect whose state is no number counts as finished, so the widget playing it
     // returns to itself.
     state = 1;
@@ -230,7 +235,8 @@ void TAbstractEffectWdiget::SetProperty(const std::string& name, const Variant& 
     } else {
       TVisualGroupWidget::SetProperty(name, value);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value of the wrong kind leaves the flag as it was.
   }
 }

@@ -1,5 +1,7 @@
 #include "widgets/effects/transition_effect.h"
 
+#include "core/log.h"
+
 namespace zk {
 
 // --- TTransitionEffectWdiget ---
@@ -44,7 +46,8 @@ void TTransitionEffectWdiget::SetProperty(const std::string& name, const Variant
     } else {
       TVisualGroupWidget::SetProperty(name, value);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value of the wrong kind leaves the property as it was.
   }
 }
@@ -68,7 +71,8 @@ void TSequienceTransitionEffectWdiget::ShowChild(int32_t index) {
   try {
     const Variant value = GetProperty("cycle");
     cycle = !value.IsEmptyOrNull() && value.ToString() == "yes";
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredFailure("reading \"cycle\" of " + DescribeObject(*this), e);
     // A value that is no text does not select cycling.
   }
   const int32_t count = children_->GetCount();

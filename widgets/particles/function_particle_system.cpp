@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/log.h"
 #include "widgets/image_widget.h"
 #include "widgets/particles/particle_cells.h"
 #include "widgets/surface_widget.h"
@@ -116,7 +117,8 @@ void TFunctionParticleSystem::SetProperty(const std::string& name, const Variant
       SetStaticImages(value.ToBool());
     }
     OfferFunctionValue(function_.get(), name, value);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that does not convert changes nothing further.
   }
 }
@@ -280,7 +282,10 @@ std::unique_ptr<TFunctionParticle> TFunctionParticleSystem::CreateParticleWithPa
     try {
       particle->Cells.Set(def->GetCol(), def->GetRow(),
                           static_cast<float>(param->GetValue().ToDouble()));
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure(
+          "setting the cell \"" + param->GetName() + "\" of a particle of " + DescribeObject(*this),
+          e);
       // A value that is no number leaves the cell as it is.
     }
   }

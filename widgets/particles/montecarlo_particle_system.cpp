@@ -30,7 +30,8 @@ void TMonteCarloParticleSystem::SetProperty(const std::string& name, const Varia
     if (!widget) return;
     mask_rect_ = widget->GetRect();
     mask_ = widget->GetImage();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The mask stays as it was.
   }
 }

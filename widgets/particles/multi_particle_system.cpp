@@ -67,7 +67,8 @@ void TMultiParticleSystem::SetProperty(const std::string& name, const Variant& v
       root_type_->SetStaticImages(value.ToBool());
     }
     OfferFunctionValue(function, name, value);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that does not convert changes nothing further.
   }
 }

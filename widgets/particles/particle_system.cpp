@@ -100,7 +100,8 @@ void TParticleSystem::SetProperty(const std::string& name, const Variant& value)
   if (!field) return TGroupWidget::SetProperty(name, value);
   try {
     *field = value.ToInt();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The value stays.
   }
 }
@@ -217,7 +218,8 @@ void TStochasticParticleSystem::SetProperty(const std::string& name, const Varia
   if (!field) return TParticleSystem::SetProperty(name, value);
   try {
     *field = value.ToInt();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The value stays.
   }
 }

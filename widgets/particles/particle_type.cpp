@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/log.h"
 #include "widgets/image_widget.h"
 #include "widgets/particles/particle_cells.h"
 #include "widgets/surface_widget.h"
@@ -175,7 +176,8 @@ void TParticleType::AdvanceTime(int32_t dt) {
   if (function_ && system_) {
     try {
       function_->SetInput(0, static_cast<float>(system_->GetProperty("currenttime").ToDouble()));
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure("reading the clock of the system of " + DescribeObject(*this), e);
       // A system without a clock leaves the input as it is.
     }
   }
@@ -217,8 +219,14 @@ std::unique_ptr<TMultiParticle> TParticleType::CreateParticleWithParams(IParamCo
       try {
         create_function_->SetValue(param->GetName(),
                                    static_cast<float>(param->GetValue().ToDouble()));
-      } catch (...) {
-        // A value that is no number (the type's own name, say) is not a cell value.
+      } catch (const std::exception& e) {
+        // A value that is no number is not a cell value. "particle_type" names the nested
+        // type the particle is made of, so its text is no failure to report.
+        if (param->GetName() != "particle_type") {
+          LogIgnoredFailure("setting the value \"" + param->GetName() +
+                                "\" of the creation function of " + DescribeObject(*this),
+                            e);
+        }
       }
     }
   }
@@ -305,7 +313,8 @@ void TParticleType::AddSubParticle(TMultiParticle* parent, IParamCollection* par
     try {
       const std::string name = params->GetValue("particle_type", Variant("")).ToString();
       if (!name.empty()) type = nested_->GetParticleType(Variant(name));
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure("choosing the nested type of a particle of " + DescribeObject(*this), e);
       // A name that is no text chooses no type.
     }
   }

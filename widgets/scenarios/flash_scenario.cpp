@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/log.h"
 #include "core/random.h"
 #include "widgets/screen_intf.h"
 
@@ -173,7 +174,8 @@ void TFlashScenario::SetProperty(const std::string& name, const Variant& value) 
     } else {
       TAbstractWidget::SetProperty(name, value);
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The property keeps its value.
   }
 }
@@ -237,7 +239,9 @@ void TFlashScenario::StartTween() {
             tween.TargetValue = Variant(target);
             tween.Delta = Variant(target - start);
           }
-        } catch (...) {
+        } catch (const std::exception& e) {
+          LogIgnoredFailure(
+              "starting the tween of \"" + tween.Name + "\" in " + DescribeObject(*this), e);
           action_type_ = atIdle;
         }
       }
@@ -280,7 +284,9 @@ void TFlashScenario::DoUpdate(int32_t dt) {
       } else {
         linked->SetProperty(tween.Name, Variant(start + step));
       }
-    } catch (...) {
+    } catch (const std::exception& e) {
+      LogIgnoredFailure("a step of the tween of \"" + tween.Name + "\" in " + DescribeObject(*this),
+                        e);
       // This entry stays as it is; the others go on.
     }
   }
@@ -304,7 +310,9 @@ void TFlashScenario::FinishTween() {
       if (tween.TargetValue.IsEmpty()) continue;
       try {
         linked->SetProperty(tween.Name, tween.TargetValue);
-      } catch (...) {
+      } catch (const std::exception& e) {
+        LogIgnoredFailure("ending the tween of \"" + tween.Name + "\" in " + DescribeObject(*this),
+                          e);
       }
     }
     if (hide_on_end_) linked->SetVisible(false);

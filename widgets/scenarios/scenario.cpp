@@ -77,7 +77,8 @@ void TTransparentScenario::SetProperty(const std::string& name, const Variant& v
     if (time_to_live_ == 0) return;
     const int64_t level = std::clamp<int64_t>(LevelAt(current_time_), 0, 255);
     target_->SetTransparentLevel(static_cast<uint8_t>(level));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that holds no interface ends the linking where it happened.
   }
 }

@@ -56,7 +56,8 @@ void TStateScenario::SetProperty(const std::string& name, const Variant& value) 
       return;
     }
     TScenario::SetProperty(name, value);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // The flag keeps its value.
   }
 }
@@ -166,7 +167,8 @@ void TControlStateScenario::SetProperty(const std::string& name, const Variant& 
       return;
     }
     TStateScenario::SetProperty(name, value);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that holds no interface leaves no control.
   }
 }

@@ -25,7 +25,8 @@ void TStatesWdiget::SetProperty(const std::string& name, const Variant& value) {
   try {
     TVisualGroupWidget::SetProperty(name, value);
     if (name == "state") SetState(value.ToInt());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no number leaves the shown child as it was.
   }
 }

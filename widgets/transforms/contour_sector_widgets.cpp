@@ -180,7 +180,8 @@ void TContourWidget::SetProperty(const std::string& name, const Variant& value) 
     if (name == "contourthickness") return Change(thickness_, value.ToInt());
     if (name == "alphalimit") return Change(alpha_limit_, value.ToInt());
     if (name == "contourcolor") return Change(contour_color_, StrToColor(value.ToString(), 0));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TTransformWidget::SetProperty(name, value);
@@ -291,7 +292,8 @@ void TCutSectorWidget::SetProperty(const std::string& name, const Variant& value
     if (name == "centery") return SetCenterY(static_cast<float>(value.ToDouble()));
     if (name == "startangle") return SetStartAngle(static_cast<float>(value.ToDouble()));
     if (name == "endangle") return SetEndAngle(static_cast<float>(value.ToDouble()));
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TTransformWidget::SetProperty(name, value);

@@ -54,7 +54,8 @@ void TRotateWidget::SetProperty(const std::string& name, const Variant& value) {
   if (name != "angle") return TZoomWidget::SetProperty(name, value);
   try {
     SetAngle(value.ToDouble());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no number leaves the angle as it was.
   }
 }
@@ -218,7 +219,8 @@ void TTimedRotateWidget::SetProperty(const std::string& name, const Variant& val
       rotation_time_ = value.ToInt();
       return;
     }
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TRotateWidget::SetProperty(name, value);

@@ -32,7 +32,8 @@ void TScrollAreaWidget::SetProperty(const std::string& name, const Variant& valu
     if (name == "height") return SetAreaHeight(value.ToInt());
     if (name == "shiftleft") return SetShiftLeft(value.ToInt());
     if (name == "shifttop") return SetShiftTop(value.ToInt());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TTransformWidget::SetProperty(name, value);

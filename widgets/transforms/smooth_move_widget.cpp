@@ -44,7 +44,8 @@ void TSmoothMoveWidget::SetProperty(const std::string& name, const Variant& valu
   try {
     if (name == "sampling_step") return SetSamplingStep(value.ToDouble());
     if (name == "caching") return SetCaching(value.ToBool());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TTransformWidget::SetProperty(name, value);

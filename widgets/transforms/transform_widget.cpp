@@ -63,7 +63,8 @@ void TTransformWidget::SetProperty(const std::string& name, const Variant& value
   if (name != "need_to_repaint") return TDecorateWidget::SetProperty(name, value);
   try {
     need_repaint_ = value.ToBool();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     // A value that is no Boolean leaves the flag as it was.
   }
 }

@@ -71,7 +71,8 @@ void TZoomWidget::SetProperty(const std::string& name, const Variant& value) {
     if (name == "centerx") return SetCenterX(static_cast<float>(value.ToDouble()));
     if (name == "centery") return SetCenterY(static_cast<float>(value.ToDouble()));
     if (name == "smooth") return SetSmooth(value.ToBool());
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogIgnoredProperty(*this, name, e);
     return;
   }
   TSmoothMoveWidget::SetProperty(name, value);
