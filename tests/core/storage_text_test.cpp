@@ -9,6 +9,7 @@
 
 #include "core/exception.h"
 #include "core/hier_storage.h"
+#include "core/xml_text.h"
 #include "support/found.h"
 
 namespace zk {

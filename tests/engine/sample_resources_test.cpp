@@ -10,7 +10,7 @@
 #include "engine/image_resource.h"
 #include "engine/resource.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "support/found.h"
 #include "support/image_files.h"
 #include "support/resource_owner_fake.h"

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -80,6 +81,26 @@ bool MovePointer(SDL_Window* window, int x, int y) {
   return true;
 }
 
+bool ClickPointer(SDL_Window* window, int x, int y) {
+  Display* sdl_display;
+  Window xwindow;
+  if (!X11Of(window, sdl_display, xwindow)) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int event_base, error_base, major, minor;
+  Window child;
+  int root_x = 0, root_y = 0;
+  const bool done = XTestQueryExtension(display, &event_base, &error_base, &major, &minor) &&
+                    XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), x, y,
+                                          &root_x, &root_y, &child) &&
+                    XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime) &&
+                    XTestFakeButtonEvent(display, Button1, True, CurrentTime) &&
+                    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return done;
+}
+
 bool CoverAndUncover(SDL_Window* window) {
   Display* sdl_display;
   Window xwindow;
@@ -98,8 +119,8 @@ bool CoverAndUncover(SDL_Window* window) {
   XSetWindowAttributes set;
   set.override_redirect = True;
   set.background_pixel = WhitePixel(display, DefaultScreen(display));
-  Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, attrs.width,
-                               attrs.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+  Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, attrs.width, attrs.height,
+                               0, CopyFromParent, InputOutput, CopyFromParent,
                                CWOverrideRedirect | CWBackPixel, &set);
   XMapRaised(display, cover);
   XSync(display, False);

@@ -37,6 +37,10 @@ std::unique_ptr<TSdlPlatform> StartSdlPlatform();
 // Moves the pointer to (X, Y) of the window's content, from a connection of its own, as a
 // mouse moved without a button would: the program learns of it only through the X server.
 bool MovePointer(SDL_Window* window, int x, int y);
+// Moves the pointer to (X, Y) of the window's content and clicks the left button there through
+// the X server's test extension, as a real mouse would: the program sees a move, a press and a
+// release. False without the extension.
+bool ClickPointer(SDL_Window* window, int x, int y);
 // Puts a white window over the whole window and takes it away again, so that the X server
 // asks the window to repaint what was covered.
 bool CoverAndUncover(SDL_Window* window);

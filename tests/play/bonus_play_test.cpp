@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "engine/platform/platform_utils.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "play/bonus_player.h"
 #include "play/bonus_probe.h"
 #include "play/play_fixture.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "play/bonus_probe.h"
 #include "play/nonogram_player.h"
 #include "shell/player/player_intf.h"

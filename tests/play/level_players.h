@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
-#include "game/pictures/frame/stat_screens.h"
+#include "game/common/level_defs.h"
+#include "game/minigame/stat_screens.h"
 #include "game/pictures/mosaic/mosaic_screens.h"
 #include "play/bonus_player.h"
 #include "play/mini_game_probe.h"

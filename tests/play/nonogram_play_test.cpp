@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
+#include "game/common/widget_values.h"
 #include "game/map/map_progress.h"
-#include "game/map/widget_values.h"
 #include "play/nonogram_player.h"
 #include "play/nonogram_probe.h"
 #include "play/play_fixture.h"
@@ -44,9 +44,10 @@ class TRoadScreen : public TGameScreen {
   std::vector<Ref<IParamCollection>> closed_results;
 };
 
-constexpr uint32_t kNavy = 0xFF1B2A49;   // a filled cell
-constexpr uint32_t kGold = 0xFFF2C14E;   // a filled square of the solved picture
-constexpr uint32_t kCream = 0xFFFFF4E0;  // a closed cell
+constexpr uint32_t kOrange = 0xFFE8702A;  // a filled cell
+constexpr uint32_t kNavy = 0xFF1B2A49;    // a square of the solved picture that is not filled
+constexpr uint32_t kGold = 0xFFF2C14E;    // a filled square of the solved picture
+constexpr uint32_t kCream = 0xFFFFF4E0;   // a closed cell
 
 class NonogramPlayTest : public test::NonogramPlayer {
  protected:
@@ -249,7 +250,7 @@ TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {
   const std::vector<std::string> rows = Solution(1);
   Press(CellCentre(0, 1), kButtonLeft);
   // The claimed cell is drawn filled, its neighbour still closed.
-  EXPECT_EQ(PixelInside(Cell(0, 1)), kNavy);
+  EXPECT_EQ(PixelInside(Cell(0, 1)), kOrange);
   EXPECT_EQ(PixelInside(Cell(0, 2)), kCream);
 
   // The restart question, answered "No": play goes on where it was.

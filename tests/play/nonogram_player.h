@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
-#include "game/map/widget_values.h"
+#include "game/common/level_defs.h"
+#include "game/common/widget_values.h"
 #include "play/nonogram_probe.h"
 #include "play/play_fixture.h"
 #include "support/found.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "support/found.h"

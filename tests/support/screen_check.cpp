@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/object.h"
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 #include "engine/surface.h"
 #include "support/text_check.h"
 #include "widgets/image_widget.h"

@@ -8,9 +8,9 @@
 
 #include "core/hier_storage.h"
 #include "core/languages.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "screen_test_util.h"
+#include "game/common/level_defs.h"
+#include "game/common/map_part_defs.h"
+#include "tests/game/common/screen_test_util.h"
 #include "support/found.h"
 #include "widgets/group_widget.h"
 

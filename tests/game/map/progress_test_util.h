@@ -4,12 +4,12 @@
 
 #include "core/hier_storage.h"
 #include "core/params.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "screen_test_util.h"
+#include "game/common/level_defs.h"
+#include "game/common/map_part_defs.h"
 #include "shell/player/user_profiles.h"
 #include "support/control_screen.h"
 #include "support/registered_classes.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk::test {
 

@@ -11,11 +11,11 @@
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
 #include "core/languages.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "screen_test_util.h"
+#include "game/common/level_defs.h"
+#include "game/common/map_part_defs.h"
 #include "support/found.h"
 #include "support/image_files.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk {
 namespace {

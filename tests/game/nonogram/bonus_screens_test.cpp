@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/map/game_commands.h"
-#include "game/map/screen_test_util.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
 #include "shell/player/high_scores.h"
+#include "tests/game/common/screen_test_util.h"
 #include "support/found.h"
 #include "widgets/group_widget.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/grid_defs.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "shell/player/high_scores.h"
@@ -197,6 +197,26 @@ TEST_F(ControlGameBonusTest, CellsEarnComboAwardsAndErrorsCostPointsDownToZero) 
               c.points);
     EXPECT_EQ(Control()->GetState(), TZimbrokControlGameBonus::kStatePlaying);
   }
+}
+
+// A pointer that jumps cells between two moves claims, and is paid for, every cell it passed.
+TEST_F(ControlGameBonusTest, AFastSweepClaimsEveryCellOfTheRow) {
+  UseBoards("north_america", {kBoard});
+  Start(1);
+  Begin();
+  auto at = [&](int32_t col) {
+    Ref<IWidget> cell =
+        screen->FindWidget("control_game_nonogram/grid/cells/cell0_" + std::to_string(col));
+    return TPoint{static_cast<int32_t>(cell->GetAnchorLeft()) + 20,
+                  static_cast<int32_t>(cell->GetAnchorTop()) + 20};
+  };
+  screen->Mouse(11, at(0).X, at(0).Y);
+  screen->Mouse(10, at(3).X, at(3).Y);
+  screen->Mouse(10, at(5).X, at(5).Y);
+  screen->Mouse(12, at(5).X, at(5).Y);
+  for (int32_t c = 0; c < 6; ++c)
+    EXPECT_EQ(Control()->GetSolution(0, c), TNonogramBoard::kOpenedFull) << c;
+  EXPECT_EQ(Flying(), (Texts{"+ 50", "+ 55", "+ 60", "+ 65", "+ 70", "+ 75"}));
 }
 
 TEST_F(ControlGameBonusTest, AWonLevelAddsRoundsNoHintAwardAndSecondsLeft) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "support/found.h"
 #include "widgets/widget_factory.h"
@@ -326,6 +326,37 @@ TEST_F(ControlGameNonogramTest, DragLineAndClaimsOnOpenedCells) {
   move(12, 2, 0);
   EXPECT_EQ(State(2, 0), "full");
   EXPECT_EQ(Control()->GetDragTool(), TZimbrokControlGameNonogram::kNoTool);
+}
+
+// A pointer that jumps cells between two moves claims every cell it passed on the line, as a
+// slow one would: up to the first claim that ends the drag.
+TEST_F(ControlGameNonogramTest, AFastSweepClaimsEveryCellItPassesOnTheLine) {
+  struct Case {
+    const char* cells;
+    bool hammer;         // the right button: the hammer while the selector is off
+    const char* states;  // f full, e empty, c closed, after the sweep
+    int32_t errors;
+  };
+  const Case cases[] = {{"1111111", false, "fffffff", 0},
+                        {"0000000", true, "eeeeeee", 0},
+                        // The empty cell is a wrong claim that ends the drag.
+                        {"1110111", false, "fffeccc", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells);
+    TearDown();
+    SetUp();
+    UseRow(c.cells, 9);
+    Play(50);
+    const TPoint first = CellCentre(0, 0), middle = CellCentre(0, 3), last = CellCentre(0, 6);
+    screen->Mouse(c.hammer ? 17 : 11, first.X, first.Y);
+    screen->Mouse(10, middle.X, middle.Y);
+    screen->Mouse(10, last.X, last.Y);
+    screen->Mouse(c.hammer ? 18 : 12, last.X, last.Y);
+    std::string states;
+    for (int32_t col = 0; col < 7; ++col) states += State(0, col).substr(0, 1);
+    EXPECT_EQ(states, c.states);
+    EXPECT_EQ(Control()->GetErrorCount(), c.errors);
+  }
 }
 
 TEST_F(ControlGameNonogramTest, HintRevealsOneCellWithoutAnError) {

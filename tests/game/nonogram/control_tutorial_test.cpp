@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/languages.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "support/found.h"
 #include "support/registered_classes.h"
@@ -38,6 +38,8 @@ std::string StepParams(int index) {
              "error_text=Custom note";
     case 2:
       return "active_cells=0_5,0_0,1_0";
+    case 5:
+      return "active_cells=1_1,1_2,1_3,1_4\\cells_to_solve=1_1,1_2,1_3,1_4";
     case 12:
       return "active_cells=0_0\\cells_to_solve=0_0";
     default:
@@ -302,6 +304,25 @@ TEST_F(ControlTutorialTest, RightClaimsOpenCellsAndTheStepMovesOnWhenItsCellsAre
   Click("0_5");
   EXPECT_EQ(State("0_5"), "full");
   EXPECT_EQ(Control()->GetCurrentStep(), 3);
+}
+
+// A pointer that jumps a cell between two moves claims the cell it jumped as well.
+TEST_F(ControlTutorialTest, AFastSweepClaimsEveryCellOfTheRow) {
+  Part("all");
+  Control()->GoToStep(5);
+  auto at = [&](const std::string& cell) {
+    Ref<IWidget> c = Cell(cell);
+    return TPoint{static_cast<int>(c->GetAnchorLeft()) + 10,
+                  static_cast<int>(c->GetAnchorTop()) + 10};
+  };
+  screen->Mouse(11, at("1_1").X, at("1_1").Y);
+  screen->Mouse(10, at("1_3").X, at("1_3").Y);
+  screen->Mouse(10, at("1_4").X, at("1_4").Y);
+  screen->Mouse(12, at("1_4").X, at("1_4").Y);
+  for (int col = 1; col <= 4; ++col)
+    EXPECT_EQ(Control()->GetSolution(1, col), TNonogramBoard::kOpenedFull) << col;
+  EXPECT_FALSE(NoteShown());
+  EXPECT_EQ(Control()->GetCurrentStep(), 6);
 }
 
 TEST_F(ControlTutorialTest, AWrongClaimOnlyShowsTheNote) {

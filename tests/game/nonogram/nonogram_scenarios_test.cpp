@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/end_scenarios.h"
 #include "game/nonogram/failed_scenarios.h"
 #include "game/nonogram/nonogram_test_util.h"

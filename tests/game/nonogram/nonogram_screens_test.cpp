@@ -10,13 +10,13 @@
 
 #include "core/hier_storage.h"
 #include "core/languages.h"
-#include "game/map/game_commands.h"
-#include "game/map/level_defs.h"
-#include "game/map/screen_test_util.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/level_defs.h"
+#include "game/common/widget_values.h"
 #include "game/nonogram/nonogram_game_screen.h"
 #include "game/nonogram/nonogram_level_screens.h"
 #include "game/nonogram/nonogram_stat_screens.h"
+#include "tests/game/common/screen_test_util.h"
 #include "support/found.h"
 #include "widgets/group_widget.h"
 

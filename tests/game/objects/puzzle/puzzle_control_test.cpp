@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
 #include "tests/game/objects/puzzle/puzzle_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::puzzle {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::puzzle {
 

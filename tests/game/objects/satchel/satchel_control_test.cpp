@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "support/found.h"
 #include "tests/game/objects/satchel/satchel_test_util.h"
 

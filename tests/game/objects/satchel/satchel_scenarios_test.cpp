@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "support/found.h"
 #include "tests/game/objects/satchel/satchel_test_util.h"
 

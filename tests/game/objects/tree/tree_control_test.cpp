@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
 #include "tests/game/objects/tree/tree_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::tree {
 namespace {

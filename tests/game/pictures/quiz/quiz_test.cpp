@@ -7,9 +7,9 @@
 #include "game/pictures/quiz/quiz_control.h"
 #include "game/pictures/quiz/quiz_objects.h"
 #include "game/pictures/quiz/quiz_scenarios.h"
+#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
-#include "tests/game/map/screen_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::quiz {
 namespace {

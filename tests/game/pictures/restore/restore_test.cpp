@@ -6,9 +6,9 @@
 #include "game/pictures/restore/restore_control.h"
 #include "game/pictures/restore/restore_objects.h"
 #include "game/pictures/restore/restore_scenarios.h"
+#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
-#include "tests/game/map/screen_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::restore {
 namespace {
