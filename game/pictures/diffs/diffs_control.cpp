@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "core/random.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/cursor.h"
 #include "widgets/screen_intf.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/engine_intf.h"
-#include "game/pictures/frame/game_control.h"
+#include "game/minigame/game_control.h"
 #include "widgets/widget.h"
 
 namespace zk {

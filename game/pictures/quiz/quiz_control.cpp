@@ -6,7 +6,7 @@
 #include "core/param_text.h"
 #include "core/random.h"
 #include "engine/engine_intf.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 
