@@ -576,7 +576,10 @@ bool TXMLStorage::SaveToFile(const std::string& file_name) {
 }
 
 bool TXMLStorage::GetXmlText(std::string& text) {
-  if (document_) text = DocumentMarkupUtf8(document_->xml);
+  if (!document_) return true;
+  // Into the room the text already has.
+  text.clear();
+  AppendDocumentMarkupUtf8(text, document_->xml);
   return true;
 }
 
