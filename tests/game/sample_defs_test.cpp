@@ -10,6 +10,7 @@
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
 #include "game/map/game_settings.h"
+#include "game/map/level_checks.h"
 #include "game/map/level_defs.h"
 #include "game/map/map_part_defs.h"
 #include "game/map/property_values.h"
@@ -138,6 +139,16 @@ class SampleDefsTest : public ::testing::Test {
  private:
   std::filesystem::path old_cwd_;
 };
+
+// Every level of the sample game passes the check the map makes before it starts one.
+TEST_F(SampleDefsTest, EveryLevelPassesTheCheckBeforeItStarts) {
+  EXPECT_EQ(levels->GetSourceFile(), "data/defs/level_defs.xml");
+  ASSERT_GT(levels->GetCount(), 0);
+  for (int i = 0; i < levels->GetCount(); ++i) {
+    Ref<ILevelDef> def = levels->GetLevelDef(Variant(int32_t(i)));
+    EXPECT_EQ(LevelDefProblem(def.get(), nullptr), "") << def->GetName();
+  }
+}
 
 TEST_F(SampleDefsTest, SevenRegionsInTheirOrderNumberEveryLevelOnce) {
   ASSERT_EQ(regions->GetCount(), 7);
