@@ -12,6 +12,15 @@ command -v convert >/dev/null || { echo "needs ImageMagick (convert)" >&2; exit 
 [ -d "$dejavu" ] || { echo "needs fonts-dejavu-core ($dejavu)" >&2; exit 1; }
 mkdir -p "$root/data/fonts" "$root/data/res"
 
+# The sheets are made from DejaVu: its licence notice ships beside them (and so is installed
+# with the data).
+{
+  echo "The bitmap fonts of this folder (digits.png, text.png) are rendered from the DejaVu fonts"
+  echo "(scripts/make-fonts.sh). The DejaVu fonts' copyright and licence notice follows."
+  echo
+  cat /usr/share/doc/fonts-dejavu-core/copyright
+} >"$root/data/fonts/LICENSE-DejaVu.txt"
+
 sheet_width=512
 gap=1 # empty pixels between cells, so that smoothed drawing never picks up a neighbour
 

@@ -452,7 +452,7 @@ TEST_F(ZimbrokProgramTest, TheInstalledProgramRunsFromAFreshPrefix) {
   for (const char* file :
        {"bin/zimbrok", "share/zimbrok/data/lang/default.lng", "share/applications/zimbrok.desktop",
         "share/icons/hicolor/48x48/apps/zimbrok.png",
-        "share/icons/hicolor/256x256/apps/zimbrok.png"}) {
+        "share/icons/hicolor/256x256/apps/zimbrok.png", "share/zimbrok/data/fonts/LICENSE-DejaVu.txt"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
   const fs::path ini = "data/ini/Zimbrok.ini";

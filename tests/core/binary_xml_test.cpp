@@ -98,7 +98,8 @@ TEST(BinaryXml, OneEmptyRootElement) {
     buckets[h % 4096].push_back(i);
   }
   expected += static_cast<char>(buckets.size());
-  for (auto& [index, entries] : buckets) {
+  for (auto& [bucket, entries] : buckets) {
+    const uint32_t index = bucket;  // clang 14 cannot capture a structured binding
     expected += Written([&](TBinXmlWriter& w) { w.WriteCompactInt(static_cast<int32_t>(index)); });
     expected += static_cast<char>(entries.size());
     for (uint32_t e : entries)

@@ -288,6 +288,7 @@ TEST(InterfaceCollectionTest, ReferencesHeldAndReleased) {
 }
 
 struct TPlain {
+  TPlain(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
   std::vector<std::string>* log;
   std::string name;
   ~TPlain() { log->push_back(name); }

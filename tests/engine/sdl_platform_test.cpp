@@ -199,7 +199,8 @@ TEST_F(SdlPlatformTest, PresentTakesOnlyTheChangedAreasAndRepaintsWhatWasCovered
 TEST_F(SdlPlatformTest, ThePointerFollowsTheMouseWithoutAButton) {
   ASSERT_TRUE(platform_->CreateWindow(100, 50, 160, 120, "follow"));
   const std::pair<int, int> points[] = {{15, 25}, {120, 90}, {60, 40}, {150, 110}, {0, 0}};
-  for (auto [x, y] : points) {
+  for (const auto& point : points) {
+    const int x = point.first, y = point.second;
     SCOPED_TRACE(testing::Message() << x << "," << y);
     ASSERT_TRUE(test::MovePointer(platform_->Window(), x, y));
     MouseState m = ReadPointerUntil(
