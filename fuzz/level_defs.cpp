@@ -37,6 +37,12 @@ namespace fs = std::filesystem;
 zk::THeadlessPlatform* gPlatform = nullptr;  // owned by the engine
 zk::Ref<zk::TEngine> gEngine;
 zk::TGame* gGame = nullptr;
+std::string gHome;  // the scratch user folder
+
+void RemoveScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(gHome, ec);
+}
 
 void Frames(int count) {
   for (int i = 0; i < count; ++i) {
@@ -87,10 +93,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::abort();
   }
   setenv("ZIMBROK_DATA_DIR", root.c_str(), 1);
-  // The players' files of the runs go to a folder of their own.
-  static const std::string home =
-      (fs::temp_directory_path() / ("zk-fuzz-levels-" + std::to_string(getpid()))).string();
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  // The players' files of the runs go to a scratch folder of their own, removed at the end.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zk_fuzz_levels_XXXXXX";
+  if (!::mkdtemp(templ.data())) std::abort();
+  gHome = templ;
+  std::atexit(RemoveScratchFolder);
+  setenv("XDG_DATA_HOME", gHome.c_str(), 1);
   zk::RegisterCoreClasses();
   zk::RegisterEngineClasses();
   zk::RegisterFunctionClasses();

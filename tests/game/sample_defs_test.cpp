@@ -140,14 +140,23 @@ class SampleDefsTest : public ::testing::Test {
   std::filesystem::path old_cwd_;
 };
 
-// Every level of the sample game passes the check the map makes before it starts one.
-TEST_F(SampleDefsTest, EveryLevelPassesTheCheckBeforeItStarts) {
+// Every level a region of the sample game holds passes the check the map makes before it
+// starts one.
+TEST_F(SampleDefsTest, EveryLevelOfTheRegionsPassesTheCheckBeforeItStarts) {
   EXPECT_EQ(levels->GetSourceFile(), "data/defs/level_defs.xml");
-  ASSERT_GT(levels->GetCount(), 0);
-  for (int i = 0; i < levels->GetCount(); ++i) {
-    Ref<ILevelDef> def = levels->GetLevelDef(Variant(int32_t(i)));
-    EXPECT_EQ(LevelDefProblem(def.get(), nullptr), "") << def->GetName();
+  int checked = 0;
+  for (const char* name : kRegions) {
+    for (int32_t position = 1;
+         regions->GetLevelIndexInPart(name, regions->GetGlobalLevelNumber(name, position)) > 0;
+         ++position) {
+      const int32_t number = regions->GetGlobalLevelNumber(name, position);
+      Ref<ILevelDef> def = levels->GetLevelDefByNumber(number);
+      ASSERT_TRUE(def) << number;
+      EXPECT_EQ(LevelDefProblem(def.get(), nullptr), "") << number;
+      ++checked;
+    }
   }
+  EXPECT_EQ(checked, levels->GetCount() - 1);  // all but the reaction cards
 }
 
 TEST_F(SampleDefsTest, SevenRegionsInTheirOrderNumberEveryLevelOnce) {
