@@ -169,14 +169,33 @@ std::string LevelDefProblem(ILevelDef* level, IGameScreenOwner* game) {
   return "its \"level_type\" " + Quoted(type) + " is no game of this program";
 }
 
-bool CheckLevelDef(ILevelDef* level, ILevelDefCollection* levels, IGameScreenOwner* game) {
-  const std::string problem = LevelDefProblem(level, game);
+std::string BonusBoardProblem(ILevelDef* board, IGameScreenOwner* game) {
+  if (!board) return "it does not exist";
+  return NonogramProblem(board, game);
+}
+
+namespace {
+
+// Says Problem in the failure log, naming What ("level", "bonus board"), the definition and
+// the file of Levels; true when there is no problem.
+bool Report(const char* what, const std::string& problem, ILevelDef* level,
+            ILevelDefCollection* levels) {
   if (problem.empty()) return true;
   const std::string file = levels ? levels->GetSourceFile() : std::string();
   std::string name = level ? level->GetName() : std::string();
-  LogFailure("the level " + Quoted(name) + (file.empty() ? "" : " of " + Quoted(file)) +
-             " cannot be played: " + problem);
+  LogFailure(std::string("the ") + what + " " + Quoted(name) +
+             (file.empty() ? "" : " of " + Quoted(file)) + " cannot be played: " + problem);
   return false;
+}
+
+}  // namespace
+
+bool CheckLevelDef(ILevelDef* level, ILevelDefCollection* levels, IGameScreenOwner* game) {
+  return Report("level", LevelDefProblem(level, game), level, levels);
+}
+
+bool CheckBonusBoard(ILevelDef* board, ILevelDefCollection* boards, IGameScreenOwner* game) {
+  return Report("bonus board", BonusBoardProblem(board, game), board, boards);
 }
 
 }  // namespace zk

@@ -20,4 +20,12 @@ std::string LevelDefProblem(ILevelDef* level, IGameScreenOwner* game);
 // can be played.
 bool CheckLevelDef(ILevelDef* level, ILevelDefCollection* levels, IGameScreenOwner* game);
 
+// Why a round of a bonus level cannot be drawn from Board (a nonogram board without a level
+// type: "rows", "cols" and its picture, as LevelDefProblem checks a nonogram's); empty when it
+// can.
+std::string BonusBoardProblem(ILevelDef* board, IGameScreenOwner* game);
+// BonusBoardProblem said in the failure log as CheckLevelDef says it ("the bonus board
+// \"north_america_1\" of ... cannot be played: ..."). True when the board can be played.
+bool CheckBonusBoard(ILevelDef* board, ILevelDefCollection* boards, IGameScreenOwner* game);
+
 }  // namespace zk

@@ -157,6 +157,17 @@ TEST_F(SampleDefsTest, EveryLevelOfTheRegionsPassesTheCheckBeforeItStarts) {
     }
   }
   EXPECT_EQ(checked, levels->GetCount() - 1);  // all but the reaction cards
+
+  // And every board the bonus levels draw their rounds from.
+  Ref<TLevelDefCollection> bonus = Create<TLevelDefCollection>();
+  Ref<IHierStorage> screen = LoadHierStorageFromText(
+      R"(<screen><level_defs _outstorage="file=data/defs/bonus_level_defs.xml"/></screen>)");
+  ASSERT_TRUE(LoadChildObject(bonus.get(), screen.get(), "", 0));
+  ASSERT_GT(bonus->GetCount(), 0);
+  for (int i = 0; i < bonus->GetCount(); ++i) {
+    Ref<ILevelDef> board = bonus->GetLevelDef(Variant(int32_t(i)));
+    EXPECT_EQ(BonusBoardProblem(board.get(), nullptr), "") << board->GetName();
+  }
 }
 
 TEST_F(SampleDefsTest, SevenRegionsInTheirOrderNumberEveryLevelOnce) {

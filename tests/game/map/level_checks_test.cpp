@@ -88,6 +88,27 @@ TEST(LevelChecks, NonsenseValuesAreNamed) {
   }
 }
 
+// A bonus board is a nonogram board without a level type or a picture of its own.
+TEST(LevelChecks, BonusBoardsAreCheckedAsNonogramBoards) {
+  const struct {
+    const char* def;
+    const char* problem;
+  } cases[] = {
+      {R"(<level_def name="b" extraparams="Level=x\rows=1\cols=2"><rows><row name="0" cells="10"/></rows></level_def>)",
+       ""},
+      {R"(<level_def name="b" extraparams="Level=x\rows=0\cols=2"/>)",
+       "its board of 0 x 2 cells is no board size (1 to 100 a side)"},
+      {R"(<level_def name="b" extraparams="Level=x\rows=2\cols=2"><rows><row name="0" cells="10"/></rows></level_def>)",
+       "its picture has 1 rows, not the 2 of its board"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.def);
+    Ref<TLevelDefCollection> boards = LoadLevels(c.def);
+    ASSERT_EQ(boards->GetCount(), 1);
+    EXPECT_EQ(BonusBoardProblem(boards->GetLevelDef(Variant(int32_t{0})).get(), nullptr), c.problem);
+  }
+}
+
 // The message of a level that cannot be played names its file and its level.
 TEST(LevelChecks, TheLogNamesTheFileAndTheLevel) {
   std::vector<std::string> log;
