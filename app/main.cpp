@@ -12,7 +12,7 @@
 #include "engine/platform/platform_utils.h"
 #include "engine/register_engine.h"
 #include "functions/register_functions.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/register_game.h"
 #include "shell/register_shell.h"
 #include "widgets/register_widgets.h"

@@ -24,7 +24,7 @@
 #include "engine/settings.h"
 #include "engine/surface.h"
 #include "functions/register_functions.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/register_game.h"
 #include "shell/game.h"
 #include "shell/register_shell.h"

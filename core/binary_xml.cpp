@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "core/exception.h"
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 
 namespace zk {
 
@@ -651,26 +651,6 @@ void ReadBinaryXmlDocument(TBinXmlReader& reader, pugi::xml_document& doc) {
 
 void WriteBinaryXmlDocument(TBinXmlWriter& writer, const pugi::xml_document& doc) {
   TBinDocumentWriter(writer, doc).Write();
-}
-
-void LoadXmlDocumentFromStream(pugi::xml_document& doc, TStream& stream) {
-  int64_t start = stream.Position();
-  int64_t size = stream.Size();
-  if (start >= 0 && size - start > static_cast<int64_t>(kBinaryXmlSignatureSize)) {
-    char sig[kBinaryXmlSignatureSize];
-    if (stream.ReadExact(sig, sizeof sig) &&
-        std::memcmp(sig, kBinaryXmlSignature, kBinaryXmlSignatureSize) == 0) {
-      doc.reset();
-      TStmXmlReader reader(stream);
-      ReadBinaryXmlDocument(reader, doc);
-      return;
-    }
-    stream.Seek(start, TStream::Origin::Begin);
-  }
-  std::string bytes;
-  char buf[65536];
-  for (size_t n; (n = stream.Read(buf, sizeof buf)) > 0;) bytes.append(buf, n);
-  ParseXmlMarkup(doc, Utf8EncodeText(DecodeByDeclaration(bytes)));
 }
 
 void SaveXmlDocumentToStream(const pugi::xml_document& doc, TStream& stream, uint32_t options) {

@@ -174,10 +174,6 @@ void ReadBinaryXmlDocument(TBinXmlReader& reader, pugi::xml_document& doc);
 // Writes the name table and the document's content.
 void WriteBinaryXmlDocument(TBinXmlWriter& writer, const pugi::xml_document& doc);
 
-// Loads a document from the stream's position: binary when more than 14 bytes remain and the
-// first 14 are the signature; otherwise the stream goes back and its bytes are parsed as
-// markup (by the encoding rule's choice of character set). Throws Exception on a failure.
-void LoadXmlDocumentFromStream(pugi::xml_document& doc, TStream& stream);
 // Writes the document in binary form with Options.
 void SaveXmlDocumentToStream(const pugi::xml_document& doc, TStream& stream, uint32_t options = 0);
 // The document in binary form with options 0.

@@ -12,6 +12,7 @@
 #include "core/param_text.h"
 #include "core/persist_intf.h"
 #include "core/storage_text.h"
+#include "core/xml_text.h"
 
 namespace zk {
 

@@ -5,7 +5,7 @@
 
 #include "core/languages.h"
 #include "core/param_text.h"
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 
 namespace zk {
 

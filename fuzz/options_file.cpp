@@ -15,7 +15,7 @@
 #include "engine/global_options.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 
 namespace {
 

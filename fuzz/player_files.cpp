@@ -9,7 +9,7 @@
 
 #include "core/exception.h"
 #include "core/hier_storage.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "shell/player/high_scores.h"
 #include "shell/player/level_records.h"
 #include "shell/player/user_profiles.h"

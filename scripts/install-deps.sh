@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpugixml-dev libminizip-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libvorbis-dev libopenmpt-dev
   libgtest-dev googletest libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libxtst-dev
   clang libclang-rt-14-dev
   libpixman-1-dev libmuparser-dev
 )

@@ -9,7 +9,7 @@
 
 #include "core/cipher.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "tools/tool.h"
 
 namespace zk::tool {

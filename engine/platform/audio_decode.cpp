@@ -86,11 +86,12 @@ bool DecodeWav(const void* data, std::size_t size, TPcm& out) {
   if (!WavChunksFit(data, size)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
   if (!rw) return false;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return false;
-  bool ok = ConvertToMixFormat(spec.format, spec.channels, spec.freq, buf, len, out);
+  if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &buf, &len)) return false;
+  bool ok =
+      ConvertToMixFormat(wav_format.format, wav_format.channels, wav_format.freq, buf, len, out);
   SDL_FreeWAV(buf);
   return ok;
 }

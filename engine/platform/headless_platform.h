@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/typed_text.h"
 
 namespace zk {
 
@@ -53,6 +55,11 @@ class THeadlessPlatform : public IPlatform {
   void SetMicroseconds(uint64_t us) { now_us_ = us; }
   void SetWallClockSeconds(uint32_t s) { wall_seconds_ = s; }
   void PushEvent(const PlatformEvent& event) { events_.push_back(event); }
+  // Queues the key events that a text typed in the window (UTF-8, as the window system's
+  // text-input events carry it) gives on the SDL platform.
+  void PushTypedText(std::string_view utf8, uint32_t modifiers = 0) {
+    for (const PlatformEvent& e : KeyEventsOfTypedText(utf8, modifiers)) events_.push_back(e);
+  }
   size_t PendingEvents() const { return events_.size(); }
   void SetMouse(int x, int y, uint32_t buttons = 0, bool in_content = true) {
     mouse_ = MouseState{x, y, buttons, in_content};

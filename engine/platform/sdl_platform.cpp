@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <csignal>
+#include <limits>
 #include <thread>
 
 #include "core/exception.h"
 #include "core/stop_request.h"
 #include "engine/platform/sdl_keys.h"
+#include "engine/platform/typed_text.h"
 
 namespace zk {
 
@@ -194,6 +195,8 @@ void TSdlPlatform::DestroyDisplay() {
   texture_filled_ = false;
   full_screen_ = false;
   pressed_chars_.clear();
+  typed_.clear();
+  clicks_.Reset();
   ApplyCursor();
 }
 
@@ -286,7 +289,11 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
       event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::MouseDown
                                                    : PlatformEventKind::MouseUp;
       event.button = ButtonOf(sdl.button.button);
-      event.clicks = sdl.type == SDL_MOUSEBUTTONDOWN ? sdl.button.clicks : 0;
+      // SDL's own count takes presses up to 32 px apart for one click, more than a cell of a
+      // large board: two quick presses on neighbouring cells would be one double click.
+      if (sdl.type == SDL_MOUSEBUTTONDOWN)
+        event.clicks =
+            clicks_.Press(sdl.button.button, sdl.button.x, sdl.button.y, sdl.button.timestamp);
       event.modifiers = ModifiersFromSdl(SDL_GetModState());
       return true;
     case SDL_KEYDOWN: {
@@ -307,6 +314,18 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
       event.kind = PlatformEventKind::KeyDown;
       event.character = static_cast<uint8_t>(ch);
       event.modifiers = ModifiersFromSdl(sdl.key.keysym.mod);
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      // Text that no key event took with it: a letter of a key the engine has no code for, or
+      // what a compose key or an input method made. Its characters are typed as keys of their
+      // own, the first now and the rest at the next polls.
+      if (sdl.text.windowID != current) return false;
+      std::vector<PlatformEvent> typed =
+          KeyEventsOfTypedText(sdl.text.text, ModifiersFromSdl(SDL_GetModState()));
+      if (typed.empty()) return false;
+      event = typed.front();
+      typed_.insert(typed_.end(), typed.begin() + 1, typed.end());
       return true;
     }
     case SDL_KEYUP: {
@@ -371,6 +390,11 @@ bool TSdlPlatform::PollEvent(PlatformEvent& event) {
     event.kind = PlatformEventKind::Terminate;
     return true;
   }
+  if (!typed_.empty()) {
+    event = typed_.front();
+    typed_.pop_front();
+    return true;
+  }
   SDL_Event sdl;
   // Events that mean nothing to the engine are dropped here, so they never cost a frame.
   while (SDL_PollEvent(&sdl)) {
@@ -409,8 +433,7 @@ MouseState TSdlPlatform::GetMouseState() {
   if (held & SDL_BUTTON_MMASK) state.buttons |= kHeldMiddle;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  state.in_content =
-      SDL_GetMouseFocus() == window_ && x >= 0 && y >= 0 && x < ww && y < wh;
+  state.in_content = SDL_GetMouseFocus() == window_ && x >= 0 && y >= 0 && x < ww && y < wh;
   if (full_screen_ && renderer_) {
     // Into the coordinates of the frame, which is scaled and centred on the display.
     float lx = 0, ly = 0;

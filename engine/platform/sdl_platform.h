@@ -3,9 +3,11 @@
 #include <SDL2/SDL.h>
 #include <signal.h>
 
+#include <deque>
 #include <map>
 #include <string>
 
+#include "engine/platform/click_counter.h"
 #include "engine/platform/platform.h"
 
 namespace zk {
@@ -76,6 +78,10 @@ class TSdlPlatform : public IPlatform {
   bool cursor_wanted_ = true;
   // Characters sent with key presses, by scancode, so that the release carries the same one.
   std::map<SDL_Scancode, int> pressed_chars_;
+  // Key events of a typed text still to be taken by PollEvent.
+  std::deque<PlatformEvent> typed_;
+  // The click counts of the window's presses.
+  TClickCounter clicks_;
   // The handlers that SIGTERM and SIGINT had before, restored when the platform goes.
   struct sigaction old_term_ {};
   struct sigaction old_int_ {};

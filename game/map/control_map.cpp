@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "game/map/map_progress.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
 
 namespace zk {
 

@@ -4,9 +4,8 @@
 
 #include "core/log.h"
 #include "game/map/map_progress.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
-#include "game/nonogram/grid_defs.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 
@@ -50,12 +49,13 @@ std::string NonogramProblem(ILevelDef* level, IGameScreenOwner* game) {
   }
   const std::string size = std::to_string(rows) + " x " + std::to_string(cols);
   if (game) {
-    Ref<IGridDefCollection> grids;
+    // The layouts of the boards are named "<rows>_<cols>" ("10_15").
+    Ref<ICollection> grids;
     try {
-      grids = Query<IGridDefCollection>(game->GetGameParam("grid_defs").ToInterface());
+      grids = Query<ICollection>(game->GetGameParam("grid_defs").ToInterface());
     } catch (const std::exception&) {
     }
-    if (grids && !grids->GetGridDef(Variant(GridSizeKey(rows, cols))))
+    if (grids && !grids->Exists(std::to_string(rows) + "_" + std::to_string(cols)))
       return "its board of " + size + " cells has no layout on the screen (it would not fit)";
   }
   Ref<ILevelDefRowCollection> items = level->GetRows();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "shell/game_screen.h"
 
 namespace zk {

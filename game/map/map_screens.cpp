@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "core/param_text.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
 #include "game/map/level_checks.h"
 #include "game/map/map_progress.h"
-#include "game/map/widget_values.h"
 #include "shell/controls/control_widget.h"
 
 namespace zk {
@@ -140,6 +140,8 @@ void TZimbrokGameScreenMapPart::ShowScreen(IParamCollection* params) {
   }
   PrepareShowScenario();
   map_part_control_->OnCommand(cmdShowMapPart, params);
+  // The emblem in the corner is the player's medallion: it shows the parts earned so far.
+  if (Ref<IWidget> eye = FindWidget("button_eye")) eye->OnCommand(cmdRefreshMedallion, nullptr);
 }
 
 void TZimbrokGameScreenMapPart::PrepareShowScenario() {

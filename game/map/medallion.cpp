@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/map/map_progress.h"
 
 namespace zk {

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
 #include "game/map/map_progress.h"
-#include "game/map/widget_values.h"
 #include "shell/controls/control_widget.h"
 #include "shell/player/player_intf.h"
 

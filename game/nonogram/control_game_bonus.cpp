@@ -5,10 +5,10 @@
 
 #include "core/named_object.h"
 #include "core/random.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "game/map/level_checks.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
 #include "game/nonogram/grid_defs.h"
 #include "shell/player/player_intf.h"
 #include "widgets/cursor.h"
@@ -286,6 +286,7 @@ void TZimbrokControlGameBonus::DoUpdate(int32_t dt) {
 
 bool TZimbrokControlGameBonus::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) {
   const bool result = TControlWidget::MouseDown(x, y, shift, button);
+  drag_pointer_ = {x, y};
   if (state_ != kStatePlaying) return result;
   int32_t tool = button;
   if (!hint_mode_ && GetTextProperty(tools_.get(), "tools_state") == "active") {
@@ -316,7 +317,16 @@ bool TZimbrokControlGameBonus::MouseDown(int32_t x, int32_t y, int32_t shift, ui
 
 bool TZimbrokControlGameBonus::MouseMove(int32_t x, int32_t y, int32_t shift) {
   const bool result = TControlWidget::MouseMove(x, y, shift);
-  if (drag_tool_ != kNoTool) MouseDown(x, y, shift, static_cast<uint8_t>(drag_tool_));
+  // Every cell the pointer passed since its last report is claimed in turn, until a claim
+  // ends the drag.
+  const TPoint from = drag_pointer_;
+  drag_pointer_ = {x, y};
+  if (drag_tool_ == kNoTool) return result;
+  for (const TPoint& p : TNonogramBoard::CellEntries(this, grid_.get(), from, {x, y})) {
+    if (drag_tool_ == kNoTool) break;
+    MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool_));
+  }
+  drag_pointer_ = {x, y};
   return result;
 }
 
@@ -347,11 +357,13 @@ void TZimbrokControlGameBonus::ApplyTool(IWidget* cell, int32_t tool) {
   if (!board_.Position(cell, r, c)) return;
   // The cell stays alive through the claim even when the board is rebuilt meanwhile.
   Ref<IWidget> hold(cell);
+  // The solution is read once: the claim that solves a round may draw the next board at once.
+  const int32_t value = GetSolution(r, c);
   if (GetTextProperty(cell, "state") == "closed") {
     if (tool == kToolArrow) {
       drag_tool_ = kToolArrow;
-      if (GetSolution(r, c) == TNonogramBoard::kClosedFull) OpenCellFull(cell, true);
-      if (GetSolution(r, c) == TNonogramBoard::kClosedEmpty) {
+      if (value == TNonogramBoard::kClosedFull) OpenCellFull(cell, true);
+      if (value == TNonogramBoard::kClosedEmpty) {
         OpenCellEmpty(cell, false);
         drag_tool_ = kNoTool;
         ResetDragLine();
@@ -359,8 +371,8 @@ void TZimbrokControlGameBonus::ApplyTool(IWidget* cell, int32_t tool) {
       if (hint_mode_) SetHintMode(false);
     } else if (tool == kToolHammer && !hint_mode_) {
       drag_tool_ = kToolHammer;
-      if (GetSolution(r, c) == TNonogramBoard::kClosedEmpty) OpenCellEmpty(cell, true);
-      if (GetSolution(r, c) == TNonogramBoard::kClosedFull) {
+      if (value == TNonogramBoard::kClosedEmpty) OpenCellEmpty(cell, true);
+      if (value == TNonogramBoard::kClosedFull) {
         OpenCellFull(cell, false);
         drag_tool_ = kNoTool;
         ResetDragLine();
@@ -615,6 +627,7 @@ void TZimbrokControlGameBonus::CopyTo(TNamedObject& target) const {
   t->cell_award_ = cell_award_;
   t->points_ = points_;
   t->hint_mode_ = hint_mode_;
+  t->drag_pointer_ = drag_pointer_;
   t->drag_tool_ = drag_tool_;
   t->board_ = board_;
 }

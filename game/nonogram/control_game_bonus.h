@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "game/nonogram/nonogram_board.h"
 #include "shell/controls/control_widget.h"
 
@@ -143,6 +143,8 @@ class TZimbrokControlGameBonus : public TControlWidget {
   Ref<IWidget> first_line_cell_;
   Ref<IWidget> second_line_cell_;
   int32_t drag_tool_ = kNoTool;
+  // Where the pointer was at the last press or move, in the control's frame.
+  TPoint drag_pointer_;
   TNonogramBoard board_;
 };
 

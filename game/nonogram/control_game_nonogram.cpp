@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "core/named_object.h"
-#include "game/map/game_commands.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "shell/player/player_intf.h"
 #include "widgets/cursor.h"
 #include "widgets/screen_intf.h"
@@ -220,6 +220,7 @@ Ref<IWidget> TZimbrokControlGameNonogram::RunScenario(const std::string& name,
 
 bool TZimbrokControlGameNonogram::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) {
   const bool result = TControlWidget::MouseDown(x, y, shift, button);
+  drag_pointer_ = {x, y};
   if (state_ != kStatePlaying) return result;
   int32_t tool = button;
   if (!hint_mode_ && GetTextProperty(tools_.get(), "tools_state") == "active") {
@@ -250,7 +251,16 @@ bool TZimbrokControlGameNonogram::MouseDown(int32_t x, int32_t y, int32_t shift,
 
 bool TZimbrokControlGameNonogram::MouseMove(int32_t x, int32_t y, int32_t shift) {
   const bool result = TControlWidget::MouseMove(x, y, shift);
-  if (drag_tool_ != kNoTool) MouseDown(x, y, shift, static_cast<uint8_t>(drag_tool_));
+  // Every cell the pointer passed since its last report is claimed in turn, until a claim
+  // ends the drag.
+  const TPoint from = drag_pointer_;
+  drag_pointer_ = {x, y};
+  if (drag_tool_ == kNoTool) return result;
+  for (const TPoint& p : TNonogramBoard::CellEntries(this, grid_.get(), from, {x, y})) {
+    if (drag_tool_ == kNoTool) break;
+    MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool_));
+  }
+  drag_pointer_ = {x, y};
   return result;
 }
 
@@ -476,6 +486,7 @@ void TZimbrokControlGameNonogram::CopyTo(TNamedObject& target) const {
   t->error_count_ = error_count_;
   t->hint_mode_ = hint_mode_;
   t->drag_tool_ = drag_tool_;
+  t->drag_pointer_ = drag_pointer_;
   t->board_ = board_;
 }
 

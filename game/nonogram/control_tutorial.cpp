@@ -4,9 +4,9 @@
 
 #include "core/named_object.h"
 #include "core/param_text.h"
-#include "game/map/game_commands.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {
@@ -318,6 +318,7 @@ void TZimbrokControlTutorial::DoUpdate(int32_t dt) {
 
 bool TZimbrokControlTutorial::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) {
   const bool result = TControlWidget::MouseDown(x, y, shift, button);
+  drag_pointer_ = {x, y};
   int32_t tool = button;
   if (GetTextProperty(tools_.get(), "tools_state") == "active") {
     if (button == kMouseRight && drag_tool_ != kToolHammer) {
@@ -332,7 +333,16 @@ bool TZimbrokControlTutorial::MouseDown(int32_t x, int32_t y, int32_t shift, uin
 
 bool TZimbrokControlTutorial::MouseMove(int32_t x, int32_t y, int32_t shift) {
   const bool result = TControlWidget::MouseMove(x, y, shift);
-  if (drag_tool_ != kNoTool) MouseDown(x, y, shift, static_cast<uint8_t>(drag_tool_));
+  // Every cell the pointer passed since its last report is claimed in turn, until a claim
+  // ends the drag.
+  const TPoint from = drag_pointer_;
+  drag_pointer_ = {x, y};
+  if (drag_tool_ == kNoTool) return result;
+  for (const TPoint& p : TNonogramBoard::CellEntries(this, grid_.get(), from, {x, y})) {
+    if (drag_tool_ == kNoTool) break;
+    MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool_));
+  }
+  drag_pointer_ = {x, y};
   return result;
 }
 

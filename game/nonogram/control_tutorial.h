@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "game/nonogram/grid_defs.h"
 #include "game/nonogram/nonogram_board.h"
 #include "shell/controls/control_widget.h"
@@ -144,6 +144,8 @@ class TZimbrokControlTutorial : public TControlWidget, public virtual IEventHand
   Ref<IWidget> states_;
   Ref<IWidget> tools_;
   int32_t drag_tool_ = kNoTool;
+  // Where the pointer was at the last press or move, in the control's frame.
+  TPoint drag_pointer_;
   bool mouse_enabled_ = false;
   TNonogramBoard board_;
 };

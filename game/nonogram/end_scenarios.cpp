@@ -1,6 +1,6 @@
 #include "game/nonogram/end_scenarios.h"
 
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

@@ -2,7 +2,7 @@
 
 #include "core/named_object.h"
 #include "core/params.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "game/map/property_values.h"
+#include "game/common/property_values.h"
 
 namespace zk {
 

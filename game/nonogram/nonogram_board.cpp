@@ -1,9 +1,10 @@
 #include "game/nonogram/nonogram_board.h"
 
 #include <algorithm>
+#include <cstdlib>
 
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 
@@ -189,6 +190,30 @@ Ref<IWidget> TNonogramBoard::CellAt(IWidget* control, IWidget* grid, int32_t x, 
     if (cell && cell->ContainsPoint(p.X, p.Y, false)) return cell;
   }
   return nullptr;
+}
+
+std::vector<TPoint> TNonogramBoard::CellEntries(IWidget* control, IWidget* grid, TPoint from,
+                                                TPoint to) {
+  std::vector<TPoint> entries;
+  const int64_t dx = int64_t{to.X} - from.X;
+  const int64_t dy = int64_t{to.Y} - from.Y;
+  // One pixel a step finds every cell on the way; a way longer than any screen is not walked.
+  const int64_t steps = std::max(std::abs(dx), std::abs(dy));
+  if (steps == 0) return entries;
+  if (steps > 8192) {
+    if (CellAt(control, grid, to.X, to.Y)) entries.push_back(to);
+    return entries;
+  }
+  Ref<IWidget> last = CellAt(control, grid, from.X, from.Y);
+  for (int64_t i = 1; i <= steps; ++i) {
+    const TPoint p{static_cast<int32_t>(from.X + dx * i / steps),
+                   static_cast<int32_t>(from.Y + dy * i / steps)};
+    Ref<IWidget> cell = CellAt(control, grid, p.X, p.Y);
+    if (!cell || cell.get() == last.get()) continue;
+    entries.push_back(p);
+    last = cell;
+  }
+  return entries;
 }
 
 void TNonogramBoard::MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "game/nonogram/grid_defs.h"
 #include "widgets/widget.h"
 
@@ -36,6 +36,11 @@ class TNonogramBoard {
   // The cell of Grid under a point given in the frame of Control's anchors; null when no
   // cell lies there.
   static Ref<IWidget> CellAt(IWidget* control, IWidget* grid, int32_t x, int32_t y);
+  // Where a pointer moving straight from From to To (points in the frame of Control's anchors)
+  // first comes onto a cell of Grid other than the last one it was on, in order; the cell under
+  // From counts as the one it was on at the start. A fast pointer's jump is so taken cell by
+  // cell, as a slow pointer would have gone.
+  static std::vector<TPoint> CellEntries(IWidget* control, IWidget* grid, TPoint from, TPoint to);
   // Moves the hover highlight ("highlight" "yes") from Highlighted to Cell; a null Cell only
   // takes it away.
   static void MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "shell/controls/control_widget.h"
 
 namespace zk {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/variant.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "game/map/map_progress.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
 #include "shell/controls/control_widget.h"
 #include "shell/controls/label_control.h"
 

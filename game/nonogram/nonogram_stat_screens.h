@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "shell/game_screen.h"
 #include "widgets/widget.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/params.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 #include "game/nonogram/tutorial_screen.h"
 
 #include "core/named_object.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 
 namespace zk {
 

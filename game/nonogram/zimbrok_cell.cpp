@@ -1,6 +1,6 @@
 #include "game/nonogram/zimbrok_cell.h"
 
-#include "game/map/property_values.h"
+#include "game/common/property_values.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
 #include "shell/controls/edit_control.h"
 
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 
 namespace zk {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 #include "engine/platform/platform_utils.h"
 
 namespace zk {

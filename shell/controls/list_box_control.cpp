@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
 #include "shell/controls/text_reveal_control.h"
 
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 #include "widgets/text_widget.h"
 
 namespace zk {

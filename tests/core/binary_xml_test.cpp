@@ -13,6 +13,7 @@
 #include "core/exception.h"
 #include "core/hier_storage.h"
 #include "core/storage_text.h"
+#include "core/xml_text.h"
 
 namespace zk {
 namespace {

@@ -12,6 +12,7 @@
 #include "core/exception.h"
 #include "core/file_lookup.h"
 #include "core/persist_intf.h"
+#include "support/found.h"
 #include "support/temp_dir.h"
 #include "support/zip_maker.h"
 
@@ -102,9 +103,9 @@ TEST(HierStorage, ChildSelectionByName) {
     int count;
   } cases[] = {{"", 5}, {"item", 2}, {"Item", 1}, {"ITEM", 0}, {"1x", 0}, {"it em", 0}};
   for (const Case& c : cases) EXPECT_EQ(s->GetChildCount(c.name), c.count) << c.name;
-  EXPECT_EQ(Str(s->GetChild("item", 1)->ReadValue("n", "")), "3");
-  EXPECT_EQ(s->GetChild("", 1)->GetName(), "#text");
-  EXPECT_EQ(s->GetChild("", 3)->GetName(), "#comment");
+  EXPECT_EQ(Str(test::Found(s->GetChild("item", 1))->ReadValue("n", "")), "3");
+  EXPECT_EQ(test::Found(s->GetChild("", 1))->GetName(), "#text");
+  EXPECT_EQ(test::Found(s->GetChild("", 3))->GetName(), "#comment");
   EXPECT_FALSE(s->GetChild("item", 2));
   EXPECT_FALSE(s->GetChild("item", -1));
 }
@@ -112,7 +113,7 @@ TEST(HierStorage, ChildSelectionByName) {
 TEST(HierStorage, StarSelectsEveryChildOfWhatTheRestSelects) {
   Ref<IHierStorage> s = Load("<a><list><x/>t<y/></list><x/></a>");
   EXPECT_EQ(s->GetChildCount("list/*"), 3);
-  EXPECT_EQ(s->GetChild("list/*", 2)->GetName(), "y");
+  EXPECT_EQ(test::Found(s->GetChild("list/*", 2))->GetName(), "y");
   EXPECT_EQ(s->GetChildCount("*"), 2);
   EXPECT_EQ(s->GetChildCount("nothing/*"), 0);
 }
@@ -139,7 +140,7 @@ TEST(HierStorage, KeptChildListIsASnapshot) {
 
 TEST(HierStorage, RemovedChildStaysUsableDetached) {
   Ref<IHierStorage> s = Load("<a><b v=\"1\"><c/></b></a>");
-  Ref<IHierStorage> b = s->GetChild("b", 0);
+  Ref<IHierStorage> b = test::Found(s->GetChild("b", 0));
   s->RemoveChild(b);
   EXPECT_EQ(Xml(s), "<a/>");
   EXPECT_EQ(Str(b->ReadValue("v", "")), "1");
@@ -196,13 +197,13 @@ TEST(HierStorage, FindByPath) {
   Ref<IHierStorage> w = s->FindByPath("widgets/OK", "");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GetName(), "w");  // the "name" value matches before the later element name
-  EXPECT_EQ(s->FindByPath("WIDGETS/ok/LABEL", "")->GetName(), "t");
+  EXPECT_EQ(test::Found(s->FindByPath("WIDGETS/ok/LABEL", ""))->GetName(), "t");
   EXPECT_FALSE(s->FindByPath("widgets/none", ""));
   // The alternative root's children are searched first, at every step.
   Ref<IHierStorage> a = s->FindByPath("widgets/ok", "alt");
   ASSERT_TRUE(a);
   EXPECT_EQ(Str(a->ReadValue("first", "")), "1");
-  EXPECT_EQ(s->FindByPath("widgets", "alt")->GetXml().ToString(),
+  EXPECT_EQ(test::Found(s->FindByPath("widgets", "alt"))->GetXml().ToString(),
             "<widgets><w name=\"ok\" first=\"1\"/></widgets>");
   EXPECT_EQ(s->FindByPath("", "alt"), s);
 }
@@ -214,7 +215,7 @@ TEST(HierStorage, ReadTextJoinsTheLeaves) {
   EXPECT_EQ(Str(s->ReadText()), "one two three four");
   EXPECT_EQ(Str(s->ReadChildText("b")), "two three");
   EXPECT_EQ(s->ReadChildText("none").Type(), VarType::Empty);
-  EXPECT_EQ(Str(s->GetChild("", 0)->ReadText()), "one");
+  EXPECT_EQ(Str(test::Found(s->GetChild("", 0))->ReadText()), "one");
 }
 
 TEST(HierStorage, WriteTextReplacesTheChildren) {
@@ -232,7 +233,7 @@ TEST(HierStorage, WriteTextReplacesTheChildren) {
   s->WriteText("");
   EXPECT_EQ(Xml(s), "<a/>");
   // A text node takes the text as its value.
-  Ref<IHierStorage> t = Load("<a>x</a>")->GetChild("", 0);
+  Ref<IHierStorage> t = test::Found(Load("<a>x</a>")->GetChild("", 0));
   t->WriteText("y&z");
   EXPECT_EQ(t->GetXml().ToString(), "y&amp;z");
 }
@@ -257,7 +258,7 @@ TEST(HierStorage, WriteContent) {
   EXPECT_EQ(Xml(s), "<a><b x=\"1\"><c/></b></a>");
   s->WriteChildContent("d", "plain &amp; simple");
   EXPECT_EQ(Str(s->ReadChildText("d")), "plain &amp; simple");
-  EXPECT_EQ(s->GetChild("d", 0)->GetChildCount(""), 0);
+  EXPECT_EQ(test::Found(s->GetChild("d", 0))->GetChildCount(""), 0);
   EXPECT_THROW(s->WriteContent("<broken>"), Exception);
 }
 
@@ -425,7 +426,7 @@ TEST_F(StorageFiles, OutStorageFallback) {
                 "<c n=\"o1\"/><c n=\"o2\"/><c n=\"o3\"/><k/></o>");
   Ref<IHierStorage> s = Load(
       "<r><n _outstorage=\"file=out.xml\" e=\"\" own=\"mine\"><c n=\"1\"/><c n=\"2\"/></n></r>");
-  Ref<IHierStorage> n = s->GetChild("n", 0);
+  Ref<IHierStorage> n = test::Found(s->GetChild("n", 0));
   EXPECT_EQ(Str(n->ReadValue("v", "")), "from out");
   EXPECT_EQ(Str(n->ReadValue("e", "")), "out e");  // present but equal to the default
   EXPECT_EQ(Str(n->ReadValue("own", "")), "mine");
@@ -434,8 +435,8 @@ TEST_F(StorageFiles, OutStorageFallback) {
   EXPECT_EQ(Str(n->ReadValue("u", "")), "\xC3\xBC");
   EXPECT_EQ(Str(n->GetValueAt(1, "")), "out e");
   EXPECT_EQ(n->GetChildCount("c"), 2);
-  EXPECT_EQ(Str(n->GetChild("c", 1)->ReadValue("n", "")), "2");
-  EXPECT_EQ(Str(n->GetChild("c", 2)->ReadValue("n", "")), "o3");
+  EXPECT_EQ(Str(test::Found(n->GetChild("c", 1))->ReadValue("n", "")), "2");
+  EXPECT_EQ(Str(test::Found(n->GetChild("c", 2))->ReadValue("n", "")), "o3");
   EXPECT_EQ(n->GetChildCount("k"), 1);
   EXPECT_TRUE(n->GetChild("k", 0));
   EXPECT_FALSE(n->GetChild("c", 3));
@@ -541,7 +542,7 @@ TEST_F(StorageFiles, OneDocumentThreeWays) {
   check(s, "enciphered");
 
   // Changed, saved and read back to the same bytes.
-  s->FindByPath("levels/l1", "")->WriteValue("score", int32_t(20));
+  test::Found(s->FindByPath("levels/l1", ""))->WriteValue("score", int32_t(20));
   std::string text;
   Query<IHierStorageRoot>(s)->GetXmlText(text);
   SaveStorageFile(s, storage_text);
@@ -551,7 +552,7 @@ TEST_F(StorageFiles, OneDocumentThreeWays) {
   std::string again;
   Query<IHierStorageRoot>(back)->GetXmlText(again);
   EXPECT_EQ(again, text);
-  EXPECT_EQ(Str(back->FindByPath("levels/l1", "")->ReadValue("score", "")), "20");
+  EXPECT_EQ(Str(test::Found(back->FindByPath("levels/l1", ""))->ReadValue("score", "")), "20");
   SetArchiveSuffix(".zip");
 }
 

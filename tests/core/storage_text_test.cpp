@@ -9,6 +9,8 @@
 
 #include "core/exception.h"
 #include "core/hier_storage.h"
+#include "core/xml_text.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -74,7 +76,7 @@ TEST(Utf8Text, NamesPassOneBytePerCharacter) {
   EXPECT_EQ(WideStringToAnsi(u"a\u00E9\u20AC"), "a\xE9?");
   Ref<IHierStorage> s = LoadHierStorageFromText("<r>\xC3\xA9l\xC3\xA9ment</r>");
   s->AddChild("\xE9t\xE9");  // Latin-1 name
-  EXPECT_EQ(s->GetChild("", 1)->GetName(), "\xE9t\xE9");
+  EXPECT_EQ(test::Found(s->GetChild("", 1))->GetName(), "\xE9t\xE9");
   std::string xml;
   Query<IHierStorageRoot>(s)->GetXmlText(xml);
   EXPECT_EQ(xml, "<r>\xC3\xA9l\xC3\xA9ment<\xC3\xA9t\xC3\xA9/></r>");

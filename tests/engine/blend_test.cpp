@@ -77,7 +77,10 @@ const DrawCase kDrawCases[] = {
     {3, 255, true, false, 0xFFFF0080, 0x30808080, 0x30FF0080},  // linear light both directions
     {3, 255, true, true, 0xFFFF0000, 0xFFF01008, 0xFEFF0000},   // linear light clamps
     {4, 255, true, true, 0xFFFFFFFF, 0xFF808080, 0xFEFFFFFF},   // addition saturates
-    {4, 128, true, false, 0xC0402010, 0x10101010, 0x10281C16},  // addition
+    // Addition: a = 200 * 0xC1 / 256 = 150.8, and every product a * s / 256 and the alpha's
+    // 0x4E * (255 - a) / 256 lie above a half, so a rounding path gives other words.
+    {4, 200, true, false, 0xC19B572E, 0x10203040, 0x107A625A},  // addition
+    {4, 200, true, true, 0xC19B572E, 0x4E203040, 0xB57A625A},   // addition with dest alpha
     {5, 255, true, true, 0xFF112233, 0xC8445566,
      0xFE112233},  // max opaque: a 254 over dA 200 replaces, alpha 254
     {5, 255, true, false, 0xFF112233, 0xC8445566,
@@ -314,6 +317,7 @@ TEST(Blend, VectorDrawsMatchReferenceOnSurfaces) {
   test::TPixelRandom rnd(4242);
   const int w = 37, h = 11;
   for (const blend::TBlendKernels* k : blend::AvailableKernels()) {
+    if (k == &blend::ReferenceKernels()) continue;
     for (int mode = 0; mode <= 7; ++mode) {
       for (int flags = 0; flags < 4; ++flags) {
         const uint8_t alpha = static_cast<uint8_t>(flags == 0 ? 255 : rnd.Below(256));

@@ -16,6 +16,7 @@
 #include "engine/platform/headless_platform.h"
 #include "engine/resource.h"
 #include "engine/settings.h"
+#include "support/found.h"
 #include "support/image_files.h"
 #include "support/recording_game.h"
 #include "support/scoped_env.h"
@@ -89,7 +90,7 @@ class EngineResourcesTest : public ::testing::Test {
     std::vector<std::string> names;
     IResourceCollection* list = engine->Resources();
     for (int i = 0; i < list->GetCount(); ++i)
-      names.push_back(list->GetResource(Variant(int32_t(i)))->GetName());
+      names.push_back(test::Found(list->GetResource(Variant(int32_t(i))))->GetName());
     return names;
   }
 
@@ -125,16 +126,17 @@ TEST_F(EngineResourcesTest, SampleResourceFilesLoadThroughTheEngine) {
   uint32_t pixel = 0;
   clouds->GetSurface()->GetPixel(pixel, 200, 75);
   EXPECT_EQ(pixel >> 24, 255u);
-  auto medallion = Query<TImageResource>(engine->FindResource("Medallion"));
+  auto medallion = test::Found(Query<TImageResource>(engine->FindResource("Medallion")));
   EXPECT_FALSE(medallion->GetDecoded());
   EXPECT_EQ(medallion->GetHeight(), 128);
-  auto score = Query<IFontResource>(engine->FindResource("font_score"));
+  auto score = test::Found(Query<IFontResource>(engine->FindResource("font_score")));
   ASSERT_TRUE(score->GetCharSymbol(u"5"));
-  EXPECT_TRUE(score->GetSurface() ==
-              Query<IImageResource>(engine->FindResource("font_digits"))->GetSurface());
+  EXPECT_TRUE(
+      score->GetSurface() ==
+      test::Found(Query<IImageResource>(engine->FindResource("font_digits")))->GetSurface());
 
   // Loading a file again adds nothing and keeps the resources loaded first.
-  Ref<IResource> logo = engine->FindResource("logo");
+  Ref<IResource> logo = test::Found(engine->FindResource("logo"));
   engine->LoadResourceFile("data\\res\\common.xml", "again", false);
   EXPECT_EQ(engine->Resources()->GetCount(), 9);
   EXPECT_TRUE(engine->FindResource("logo") == logo);
@@ -198,9 +200,9 @@ TEST_F(EngineResourcesTest, PicturesThatCannotLoadAreNamedAfterTheFileHasLoaded)
       EXPECT_EQ(image->GetWidth(), 0);
     }
   }
-  EXPECT_FALSE(Query<IImageResource>(engine->FindResource("font"))->Exists());
+  EXPECT_FALSE(test::Found(Query<IImageResource>(engine->FindResource("font")))->Exists());
   // The font still has its glyphs.
-  EXPECT_TRUE(Query<IFontResource>(engine->FindResource("font"))->GetCharSymbol(u"A"));
+  EXPECT_TRUE(test::Found(Query<IFontResource>(engine->FindResource("font")))->GetCharSymbol(u"A"));
   // The engine goes on.
   engine->EngineTick();
   EXPECT_EQ(TRecordingGame::Log().size(), 2u);  // one frame: update and after-update
@@ -288,7 +290,7 @@ TEST_F(EngineResourcesTest, NamesAlreadyPresentAreSkippedWhateverTheirCase) {
     </content></resources>)");
   engine->LoadResourceFile("data\\res\\twice.xml", "g", false);
   EXPECT_EQ(Names(), (std::vector<std::string>{"logo"}));
-  EXPECT_EQ(engine->FindResource("Logo")->GetFileName(), "first");
+  EXPECT_EQ(test::Found(engine->FindResource("Logo"))->GetFileName(), "first");
   EXPECT_EQ(Calls(), (Log{"logo:LoadData"}));  // the case variant was never created
 }
 
@@ -298,7 +300,7 @@ TEST_F(EngineResourcesTest, DeleteResourceDetachesBeforeRemoving) {
       <resource name="b" type="TraceResource"/>
     </content></resources>)");
   engine->LoadResourceFile("data\\res\\two.xml", "g", false);
-  Ref<IResource> a = engine->FindResource("a");
+  Ref<IResource> a = test::Found(engine->FindResource("a"));
   Calls().clear();
   engine->DeleteResource("A");
   EXPECT_EQ(Calls(), (Log{"a:Detach"}));
@@ -313,7 +315,7 @@ TEST_F(EngineResourcesTest, ResourcesAreAttachedToTheEngine) {
                     R"(<resources><content><resource name="a" type="TraceResource"/>
                        </content></resources>)");
   engine->LoadResourceFile("data\\res\\one.xml", "g", false);
-  auto a = Query<TResource>(engine->FindResource("a"));
+  auto a = test::Found(Query<TResource>(engine->FindResource("a")));
   EXPECT_EQ(a->GetOwner(), static_cast<IResourceOwner*>(engine.get()));
   EXPECT_EQ(a->GetGroup(), "g");
 }

@@ -32,7 +32,7 @@ class EngineWindowTest : public ::testing::Test {
     gMainDataFile = "data\\ini\\Zimbrok.ini";
     gMainDataCryptKey = "w1nd0wt3stk3y0000000";
     gProductName = "WindowTest";
-    SetPlatformFactory({});  // the SDL backend
+    SetPlatformFactory([] { return test::StartSdlPlatform(); });  // the SDL backend
     test::WriteTestFile(
         "data/ini/Zimbrok.ini",
         EncipherToHex(R"(<game name="G" type="RecordingGame"/>)", gMainDataCryptKey));
@@ -51,6 +51,7 @@ class EngineWindowTest : public ::testing::Test {
   void TearDown() override {
     if (engine_) engine_->Finish();
     engine_.reset();
+    SetPlatformFactory({});
     ResetEngineSettings();
   }
 
@@ -114,6 +115,22 @@ class EngineWindowTest : public ::testing::Test {
       SDL_Delay(10);
     }
     return false;
+  }
+  // Ticks until the game has received Count presses and releases (two seconds at the most);
+  // their event codes.
+  std::vector<int> ButtonCodes(size_t count) {
+    std::vector<int> codes;
+    for (int i = 0; i < 200 && codes.size() < count; ++i) {
+      TRecordingGame::Log().clear();
+      engine_->EngineTick();
+      for (const std::string& s : TRecordingGame::Log()) {
+        if (s.rfind("Mouse ", 0) != 0) continue;
+        const int code = std::stoi(s.substr(6));
+        if (code != 10) codes.push_back(code);
+      }
+      if (codes.size() < count) SDL_Delay(10);
+    }
+    return codes;
   }
   // Ticks (handling what the window system sends meanwhile) until the window shows the
   // pattern, or two seconds have passed; the pixels that differ at the end.
@@ -205,6 +222,24 @@ TEST_F(EngineWindowTest, MovesWithoutAButtonReachTheGameWhereThePointerIs) {
     EXPECT_TRUE(GameToldOfMove(x, y));
     EXPECT_EQ(engine_->GetMousePos(), (TPoint{x, y}));
   }
+}
+
+// Clicks of a real mouse through the X server, each right after the one before: a click
+// continues a double click only where the one before was made, so two quick clicks a board's
+// cell apart are two single clicks.
+TEST_F(EngineWindowTest, QuickClicksOnTwoPlacesAreTwoSingleClicksAndOnOnePlaceADoubleClick) {
+  Settle();
+  // The pointer comes into the window first: the clicks are then all the window has to learn.
+  ASSERT_TRUE(test::MovePointer(sdl_->Window(), 100, 100));
+  ASSERT_TRUE(GameToldOfMove(100, 100));
+  ASSERT_TRUE(test::ClickPointer(sdl_->Window(), 100, 100));
+  ASSERT_TRUE(test::ClickPointer(sdl_->Window(), 120, 100));
+  EXPECT_EQ(ButtonCodes(4), (std::vector<int>{11, 12, 11, 12}));
+  // Later, two clicks on one place: the second press is the double click's.
+  SDL_Delay(700);
+  ASSERT_TRUE(test::ClickPointer(sdl_->Window(), 200, 150));
+  ASSERT_TRUE(test::ClickPointer(sdl_->Window(), 201, 151));
+  EXPECT_EQ(ButtonCodes(4), (std::vector<int>{11, 12, 13, 12}));
 }
 
 // Frames with nothing changed are not shown again; the window still shows the last one when

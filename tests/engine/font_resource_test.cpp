@@ -6,6 +6,7 @@
 
 #include "core/hier_storage.h"
 #include "engine/resource.h"
+#include "support/found.h"
 #include "support/image_files.h"
 #include "support/resource_owner_fake.h"
 
@@ -67,9 +68,9 @@ TEST_F(FontResourceTest, CharacterKeyIsTheFirstUtf16CodeUnit) {
                      <symbol scancode="55357" width="1" height="1"/></symbols>
           </resource>)");
   auto font = Get<TFontResource>("f");
-  EXPECT_EQ(font->GetCharSymbol(u"\u00e9t\u00e9")->GetScanCode(), 233);
+  EXPECT_EQ(test::Found(font->GetCharSymbol(u"\u00e9t\u00e9"))->GetScanCode(), 233);
   // A character outside the basic plane is looked up by its first (high surrogate) unit.
-  EXPECT_EQ(font->GetCharSymbol(u"\U0001F600")->GetScanCode(), 0xD83D);
+  EXPECT_EQ(test::Found(font->GetCharSymbol(u"\U0001F600"))->GetScanCode(), 0xD83D);
 }
 
 // Glyph sizes stay those of the data whatever its "left" and "top": the rectangle's sums wrap

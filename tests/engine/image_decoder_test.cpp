@@ -16,7 +16,7 @@ using test::ColourDistance;
 using test::EncodeJpeg;
 using test::EncodePng;
 using test::EncodePngArgb;
-using test::PngSpec;
+using test::PngImage;
 
 // A picture whose every row differs and holds no zero pixel, so that a row left zero by an
 // early stop is told apart from a decoded one; noisy enough not to compress away.
@@ -70,7 +70,7 @@ TEST(ImageSize, Caps) {
 TEST(PngDecoder, EveryFormGivesArgbWords) {
   struct Case {
     const char* what;
-    PngSpec spec;
+    PngImage png;
     std::vector<uint32_t> expected;
   } cases[] = {
       {"RGBA 8-bit",
@@ -105,12 +105,12 @@ TEST(PngDecoder, EveryFormGivesArgbWords) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string file = EncodePng(c.spec);
+    std::string file = EncodePng(c.png);
     ASSERT_FALSE(file.empty());
     TDecodedImage image;
     ASSERT_EQ(DecodePng(file, image), DecodeResult::Complete);
-    EXPECT_EQ(image.Width, c.spec.width);
-    EXPECT_EQ(image.Height, c.spec.height);
+    EXPECT_EQ(image.Width, c.png.width);
+    EXPECT_EQ(image.Height, c.png.height);
     EXPECT_EQ(image.Pixels, c.expected);
   }
 }

@@ -8,6 +8,7 @@
 #include "core/hier_storage.h"
 #include "engine/resource.h"
 #include "engine/surface.h"
+#include "support/found.h"
 #include "support/image_files.h"
 #include "support/resource_owner_fake.h"
 
@@ -43,19 +44,20 @@ class ImageResourceTest : public test::ResourceListTest {
 TEST_F(ImageResourceTest, PngKeepsAlphaEvenWhenOpaque) {
   owner->files["opaque.png"] = EncodePngArgb(3, 2, Filled(3, 2, 0xFF102030u));
   owner->files["soft.png"] = EncodePngArgb(1, 1, {0x80FFFFFFu});
-  auto opaque = Image("file=\"opaque.png\" format=\"png\"");
+  auto opaque = test::Found(Image("file=\"opaque.png\" format=\"png\""));
   ASSERT_TRUE(opaque->GetSurface());
   EXPECT_TRUE(opaque->GetSurface()->GetHasAlpha());
   EXPECT_EQ(opaque->GetWidth(), 3);
   EXPECT_EQ(opaque->GetHeight(), 2);
   EXPECT_EQ(opaque->GetSurface()->GetWidth(), 3);
   EXPECT_EQ(PixelOf(opaque->GetSurface(), 2, 1), 0xFF102030u);
-  EXPECT_EQ(PixelOf(Image("file=\"soft.png\" format=\"png\"")->GetSurface(), 0, 0), 0x80FFFFFFu);
+  EXPECT_EQ(PixelOf(test::Found(Image("file=\"soft.png\" format=\"png\""))->GetSurface(), 0, 0),
+            0x80FFFFFFu);
 }
 
 TEST_F(ImageResourceTest, JpegIsOpaqueWithoutAlpha) {
   owner->files["photo.jpg"] = EncodeJpeg(16, 8, Filled(16, 8, 0xFF3A7BD5u));
-  auto photo = Image("file=\"photo.jpg\" format=\"jpeg\"");
+  auto photo = test::Found(Image("file=\"photo.jpg\" format=\"jpeg\""));
   Ref<ISurface> surface = photo->GetSurface();
   ASSERT_TRUE(surface);
   EXPECT_FALSE(surface->GetHasAlpha());
@@ -74,7 +76,7 @@ TEST_F(ImageResourceTest, UnknownFormatDecodesNothing) {
   for (const char* attributes : {"file=\"opaque.png\"", "file=\"opaque.png\" format=\"PNG\"",
                                  "file=\"opaque.png\" format=\"unknown\""}) {
     SCOPED_TRACE(attributes);
-    auto image = Image(attributes);
+    auto image = test::Found(Image(attributes));
     EXPECT_EQ(image->GetFormat(), ifUnknown);
     EXPECT_TRUE(image->GetDecoded());
     EXPECT_FALSE(image->GetSurface());
@@ -88,7 +90,7 @@ TEST_F(ImageResourceTest, PairTakesColourFromJpegAndAlphaFromPngRed) {
   // Mask: red 200 with alpha 0 (the mask's own alpha does not count), red 0, red 255.
   owner->files["images\\sky.png"] = EncodePngArgb(3, 1, {0x00C81234u, 0xFF00FFFFu, 0xFFFF0000u});
   owner->files["images\\sky.jpg"] = EncodeJpeg(3, 1, Filled(3, 1, 0xFF808080u));
-  auto sky = Image("file=\"images\\sky.png\" format=\"jpng\"");
+  auto sky = test::Found(Image("file=\"images\\sky.png\" format=\"jpng\""));
   Ref<ISurface> surface = sky->GetSurface();
   ASSERT_TRUE(surface);
   EXPECT_TRUE(surface->GetHasAlpha());
@@ -102,7 +104,7 @@ TEST_F(ImageResourceTest, PairTakesColourFromJpegAndAlphaFromPngRed) {
 TEST_F(ImageResourceTest, PairWithSmallerPngIsTransparentWherePngHasNoPixel) {
   owner->files["m.png"] = EncodePngArgb(2, 1, Filled(2, 1, 0xFFFFFFFFu));
   owner->files["m.jpg"] = EncodeJpeg(4, 3, Filled(4, 3, 0xFFFFFFFFu));
-  Ref<ISurface> surface = Image("file=\"m.png\" format=\"jpng\"")->GetSurface();
+  Ref<ISurface> surface = test::Found(Image("file=\"m.png\" format=\"jpng\""))->GetSurface();
   ASSERT_TRUE(surface);
   ASSERT_EQ(surface->GetWidth(), 4);  // the JPEG's size
   ASSERT_EQ(surface->GetHeight(), 3);
@@ -114,13 +116,13 @@ TEST_F(ImageResourceTest, PairWithSmallerPngIsTransparentWherePngHasNoPixel) {
 TEST_F(ImageResourceTest, PairWithoutOneOfItsFilesHasNoSurface) {
   owner->files["only_png.png"] = EncodePngArgb(2, 2, Filled(2, 2, 0xFFFFFFFFu));
   owner->files["only_jpg.jpg"] = EncodeJpeg(2, 2, Filled(2, 2, 0xFFFFFFFFu));
-  EXPECT_FALSE(Image("file=\"only_png.png\" format=\"jpng\"")->GetSurface());
-  EXPECT_FALSE(Image("file=\"only_jpg.png\" format=\"jpng\"")->GetSurface());
+  EXPECT_FALSE(test::Found(Image("file=\"only_png.png\" format=\"jpng\""))->GetSurface());
+  EXPECT_FALSE(test::Found(Image("file=\"only_jpg.png\" format=\"jpng\""))->GetSurface());
 }
 
 TEST_F(ImageResourceTest, DecodesOnceUntilUnloadedAndKeepsSizeMeanwhile) {
   owner->files["a.png"] = EncodePngArgb(5, 4, Filled(5, 4, 0xFF000000u));
-  auto image = Image("file=\"a.png\" format=\"png\"");
+  auto image = test::Found(Image("file=\"a.png\" format=\"png\""));
   Ref<ISurface> first = image->GetSurface();
   EXPECT_TRUE(first == image->GetSurface());
   EXPECT_EQ(owner->OpenCount("a.png"), 1);
@@ -163,8 +165,8 @@ TEST_F(ImageResourceTest, LoadByDemandDecodesAtFirstUse) {
 
 TEST_F(ImageResourceTest, ExistsAsksTheOwner) {
   owner->files["a.png"] = "anything";
-  EXPECT_TRUE(Image("file=\"a.png\" format=\"png\"")->Exists());
-  EXPECT_FALSE(Image("file=\"missing.png\" format=\"png\"")->Exists());
+  EXPECT_TRUE(test::Found(Image("file=\"a.png\" format=\"png\""))->Exists());
+  EXPECT_FALSE(test::Found(Image("file=\"missing.png\" format=\"png\""))->Exists());
 }
 
 // Files that give no picture leave the resource empty and the program running; files damaged
@@ -207,7 +209,7 @@ TEST_F(ImageResourceTest, BadFilesLeaveAnEmptyResource) {
   }
 
   owner->files["half.png"] = png.substr(0, png.size() / 2);
-  auto half = Image("file=\"half.png\" format=\"png\"");
+  auto half = test::Found(Image("file=\"half.png\" format=\"png\""));
   Ref<ISurface> surface = half->GetSurface();
   ASSERT_TRUE(surface);
   EXPECT_EQ(half->GetWidth(), 64);

@@ -9,6 +9,7 @@
 #include "core/object.h"
 #include "engine/font_resource.h"
 #include "engine/image_resource.h"
+#include "support/found.h"
 #include "support/resource_owner_fake.h"
 
 namespace zk {
@@ -61,7 +62,7 @@ class ResourceTest : public test::ResourceListTest {
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (int i = 0; i < list->GetCount(); ++i)
-      names.push_back(list->GetResource(Variant(int32_t(i)))->GetName());
+      names.push_back(test::Found(list->GetResource(Variant(int32_t(i))))->GetName());
     return names;
   }
 };
@@ -85,7 +86,7 @@ TEST_F(ResourceTest, LoadsDeclaredResourcesInOrderAndSkipsUnknownTypes) {
   EXPECT_EQ(a->GetGroup(), "first");
   EXPECT_FALSE(a->GetLoadByDemand());
   EXPECT_EQ(a->GetOwner(), owner.get());
-  auto d = Query<TResource>(list->GetResource(Variant("d")));
+  auto d = test::Found(Query<TResource>(list->GetResource(Variant("d"))));
   EXPECT_TRUE(d->GetLoadByDemand());  // no data yet
   d->LoadData();
   EXPECT_FALSE(d->GetLoadByDemand());
@@ -111,7 +112,7 @@ TEST_F(ResourceTest, NameAlreadyPresentIsSkippedWithoutLoading) {
                       <resource name="other" type="ProbeResource"/></content></r>)",
        "second");
   EXPECT_EQ(Names(), (std::vector<std::string>{"logo", "other"}));
-  EXPECT_EQ(list->GetResource(Variant("LOGO"))->GetFileName(), "one");
+  EXPECT_EQ(test::Found(list->GetResource(Variant("LOGO")))->GetFileName(), "one");
   EXPECT_EQ(gLog, (std::vector<std::string>{"logo:LoadData", "other:LoadData"}));
 }
 
@@ -180,7 +181,8 @@ TEST_F(ResourceTest, GroupMembersComeFromEveryChildElementAndFollowTheGroup) {
   // The group's own "loadbydemand" is not consulted; each member decides for itself.
   EXPECT_EQ(gLog, (std::vector<std::string>{"m1:LoadData", "m3:LoadData"}));
   for (const char* name : {"m1", "m2", "m3"})
-    EXPECT_EQ(Query<TResource>(members->GetResource(Variant(name)))->GetOwner(), owner.get());
+    EXPECT_EQ(test::Found(Query<TResource>(members->GetResource(Variant(name))))->GetOwner(),
+              owner.get());
 
   gLog.clear();
   group->UnloadData();
@@ -208,7 +210,7 @@ TEST_F(ResourceTest, SavingWritesFileAndLoadByDemandOnlyWhileSet) {
     doc->GetXmlText(text);
     return text;
   };
-  Ref<IResource> a = list->GetResource(Variant("a"));
+  Ref<IResource> a = test::Found(list->GetResource(Variant("a")));
   EXPECT_EQ(save(a),
             "<saved name=\"a\" type=\"ProbeResource\" file=\"x.bin\" loadbydemand=\"yes\"/>");
   a->LoadData();

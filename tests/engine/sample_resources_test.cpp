@@ -10,7 +10,8 @@
 #include "engine/image_resource.h"
 #include "engine/resource.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
+#include "support/found.h"
 #include "support/image_files.h"
 #include "support/resource_owner_fake.h"
 
@@ -100,7 +101,7 @@ TEST_F(SampleResourcesTest, FontsCoverPrintableAscii) {
   EXPECT_TRUE(text->GetCharSymbol(u"\u00e9"));
   // The letter A has ink in its cell; the space has none.
   auto ink = [&](char16_t c) {
-    TRect r = text->GetCharSymbol(std::u16string(1, c))->GetRect();
+    TRect r = test::Found(text->GetCharSymbol(std::u16string(1, c)))->GetRect();
     int opaque = 0;
     for (int y = r.Top; y < r.Bottom; ++y)
       for (int x = r.Left; x < r.Right; ++x)

@@ -82,7 +82,7 @@ class SdlPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no X display (the test command runs Xvfb)";
-    platform_ = std::make_unique<TSdlPlatform>();
+    platform_ = test::StartSdlPlatform();
   }
   std::unique_ptr<TSdlPlatform> platform_;
 };
@@ -316,9 +316,12 @@ TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
     SDL_PushEvent(&e);
   };
 
+  // Click counts are the platform's own (SDL's are not taken): a second press of the button
+  // on the same place soon after is the second click; another button's press is a first.
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2);
   button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1);
-  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 2);
   {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -330,6 +333,10 @@ TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
   key(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E, KMOD_NONE);
   text("\xC3\xA9");  // the layout typed an e acute
   key(SDL_KEYUP, SDLK_e, SDL_SCANCODE_E, KMOD_NONE);
+  // Text without a key of its own (a key the engine has no code for, a composed letter): its
+  // characters are typed as keys; what the codes cannot carry is left out.
+  text("\xC3\xBC\xE2\x82\xAC\xC3\x9F");  // u umlaut, euro sign, sharp s
+  text("\xE2\x82\xAC");                  // the euro sign alone: nothing
   key(SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LCTRL);
   key(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // no event
   window(SDL_WINDOWEVENT_CLOSE, id + 100);                          // another window: no event
@@ -351,14 +358,19 @@ TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
     int ch;
     uint32_t mods;
   } expected[] = {
-      {K::MouseDown, kButtonLeft, 2, 0, 0},
+      {K::MouseDown, kButtonLeft, 1, 0, 0},
       {K::MouseUp, kButtonRight, 0, 0, 0},
+      {K::MouseDown, kButtonLeft, 2, 0, 0},
       {K::MouseDown, kButtonMiddle, 1, 0, 0},
       {K::MouseMove, 0, 0, 0, 0},
       {K::KeyDown, 0, 0, 'A', kModShift},
       {K::KeyUp, 0, 0, 'A', kModShift},
       {K::KeyDown, 0, 0, 0xE9, 0},
       {K::KeyUp, 0, 0, 0xE9, 0},
+      {K::KeyDown, 0, 0, 0xFC, 0},
+      {K::KeyUp, 0, 0, 0xFC, 0},
+      {K::KeyDown, 0, 0, 0xDF, 0},
+      {K::KeyUp, 0, 0, 0xDF, 0},
       {K::KeyDown, 0, 0, 3, kModCommand},
       {K::AppDeactivated, 0, 0, 0, 0},
       {K::WindowCollapsed, 0, 0, 0, 0},

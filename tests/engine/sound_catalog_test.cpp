@@ -12,6 +12,7 @@
 #include "engine/audio_playback.h"
 #include "engine/platform/audio_output.h"
 #include "engine/sound_resource.h"
+#include "support/found.h"
 #include "support/resource_owner_fake.h"
 
 namespace zk {
@@ -124,9 +125,9 @@ TEST_F(SoundCatalogTest, CatalogsAreKeyedListsInLoadOrder) {
                                  R"(<sound name="win" resourcename="snd_fanfare" mutemusic="yes"/>)"
                                  R"(<sound name="CLICK" resourcename="duplicate"/></sounds>)");
   ASSERT_EQ(sounds->GetCount(), 2);
-  EXPECT_EQ(sounds->GetSound(Variant("click"))->GetResourceName(), "snd_click");
-  EXPECT_EQ(sounds->GetSound(Variant("WIN"))->GetResourceName(), "snd_fanfare");
-  EXPECT_EQ(sounds->GetSound(Variant(int32_t(1)))->GetName(), "win");
+  EXPECT_EQ(test::Found(sounds->GetSound(Variant("click")))->GetResourceName(), "snd_click");
+  EXPECT_EQ(test::Found(sounds->GetSound(Variant("WIN")))->GetResourceName(), "snd_fanfare");
+  EXPECT_EQ(test::Found(sounds->GetSound(Variant(int32_t(1))))->GetName(), "win");
   EXPECT_FALSE(sounds->GetSound(Variant("none")));
   EXPECT_FALSE(sounds->GetSound(Variant(int32_t(5))));
   auto extra = Create<TSound>();
@@ -136,7 +137,7 @@ TEST_F(SoundCatalogTest, CatalogsAreKeyedListsInLoadOrder) {
   EXPECT_EQ(sounds->GetCount(), 2);
   extra->SetName("extra");
   sounds->AddSound(extra);
-  EXPECT_EQ(sounds->GetSound(Variant(int32_t(2)))->GetName(), "extra");
+  EXPECT_EQ(test::Found(sounds->GetSound(Variant(int32_t(2))))->GetName(), "extra");
   EXPECT_EQ(Saved(sounds.get(), "sounds"),
             R"(<sounds><sound name="Click" type="Sound" resourcename="snd_click"/>)"
             R"(<sound name="win" type="Sound" resourcename="snd_fanfare" mutemusic="yes"/>)"

@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "engine/audio_playback.h"
 #include "engine/platform/audio_output.h"
+#include "support/found.h"
 #include "support/resource_owner_fake.h"
 
 namespace zk {
@@ -233,7 +234,8 @@ TEST_F(SoundResourceTest, GroupsPlayARandomMember) {
     group->SelectRandom();
     const int pick = group->GetMasterVolume() / 10 - 1;
     EXPECT_EQ(pick, expected[std::size_t(i)]);
-    auto member = Query<ISoundResource>(group->GetMembers()->GetResource(Variant(int32_t(pick))));
+    auto member = test::Found(
+        Query<ISoundResource>(group->GetMembers()->GetResource(Variant(int32_t(pick)))));
     EXPECT_EQ(group->GetSample(), member->GetSample());
     ++seen_counts[std::size_t(pick)];
   }
@@ -274,7 +276,7 @@ TEST_F(SoundResourceTest, MusicGroupsAnswerTheirMember) {
        R"(<resource name="pad" type="MusicResource" file="data/music/pad_loop.ogg" format="ogg"/>)"
        R"(</resources></resource>)");
   auto group = Get<TMusicGroupResource>("g");
-  auto pad = Query<IMusicResource>(group->GetMembers()->GetResource(Variant("pad")));
+  auto pad = test::Found(Query<IMusicResource>(group->GetMembers()->GetResource(Variant("pad"))));
   group->SelectRandom();
   EXPECT_EQ(group->GetChannel(), pad->GetChannel());
   EXPECT_EQ(group->GetFormat(), kMusicFormatOgg);

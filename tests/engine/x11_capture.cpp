@@ -4,8 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+#include "core/exception.h"
 
 namespace zk::test {
 
@@ -76,6 +81,26 @@ bool MovePointer(SDL_Window* window, int x, int y) {
   return true;
 }
 
+bool ClickPointer(SDL_Window* window, int x, int y) {
+  Display* sdl_display;
+  Window xwindow;
+  if (!X11Of(window, sdl_display, xwindow)) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int event_base, error_base, major, minor;
+  Window child;
+  int root_x = 0, root_y = 0;
+  const bool done = XTestQueryExtension(display, &event_base, &error_base, &major, &minor) &&
+                    XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), x, y,
+                                          &root_x, &root_y, &child) &&
+                    XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime) &&
+                    XTestFakeButtonEvent(display, Button1, True, CurrentTime) &&
+                    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return done;
+}
+
 bool CoverAndUncover(SDL_Window* window) {
   Display* sdl_display;
   Window xwindow;
@@ -94,8 +119,8 @@ bool CoverAndUncover(SDL_Window* window) {
   XSetWindowAttributes set;
   set.override_redirect = True;
   set.background_pixel = WhitePixel(display, DefaultScreen(display));
-  Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, attrs.width,
-                               attrs.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+  Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, attrs.width, attrs.height,
+                               0, CopyFromParent, InputOutput, CopyFromParent,
                                CWOverrideRedirect | CWBackPixel, &set);
   XMapRaised(display, cover);
   XSync(display, False);
@@ -107,12 +132,38 @@ bool CoverAndUncover(SDL_Window* window) {
 }
 
 bool HaveDisplay() {
+  // Once the server has answered it stays up for the whole run.
+  static bool answered = false;
+  if (answered) return true;
   const char* name = std::getenv("DISPLAY");
   if (!name || !name[0]) return false;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
+  // The test command starts the server just before the tests; on a busy machine it may take a
+  // while to accept connections. A display that never answers is no display.
+  const auto give_up = std::chrono::steady_clock::now() + kDisplayWait;
+  for (;;) {
+    if (Display* display = XOpenDisplay(nullptr)) {
+      XSync(display, False);
+      XCloseDisplay(display);
+      answered = true;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+std::unique_ptr<TSdlPlatform> StartSdlPlatform() {
+  const auto give_up = std::chrono::steady_clock::now() + kDisplayWait;
+  for (;;) {
+    try {
+      return std::make_unique<TSdlPlatform>();
+    } catch (const Exception&) {
+      // SDL's video found no server to talk to this time; it is shut down again, so a later
+      // start begins afresh.
+      if (std::chrono::steady_clock::now() >= give_up) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
 }
 
 }  // namespace zk::test

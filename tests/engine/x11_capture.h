@@ -2,9 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/platform/sdl_platform.h"
 
 namespace zk::test {
 
@@ -21,11 +25,22 @@ struct WindowCapture {
 bool CaptureWindow(SDL_Window* window, WindowCapture& out);
 // The window's title as the X server holds it ("" when unknown).
 std::string XWindowTitle(SDL_Window* window);
-// Whether a display can be opened (tests of real windows skip without one).
+// How long the tests of real windows wait for the X server to answer.
+inline constexpr std::chrono::seconds kDisplayWait{60};
+// Whether the display named by DISPLAY answers, waiting up to kDisplayWait for its server to
+// accept connections (tests of real windows skip without one; none is waited for without
+// DISPLAY).
 bool HaveDisplay();
+// The SDL backend, its start tried again until kDisplayWait has passed when SDL's video cannot
+// reach the display yet; throws as the backend does when it never can.
+std::unique_ptr<TSdlPlatform> StartSdlPlatform();
 // Moves the pointer to (X, Y) of the window's content, from a connection of its own, as a
 // mouse moved without a button would: the program learns of it only through the X server.
 bool MovePointer(SDL_Window* window, int x, int y);
+// Moves the pointer to (X, Y) of the window's content and clicks the left button there through
+// the X server's test extension, as a real mouse would: the program sees a move, a press and a
+// release. False without the extension.
+bool ClickPointer(SDL_Window* window, int x, int y);
 // Puts a white window over the whole window and takes it away again, so that the X server
 // asks the window to repaint what was covered.
 bool CoverAndUncover(SDL_Window* window);

@@ -11,6 +11,7 @@
 #include "core/random.h"
 #include "expr_test_util.h"
 #include "functions/expr_parser.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -325,9 +326,9 @@ TEST(ExprBuiltins, VocabularyShape) {
   EXPECT_EQ(operators, 26);
   EXPECT_EQ(functions, 33);
   EXPECT_EQ(p.Words().Count(), 4 + 26 + 33 + 1);  // brackets, separator, pi; "pos"
-  EXPECT_TRUE(p.Words().Find("random")->CanVary());
-  EXPECT_TRUE(p.Words().Find("randg")->CanVary());
-  EXPECT_FALSE(p.Words().Find("sin")->CanVary());
+  EXPECT_TRUE(test::Found(p.Words().Find("random"))->CanVary());
+  EXPECT_TRUE(test::Found(p.Words().Find("randg"))->CanVary());
+  EXPECT_FALSE(test::Found(p.Words().Find("sin"))->CanVary());
 }
 
 }  // namespace

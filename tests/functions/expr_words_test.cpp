@@ -1,4 +1,5 @@
 #include "functions/expr_words.h"
+#include "support/found.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(ExprWords, SortedListWithDuplicates) {
   int index = -1;
   EXPECT_TRUE(list.FindKey(5, index));
   EXPECT_EQ(index, 2);
-  EXPECT_EQ(list.Item(index)->key, 5);
+  EXPECT_EQ(test::Found(list.Item(index))->key, 5);
   for (Num* x : {n[0], n[2], n[4]}) {
     int i = list.IndexOfItem(x);
     ASSERT_GE(i, 2);

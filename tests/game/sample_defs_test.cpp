@@ -9,12 +9,13 @@
 
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
+#include "game/common/level_defs.h"
 #include "game/map/level_checks.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "game/map/property_values.h"
+#include "game/common/map_part_defs.h"
+#include "game/common/property_values.h"
 #include "game/nonogram/grid_defs.h"
+#include "support/found.h"
 #include "support/image_files.h"
 
 namespace zk {
@@ -194,7 +195,7 @@ TEST_F(SampleDefsTest, SevenRegionsInTheirOrderNumberEveryLevelOnce) {
   // them: the reaction cards, which the main screen opens and no region holds.
   EXPECT_EQ(levels->GetCount(), expected_next);
   for (int i = 0; i < levels->GetCount(); ++i)
-    EXPECT_EQ(levels->GetLevelDef(Variant(int32_t{i}))->GetLevelNumber(), i + 1);
+    EXPECT_EQ(test::Found(levels->GetLevelDef(Variant(int32_t{i})))->GetLevelNumber(), i + 1);
   Ref<ILevelDef> cards = levels->GetLevelDefByNumber(expected_next);
   ASSERT_TRUE(cards);
   EXPECT_GT(cards->GetProperty("goal").ToInt(), 0);
@@ -281,7 +282,8 @@ TEST_F(SampleDefsTest, EveryNonogramBoardSolvesByLineLogicAlone) {
     if (def->GetProperty(LevelTypeParamName).ToString() != LevelTypeNonogram) continue;
     std::vector<std::string> solution;
     for (int r = 0; r < def->GetRows()->GetCount(); ++r)
-      solution.push_back(def->GetRows()->GetRow(Variant(std::to_string(r)))->GetCells());
+      solution.push_back(
+          test::Found(def->GetRows()->GetRow(Variant(std::to_string(r))))->GetCells());
     EXPECT_EQ(SolveByLines(solution), solution) << "level " << def->GetName();
   }
 }
@@ -289,7 +291,7 @@ TEST_F(SampleDefsTest, EveryNonogramBoardSolvesByLineLogicAlone) {
 TEST_F(SampleDefsTest, OtherGamesCarryTheirBoardItems) {
   int with_items = 0;
   for (int i = 0; i < levels->GetCount(); ++i) {
-    Ref<ILevelDef> def = levels->GetLevelDef(Variant(int32_t{i}));
+    Ref<ILevelDef> def = test::Found(levels->GetLevelDef(Variant(int32_t{i})));
     const std::string type = def->GetProperty(LevelTypeParamName).ToString();
     int count = -1;
     if (type == LevelTypeDiffs) count = def->GetDiffs()->GetCount();
@@ -312,8 +314,10 @@ TEST_F(SampleDefsTest, OtherGamesCarryTheirBoardItems) {
   Ref<ILevelDef> path = levels->GetLevelDefByNumber(9);
   ASSERT_TRUE(path);
   ASSERT_TRUE(path->GetPaths()->GetPathAt(2, 1));
-  EXPECT_EQ(path->GetPaths()->GetPathAt(2, 1)->GetProperty("path_col"), Variant(int32_t{1}));
-  EXPECT_EQ(path->GetPaths()->GetPathAt(2, 1)->GetProperty("path_row"), Variant(int32_t{2}));
+  EXPECT_EQ(test::Found(path->GetPaths()->GetPathAt(2, 1))->GetProperty("path_col"),
+            Variant(int32_t{1}));
+  EXPECT_EQ(test::Found(path->GetPaths()->GetPathAt(2, 1))->GetProperty("path_row"),
+            Variant(int32_t{2}));
   EXPECT_FALSE(path->GetPaths()->GetPathAt(1, 2));
 }
 

@@ -9,15 +9,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "play/bonus_player.h"
 #include "play/bonus_probe.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
+#include "support/found.h"
 #include "support/png_file.h"
+#include "support/text_check.h"
+#include "widgets/text_widget.h"
 
 namespace zk {
 namespace {
@@ -26,6 +30,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kGrid = "level_buttons/north_america/enabled_image/highscores_grid";
 constexpr int kLevelMs = 180000;  // "total_leveltime" of North America's bonus level
+
+// The high-score grid's lines: their height, the colour of their text, and the colour of the
+// line of the score added last.
+constexpr int kGridLineHeight = 22;
+constexpr uint32_t kLineColour = 0xFFF4F4F4;
+constexpr uint32_t kLatestColour = 0xFFF2C14E;
 
 // A gold pixel: the line of the score added last.
 bool Gold(uint32_t c) {
@@ -71,10 +81,35 @@ class BonusPlayTest : public test::BonusPlayer {
     const TRect r = grid->GetRect();
     const TPoint origin = grid->ScreenToLocal(0, 0);
     for (int line = 0; line < 3; ++line) {
-      const int top = r.Top - origin.Y + line * 22;
-      lines.push_back(CountPixels(r.Left - origin.X, top, r.Right - origin.X, top + 22, test));
+      const int top = r.Top - origin.Y + line * kGridLineHeight;
+      lines.push_back(
+          CountPixels(r.Left - origin.X, top, r.Right - origin.X, top + kGridLineHeight, test));
     }
     return lines;
+  }
+  // Whether line Row of the level's high-score grid shows Player on the left and Score on the
+  // right, in gold when it is the score added last, else in the grid's white.
+  ::testing::AssertionResult GridLineShows(int row, const std::string& player,
+                                           const std::string& score, bool latest) {
+    Ref<IWidget> grid = TopScreen()->GetWindow()->FindWidget(kGrid);
+    if (!grid) return ::testing::AssertionFailure() << "no grid";
+    ParkPointer();
+    for (const auto& [cell, text] : {std::pair{"cell_player", player}, {"cell_score", score}}) {
+      auto* widget = dynamic_cast<TTextWidget*>(grid->FindWidget(cell).get());
+      if (!widget) return ::testing::AssertionFailure() << "no text widget " << cell;
+      // The grid draws its one cell widget on every line, in the line's colour.
+      const Variant colour = widget->GetProperty("fillcolor");
+      widget->SetProperty("fillcolor", Variant(int32_t(latest ? kLatestColour : kLineColour)));
+      const test::TTextInk ink =
+          test::CompareTextInk(*widget, Utf8ToUtf16(text), FrameView(), 0, row * kGridLineHeight);
+      widget->SetProperty("fillcolor", colour);
+      if (ink.opaque == 0 || ink.shown != ink.opaque) {
+        return ::testing::AssertionFailure()
+               << "line " << row << " shows " << ink.shown << " of the " << ink.opaque
+               << " opaque pixels of \"" << text << "\" (" << cell << ")";
+      }
+    }
+    return ::testing::AssertionSuccess();
   }
   // North America's rounds are played on five rows.
   void PlayRound(const TRound& script) {
@@ -99,10 +134,14 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   ASSERT_EQ(Top(), "GS_HighScores");
   ExpectDrawn("GS_HighScores");
   IWindow* menu = TopScreen()->GetWindow();
-  EXPECT_TRUE(menu->FindWidget("level_buttons/north_america/enabled_image")->GetVisible());
-  EXPECT_FALSE(menu->FindWidget("level_buttons/north_america/disabled_image")->GetVisible());
-  EXPECT_FALSE(menu->FindWidget("level_buttons/australia/enabled_image")->GetVisible());
-  EXPECT_TRUE(menu->FindWidget("level_buttons/australia/disabled_image")->GetVisible());
+  EXPECT_TRUE(
+      test::Found(menu->FindWidget("level_buttons/north_america/enabled_image"))->GetVisible());
+  EXPECT_FALSE(
+      test::Found(menu->FindWidget("level_buttons/north_america/disabled_image"))->GetVisible());
+  EXPECT_FALSE(
+      test::Found(menu->FindWidget("level_buttons/australia/enabled_image"))->GetVisible());
+  EXPECT_TRUE(
+      test::Found(menu->FindWidget("level_buttons/australia/disabled_image"))->GetVisible());
   EXPECT_EQ(GridLines(test::Bright), (std::vector<int>{0, 0, 0}));
 
   // A won game: three rounds, an error, a hint, combos broken by pauses of play.
@@ -139,7 +178,7 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   EXPECT_EQ(Text("levelHintsBonus"), "0");
   EXPECT_EQ(Text("levelTimeBonus"), "+ " + std::to_string(time_bonus) + " points");
   EXPECT_EQ(Text("levelTotalPoints"), std::to_string(total));
-  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("award_record")->GetVisible());
+  EXPECT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget("award_record"))->GetVisible());
 
   // The score list: a name is asked for, the list cannot be reached, closing goes back.
   ClickWidget("button_submit");
@@ -157,9 +196,9 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   EXPECT_TRUE(fs::exists(home_.Path() / gMakerName / gProductName / "highscores.dat"));
   Run(500);
   // The new score's line stands out.
-  const std::vector<int> gold = GridLines(Gold);
-  EXPECT_GT(gold[0], 20);
-  EXPECT_EQ(gold[1], 0);
+  EXPECT_TRUE(GridLineShows(0, "Ada", FormatThousands(total), true));
+  EXPECT_EQ(GridLines(test::Bright)[1], 0);
+  EXPECT_EQ(GridLines(Gold)[1], 0);
 
   // Lost games: by errors, no hint used, the no-hint award only.
   OpenLevel();
@@ -211,7 +250,9 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   ASSERT_EQ(Top(), "GS_HighScores");
   EXPECT_EQ(Rows(), full);
   ExpectDrawn("GS_HighScores");
-  for (int ink : GridLines(test::Bright)) EXPECT_GT(ink, 40);
+  EXPECT_TRUE(GridLineShows(0, "Ada", FormatThousands(total), false));
+  EXPECT_TRUE(GridLineShows(1, "Ada", FormatThousands(1000), false));
+  EXPECT_TRUE(GridLineShows(2, "Ada", FormatThousands(1000), false));
   EXPECT_EQ(GridLines(Gold), (std::vector<int>{0, 0, 0}));
   SavePicture("GS_HighScores_played");
 }

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "play/bonus_probe.h"
 #include "play/nonogram_player.h"
 #include "shell/player/player_intf.h"
+#include "support/found.h"
 
 namespace zk::test {
 
@@ -135,7 +136,8 @@ class BonusPlayer : public NonogramPlayer {
     std::vector<std::string> rows;
     Ref<IRecordCollection> records = Table(location)->GetRecords();
     for (int i = 0; i < records->GetCount(); ++i) {
-      Ref<IParamCollection> values = records->GetRecord(Variant(int32_t{i}))->GetParams();
+      Ref<IParamCollection> values =
+          test::Found(records->GetRecord(Variant(int32_t{i})))->GetParams();
       rows.push_back(GetTextParam(values.get(), "Player") + ":" +
                      GetTextParam(values.get(), "Score"));
     }

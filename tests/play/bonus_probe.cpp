@@ -1,6 +1,7 @@
 #include "play/bonus_probe.h"
 
 #include "game/nonogram/control_game_bonus.h"
+#include "support/found.h"
 
 namespace zk::test {
 
@@ -38,7 +39,7 @@ std::vector<std::string> BonusRoundRows(IWidget* control) {
   Ref<ILevelDef> def = game ? game->GetRoundDef() : nullptr;
   if (!def || !def->GetRows()) return rows;
   for (int r = 0; r < def->GetRows()->GetCount(); ++r)
-    rows.push_back(def->GetRows()->GetRow(Variant(std::to_string(r)))->GetCells());
+    rows.push_back(test::Found(def->GetRows()->GetRow(Variant(std::to_string(r))))->GetCells());
   return rows;
 }
 

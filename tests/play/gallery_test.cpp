@@ -15,8 +15,10 @@
 #include "play/play_fixture.h"
 #include "shell/game.h"
 #include "shell/player/player_intf.h"
+#include "support/found.h"
 #include "support/png_file.h"
 #include "support/screen_check.h"
+#include "support/text_check.h"
 
 namespace zk {
 namespace {
@@ -110,6 +112,27 @@ const std::map<std::string, Params>& ShowParams() {
   return params;
 }
 
+// Texts the parameters above put on their screens, as a player reads them there.
+struct TShownText {
+  const char* path;
+  const char* text;
+};
+const std::map<std::string, std::vector<TShownText>>& ShownTexts() {
+  static const std::map<std::string, std::vector<TShownText>> texts = {
+      {"GS_LevelInfo", {{"location_name", "Europe"}, {"level", "Farmhouse"}, {"size", "10 x 10"}}},
+      {"GS_QueryDeleteProfile", {{"label_user_profile_name", "Ada"}}},
+      {"GS_LocationLocked", {{"title", "Not yet!"}}},
+      {"GS_LocationCompleted", {{"location_name", "North America"}}},
+      {"GS_StatNonogramBonus",
+       {{"title_Result", "All rounds solved!"},
+        {"levelPoints", "4940"},
+        {"levelHintsBonus", "+ 1000 points"},
+        {"levelTimeBonus", "+ 350 points"},
+        {"levelTotalPoints", "6290"}}},
+  };
+  return texts;
+}
+
 // Mini-game screens whose game control is not built yet: the screen puts its tip and buttons
 // off stage, and some make the background transparent, for the start of the level, which no
 // control plays. Only these faults are taken from them, and only while they have them.
@@ -157,6 +180,13 @@ class GalleryTest : public test::PlayTest {
       EXPECT_LT(faults.size(), all) << name << " shows its game now: take it off the list";
     }
     EXPECT_TRUE(faults.empty()) << name << ":\n" << test::JoinFaults(faults);
+    if (auto texts = ShownTexts().find(name); texts != ShownTexts().end()) {
+      for (const TShownText& t : texts->second) {
+        EXPECT_TRUE(test::ShowsText(top->GetWindow()->FindWidget(t.path).get(), t.text,
+                                    {frame.data(), 800, 600}))
+            << name;
+      }
+    }
     shown_.insert(name);
   }
 
@@ -222,7 +252,7 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
   IGSCollection* screens = Game().GetGameScreens();
   std::vector<std::string> names;
   for (int i = 0; i < screens->GetCount(); ++i) {
-    names.push_back(screens->GetGameScreen(Variant(i))->GetName());
+    names.push_back(test::Found(screens->GetGameScreen(Variant(i)))->GetName());
   }
   for (const std::string& name : names) {
     if (kStartScreens.count(name)) continue;
@@ -237,7 +267,7 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
     ASSERT_TRUE(Game().ShowGameScreen(name, params.get()));
     Run(2000);
     // Screens that open a one-time help over themselves: the help goes, the screen stays.
-    Ref<IGameScreenSlave> screen = screens->GetGameScreen(Variant(name));
+    Ref<IGameScreenSlave> screen = test::Found(screens->GetGameScreen(Variant(name)));
     while (Top() != name && Top() != "GS_Main" && !Top().empty()) {
       ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
       Run(1000);
@@ -300,7 +330,7 @@ TEST_F(GalleryTest, ThePathBoardsShowTheirEnd) {
     control->OnCommand(20, nullptr);  // the skip
     ParkPointer();
     Run(1000);
-    ASSERT_TRUE(TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible());
+    ASSERT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget("button_close"))->GetVisible());
     Capture(name + "_end");
     while (Top() != "GS_Main" && !Top().empty()) {
       ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
@@ -329,7 +359,8 @@ TEST_F(GalleryTest, EveryTutorialStepShowsItsTextsAndPictures) {
     ASSERT_TRUE(Game().ShowGameScreen("GS_Tutorial", params.get()));
     for (int guard = 0; guard < 20 && Top() == "GS_Tutorial"; ++guard) {
       Run(500);
-      Ref<IWidget> states = TopScreen()->GetWindow()->FindWidget("control_tutorial/states");
+      Ref<IWidget> states =
+          test::Found(TopScreen()->GetWindow()->FindWidget("control_tutorial/states"));
       Capture("GS_Tutorial_" + std::to_string(states->GetProperty("state").ToInt()));
       ++steps;
       ParkPointer();
@@ -363,9 +394,10 @@ TEST_F(GalleryTest, SatchelScreensAtTheEndOfALevel) {
     Run(500);
     ASSERT_EQ(Top(), name);
     // The skip as the screen sends it to its control.
-    TopScreen()->GetWindow()->FindWidget("control_game_satchel")->OnCommand(20, nullptr);
+    test::Found(TopScreen()->GetWindow()->FindWidget("control_game_satchel"))
+        ->OnCommand(20, nullptr);
     Run(1000);
-    ASSERT_TRUE(TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible());
+    ASSERT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget("button_close"))->GetVisible());
     Capture(std::string(name) + "_end");
     while (Top() != "GS_Main" && !Top().empty()) {
       ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr)) << Top();
@@ -403,7 +435,7 @@ TEST_F(GalleryTest, ReactionLevelAtItsStartAndItsEnd) {
   Ref<IWidget> counter = control->FindWidget("counter");
   for (int t = 0; t < 120000 && counter->GetProperty("value").ToString() != "0"; t += 10) {
     Run(10);
-    Ref<IWidgetCollection> cards = control->FindWidget("cards")->GetWidgets();
+    Ref<IWidgetCollection> cards = test::Found(control->FindWidget("cards")->GetWidgets());
     for (int i = 0; i < cards->GetCount(); ++i) {
       Ref<IWidget> card = cards->GetWidgetByIndex(i);
       if (card->GetProperty("card_state").ToString() == "face" &&

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "core/params.h"
-#include "play/mini_game_probe.h"
-#include "game/map/widget_values.h"
-#include "widgets/widget.h"
+#include "game/common/widget_values.h"
 #include "play/level_players.h"
+#include "play/mini_game_probe.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "shell/player/user_profiles.h"
+#include "widgets/widget.h"
 
 namespace zk {
 namespace {

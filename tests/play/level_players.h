@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
-#include "game/pictures/frame/stat_screens.h"
+#include "game/common/level_defs.h"
+#include "game/minigame/stat_screens.h"
 #include "game/pictures/mosaic/mosaic_screens.h"
 #include "play/bonus_player.h"
 #include "play/mini_game_probe.h"
@@ -24,6 +24,7 @@
 #include "play/path_solution.h"
 #include "play/play_fixture.h"
 #include "play/satchel_solution.h"
+#include "support/found.h"
 
 namespace zk::test {
 
@@ -240,7 +241,8 @@ class LevelPlayer : public BonusPlayer {
       std::swap(shown[p], shown[with]);
     }
     for (const std::string& name : moved) {
-      EXPECT_EQ(control->FindWidget("icons/" + name)->GetProperty("state").ToString(), "solved")
+      EXPECT_EQ(test::Found(control->FindWidget("icons/" + name))->GetProperty("state").ToString(),
+                "solved")
           << name;
     }
     for (int t = 0; t < 6000 && !Shown("button_close"); t += tick_ms_) Run(tick_ms_);
@@ -388,14 +390,14 @@ class LevelPlayer : public BonusPlayer {
     ASSERT_EQ(Top(), "GS_Tutorial");
     int last_step = -1;
     for (int guard = 0; guard < 200 && Top() == "GS_Tutorial"; ++guard) {
-      const int step = W("control_tutorial/states")->GetProperty("state").ToInt();
+      const int step = test::Found(W("control_tutorial/states"))->GetProperty("state").ToInt();
       if (step != last_step) {
         last_step = step;
         Run(300);
         ExpectTutorialDrawn();
       }
       std::string cell;
-      Ref<IWidget> cells = W("control_tutorial/grid/cells");
+      Ref<IWidget> cells = test::Found(W("control_tutorial/grid/cells"));
       for (int i = 0; i < cells->GetWidgets()->GetCount() && cell.empty(); ++i) {
         Ref<IWidget> c = cells->GetWidgets()->GetWidgetByIndex(i);
         if (c->GetProperty("state").ToString() == "active") cell = c->GetName();
@@ -411,10 +413,10 @@ class LevelPlayer : public BonusPlayer {
       const size_t split = cell.find('_');
       const int row = std::stoi(cell.substr(4, split - 4));
       const int col = std::stoi(cell.substr(split + 1));
-      const bool filled =
-          board->GetRows()->GetRow(Variant(row))->GetCells()[static_cast<size_t>(col)] == '1';
+      const bool filled = test::Found(board->GetRows()->GetRow(Variant(row)))
+                              ->GetCells()[static_cast<size_t>(col)] == '1';
       const std::string tool = filled ? "arrow" : "hammer";
-      if (W("control_tools")->GetProperty("active_tool").ToString() != tool)
+      if (test::Found(W("control_tools"))->GetProperty("active_tool").ToString() != tool)
         ClickWidget(filled ? "control_tutorial/image_select" : "control_tutorial/image_hammer");
       ClickWidget("control_tutorial/grid/cells/" + cell);
     }

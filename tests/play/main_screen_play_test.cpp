@@ -15,11 +15,12 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "play/play_fixture.h"
 #include "shell/game.h"
 #include "shell/player/player_intf.h"
 #include "shell/shell_settings.h"
+#include "support/found.h"
 #include "support/registered_classes.h"
 #include "support/scoped_env.h"
 #include "support/screen_check.h"
@@ -46,7 +47,8 @@ TEST_F(MainScreenPlayTest, StoryFirstThenTheWorld) {
   ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   // The entrance has brought the buttons on stage.
   Run(1500);
-  EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("button_start")->GetAnchorTop(), 240.0);
+  EXPECT_EQ(test::Found(TopScreen()->GetWindow()->FindWidget("button_start"))->GetAnchorTop(),
+            240.0);
   EXPECT_EQ(Welcome(), "Welcome, Ada!");
   ExpectDrawn("GS_Main");
 
@@ -98,7 +100,7 @@ TEST_F(MainScreenPlayTest, TheSettledMainScreenIsStill) {
   EXPECT_EQ(platform_->PresentCount(), presents);
   EXPECT_TRUE(Game().IsStill());
 
-  Ref<IWidget> start = TopScreen()->GetWindow()->FindWidget("button_start");
+  Ref<IWidget> start = test::Found(TopScreen()->GetWindow()->FindWidget("button_start"));
   const TRect r = start->GetRect();
   const TPoint origin = start->ScreenToLocal(0, 0);
   platform_->SetMouse((r.Left + r.Right) / 2 - origin.X, (r.Top + r.Bottom) / 2 - origin.Y);
@@ -121,7 +123,9 @@ TEST_F(MainScreenPlayTest, ExitAsksWhetherToQuitAndItsExitQuits) {
   Run(500);
   // The question and its buttons are drawn where the player sees them.
   ExpectDrawn("GS_Quit");
-  EXPECT_EQ(TopScreen()->GetWindow()->FindWidget("question")->GetProperty("text_utf8").ToString(),
+  EXPECT_EQ(test::Found(TopScreen()->GetWindow()->FindWidget("question"))
+                ->GetProperty("text_utf8")
+                .ToString(),
             "Do you really want to quit?");
   EXPECT_FALSE(engine_->IsQuitting());
 

@@ -16,6 +16,7 @@
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 #include "support/png_file.h"
 
 namespace zk {
@@ -56,17 +57,6 @@ class MapPlayTest : public test::NonogramPlayer {
     if (!dir || !*dir) return;
     ASSERT_TRUE(test::WritePng(std::string(dir) + "/" + name + ".png", platform_->FrameWidth(),
                                platform_->FrameHeight(), platform_->Frame().data()));
-  }
-  // Near-white pixels (text of the white font) in a rectangle of the frame.
-  int InkIn(int left, int top, int right, int bottom) {
-    int ink = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
-        const uint32_t p = platform_->FramePixel(x, y);
-        if (((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230) ++ink;
-      }
-    }
-    return ink;
   }
   // A location's look at (36, 34) of its 48 x 48 picture.
   bool LocationShows(const std::string& name, TColour c) {
@@ -174,7 +164,10 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   ASSERT_EQ(Top(), "GS_MapFirstTime");
   SaveFrame("map_first_time");
   ExpectDrawn("GS_MapFirstTime");
-  EXPECT_GT(InkIn(180, 230, 620, 340), 200);
+  EXPECT_TRUE(Shows("dialog_title", "Your journey begins"));
+  EXPECT_TRUE(Shows("dialog_text",
+                    "Start in North America: click it to see its levels. Each region you finish "
+                    "opens the next one and brings a piece of the medallion."));
   ClickWidget("button_ok");
   Run(200);
   ASSERT_EQ(Top(), "GS_Map");
@@ -190,7 +183,9 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(300);
   SaveFrame("location_locked");
   ExpectDrawn("GS_LocationLocked");
-  EXPECT_GT(InkIn(174, 236, 626, 346), 100);
+  EXPECT_TRUE(Shows("title", "Not yet!"));
+  EXPECT_TRUE(Shows("message",
+                    "This region is still locked. Finish the regions before it to travel there."));
   ClickWidget("button_ok");
   Run(300);
   ASSERT_EQ(Top(), "GS_Map");
@@ -206,7 +201,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   SaveFrame("map_part");
   ExpectDrawn("GS_MapPart");
   EXPECT_TRUE(PixelIs(170, 160, kCurrentMarker)) << PixelText(170, 160);
-  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("button_play")->GetVisible());
+  EXPECT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget("button_play"))->GetVisible());
 
   // Level 1 (a nonogram) is played and won with every award; the next level follows at once
   // and is won with one mistake, which costs it the award for no errors.
@@ -228,8 +223,8 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(900);
   SaveFrame("location_completed");
   ExpectDrawn("GS_LocationCompleted");
-  EXPECT_GT(InkIn(170, 80, 630, 104), 100);   // "North America"
-  EXPECT_GT(InkIn(180, 360, 620, 440), 100);  // the tip
+  EXPECT_TRUE(Shows("location_name", "North America"));
+  EXPECT_TRUE(Shows("tip", "Win every award of every level here to make this piece gold."));
   // The part's place in the medallion: window (150, 60), medallion (170, 120), part (64, 8).
   EXPECT_TRUE(PixelIs(150 + 170 + 64 + 18, 60 + 120 + 8 + 24, kCompleted)) << PixelText(402, 212);
   ClickWidget("button_ok");
@@ -239,7 +234,8 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   ASSERT_EQ(Top(), "GS_ShortStory");
   SaveFrame("short_story");
   ExpectDrawn("GS_ShortStory");
-  EXPECT_GT(InkIn(120, 300, 680, 420), 200);
+  EXPECT_TRUE(Shows("story_text",
+                    "The first piece shines in your hand. The journey goes on to Australia."));
   ClickWidget("button_close");
   Run(300);
   ASSERT_EQ(Top(), "GS_Map");
@@ -260,7 +256,7 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(50);
   SaveFrame("map_part_info");
   ExpectDrawn("GS_MapPart");
-  EXPECT_GT(InkIn(284, 300, 640, 330), 30);  // "Heart"
+  EXPECT_TRUE(Shows("control_map_part/level_info/nonogram/level_name", "Heart"));
   // Level 1 won every award: the speed award is gold.
   EXPECT_TRUE(PixelIs(160 + 124 + 6, 290 + 74 + 16, {242, 193, 78})) << PixelText(290, 380);
   // No level is left to play: "play" asks for a choice.
@@ -268,7 +264,8 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   ASSERT_EQ(Top(), "GS_SelectLevel");
   SaveFrame("select_level");
   ExpectDrawn("GS_SelectLevel");
-  EXPECT_GT(InkIn(210, 260, 590, 330), 100);
+  EXPECT_TRUE(Shows("dialog_title", "Every level here is done"));
+  EXPECT_TRUE(Shows("dialog_text", "Click a level to play it again."));
   ClickWidget("button_ok");
   Run(200);
   ClickWidget("button_exit");

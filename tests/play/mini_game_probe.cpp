@@ -1,8 +1,8 @@
 #include "play/mini_game_probe.h"
 
+#include "game/minigame/game_control.h"
+#include "game/minigame/stat_screens.h"
 #include "game/pictures/diffs/diffs_control.h"
-#include "game/pictures/frame/game_control.h"
-#include "game/pictures/frame/stat_screens.h"
 
 namespace zk::test {
 

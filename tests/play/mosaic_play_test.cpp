@@ -10,6 +10,7 @@
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -141,9 +142,9 @@ TEST_F(MosaicPlayTest, LargeMosaicSkippedUnsolvedCountsAsCompleted) {
   RunUntilTop("GS_GameBigMosaic", 3000);
   PlayFromStart("GS_GameBigMosaic");
   // The skip button waits a few seconds before it takes clicks.
-  EXPECT_FALSE(TopScreen()->GetWindow()->FindWidget("button_skip")->GetEnabled());
+  EXPECT_FALSE(test::Found(TopScreen()->GetWindow()->FindWidget("button_skip"))->GetEnabled());
   Run(5000);
-  ASSERT_TRUE(TopScreen()->GetWindow()->FindWidget("button_skip")->GetEnabled());
+  ASSERT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget("button_skip"))->GetEnabled());
   ClickWidget("button_skip");
   EXPECT_FALSE(Mosaic()->GetFinished());
   RunUntilTop("GS_StatBigMosaic", 5000);

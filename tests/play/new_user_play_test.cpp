@@ -15,12 +15,13 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "play/play_fixture.h"
 #include "shell/game.h"
 #include "shell/player/user_profiles.h"
 #include "shell/screens/quit_screens.h"
 #include "shell/shell_settings.h"
+#include "support/found.h"
 #include "support/registered_classes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -56,7 +57,8 @@ TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   auto* screen =
       dynamic_cast<TGameScreenNewUser*>(stack->GetGameScreen(Variant(stack->GetCount() - 1)).get());
   ASSERT_TRUE(screen);
-  EXPECT_EQ(screen->FindWidget("edit_name")->GetProperty("text_utf8").ToString(), " Ada ");
+  EXPECT_EQ(test::Found(screen->FindWidget("edit_name"))->GetProperty("text_utf8").ToString(),
+            " Ada ");
   ClickWidget("button_ok");
   Run(500);
   EXPECT_EQ(Top(), "GS_Main");

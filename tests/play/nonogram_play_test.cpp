@@ -4,19 +4,22 @@
 // from the lost-level screen, and left through the pause menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
+#include "game/common/widget_values.h"
 #include "game/map/map_progress.h"
-#include "game/map/widget_values.h"
-#include "play/nonogram_probe.h"
 #include "play/nonogram_player.h"
+#include "play/nonogram_probe.h"
 #include "play/play_fixture.h"
 #include "shell/game_screen.h"
 #include "shell/player/player_intf.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -41,9 +44,10 @@ class TRoadScreen : public TGameScreen {
   std::vector<Ref<IParamCollection>> closed_results;
 };
 
-constexpr uint32_t kNavy = 0xFF1B2A49;   // a filled cell
-constexpr uint32_t kGold = 0xFFF2C14E;   // a filled square of the solved picture
-constexpr uint32_t kCream = 0xFFFFF4E0;  // a closed cell
+constexpr uint32_t kOrange = 0xFFE8702A;  // a filled cell
+constexpr uint32_t kNavy = 0xFF1B2A49;    // a square of the solved picture that is not filled
+constexpr uint32_t kGold = 0xFFF2C14E;    // a filled square of the solved picture
+constexpr uint32_t kCream = 0xFFFFF4E0;   // a closed cell
 
 class NonogramPlayTest : public test::NonogramPlayer {
  protected:
@@ -82,6 +86,49 @@ class NonogramPlayTest : public test::NonogramPlayer {
     ASSERT_TRUE(Game().ShowGameScreen("GS_GameNonogram", params.get()));
     WaitUntilPlaying();
   }
+  // Every clue digit shows the length of its run of filled cells: the runs of its row (digits
+  // left of the board, order "l") or column (above it, "t"), read left to right or top down.
+  void ExpectClues(const std::vector<std::string>& rows) {
+    Ref<IWidget> group = TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/digits");
+    ASSERT_TRUE(group);
+    std::map<std::string, std::vector<Ref<IWidget>>> lines;  // "l3", "t0", ...
+    for (int i = 0; i < group->GetWidgets()->GetCount(); ++i) {
+      Ref<IWidget> digit = group->GetWidgets()->GetWidgetByIndex(i);
+      const std::string order = GetTextProperty(digit.get(), "order");
+      lines[order + GetTextProperty(digit.get(), order == "l" ? "row" : "col")].push_back(digit);
+    }
+    size_t checked = 0;
+    for (int across = 0; across < 2; ++across) {
+      const size_t count = across ? rows.size() : rows[0].size();
+      for (size_t n = 0; n < count; ++n) {
+        std::vector<std::string> runs;
+        int run = 0;
+        for (size_t k = 0; k <= (across ? rows[0].size() : rows.size()); ++k) {
+          const bool end = k == (across ? rows[0].size() : rows.size());
+          if (!end && (across ? rows[n][k] : rows[k][n]) == '1') {
+            ++run;
+          } else if (run > 0) {
+            runs.push_back(std::to_string(run));
+            run = 0;
+          }
+        }
+        const std::string key = (across ? "l" : "t") + std::to_string(n);
+        SCOPED_TRACE(key);
+        std::vector<Ref<IWidget>>& digits = lines[key];
+        std::sort(digits.begin(), digits.end(), [&](const Ref<IWidget>& a, const Ref<IWidget>& b) {
+          return across ? a->GetAnchorLeft() < b->GetAnchorLeft()
+                        : a->GetAnchorTop() < b->GetAnchorTop();
+        });
+        ASSERT_EQ(digits.size(), runs.size());
+        ParkPointer();
+        for (size_t i = 0; i < runs.size(); ++i) {
+          EXPECT_TRUE(Shows(digits[i]->FindWidget("text").get(), runs[i]));
+          ++checked;
+        }
+      }
+    }
+    EXPECT_EQ(checked, size_t(group->GetWidgets()->GetCount()));
+  }
   std::string ClosedWith(const std::string& name) {
     const Ref<IParamCollection>& r = road_->closed_results.back();
     return r ? GetTextParam(r.get(), name, "-") : "(none)";
@@ -95,16 +142,13 @@ TEST_F(NonogramPlayTest, SolvedLevelsShowTheStatisticsWithTipsOnceThenPlain) {
   ASSERT_EQ(rows.size(), 5u);
   // The board, its cells closed, and the clues beside it.
   EXPECT_EQ(PixelInside(Cell(0, 0)), kCream);
-  Ref<IWidgetCollection> clues =
-      TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/digits")->GetWidgets();
-  ASSERT_EQ(clues->GetCount(), 11);
-  EXPECT_GT(BrightPixelsOf(clues->GetWidgetByIndex(0)), 20);
+  ExpectClues(rows);
   Solve(1);
   WaitFor("GS_StatNonogramWithTips");
   EXPECT_EQ(ProfileValue("show_stat_tips"), "yes");
   Run(4000);
   // The solved picture: gold where the level's squares are filled, dark where they are not.
-  Ref<IWidget> grid = TopScreen()->GetWindow()->FindWidget("grid");
+  Ref<IWidget> grid = test::Found(TopScreen()->GetWindow()->FindWidget("grid"));
   ASSERT_EQ(grid->GetWidgets()->GetCount(), 26);
   Ref<IWidget> filled = grid->FindWidget("0_1");
   Ref<IWidget> empty = grid->FindWidget("0_0");
@@ -114,9 +158,12 @@ TEST_F(NonogramPlayTest, SolvedLevelsShowTheStatisticsWithTipsOnceThenPlain) {
   EXPECT_EQ(PixelInside(empty), kNavy);
   // The scenario has revealed the lines, the three medals and the tips.
   for (const char* shown : {"levelTime", "award_speed", "award_hint", "award_error", "levelTips"}) {
-    EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget(shown)->GetVisible()) << shown;
+    EXPECT_TRUE(test::Found(TopScreen()->GetWindow()->FindWidget(shown))->GetVisible()) << shown;
   }
-  EXPECT_GT(BrightPixels("levelTips"), 100);
+  EXPECT_TRUE(ShowsAt("levelTips",
+                      "A number beside a row or above a column tells how many filled cells stand "
+                      "together there, in that order. Fill cells with the arrow and break the "
+                      "empty ones with the hammer; the right button switches the tool."));
   EXPECT_EQ(GetTextProperty(TopScreen()->GetWindow()->FindWidget("levelErrors").get(), "text_utf8"),
             "0");
 
@@ -133,8 +180,8 @@ TEST_F(NonogramPlayTest, SolvedLevelsShowTheStatisticsWithTipsOnceThenPlain) {
   Solve(2);
   WaitFor("GS_StatNonogram");
   Run(3000);
-  EXPECT_FALSE(TopScreen()->GetWindow()->FindWidget("levelTips")->GetVisible());
-  EXPECT_GT(BrightPixels("levelTime"), 20);
+  EXPECT_FALSE(test::Found(TopScreen()->GetWindow()->FindWidget("levelTips"))->GetVisible());
+  EXPECT_TRUE(ShowsAt("levelTime", "0 : 02 "));  // the timer writes a space after the seconds
   ClickWidget("button_restart");
   ASSERT_EQ(Top(), "GS_GameNonogram");
   WaitUntilPlaying();
@@ -168,7 +215,7 @@ TEST_F(NonogramPlayTest, ALevelLostByErrorsIsPlayedAgainFromTheLostLevelScreen) 
   WaitFor("GS_FailedNonogram");
   Run(500);
   // The lost-level screen's plate and its title over the emptied board.
-  EXPECT_GT(BrightPixels("title"), 40);
+  EXPECT_TRUE(ShowsAt("title", "Too many errors!"));
   EXPECT_TRUE(road_->closed_names.empty());
 
   ClickWidget("button_restart");
@@ -203,18 +250,18 @@ TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {
   const std::vector<std::string> rows = Solution(1);
   Press(CellCentre(0, 1), kButtonLeft);
   // The claimed cell is drawn filled, its neighbour still closed.
-  EXPECT_EQ(PixelInside(Cell(0, 1)), kNavy);
+  EXPECT_EQ(PixelInside(Cell(0, 1)), kOrange);
   EXPECT_EQ(PixelInside(Cell(0, 2)), kCream);
 
   // The restart question, answered "No": play goes on where it was.
   ClickWidget("control_game_nonogram/button_menu");
   ASSERT_EQ(Top(), "GS_MiniMenu");
   Run(200);
-  EXPECT_GT(BrightPixels("buttons/button_restart/label"), 20);
+  EXPECT_TRUE(ShowsAt("buttons/button_restart/label", "Restart"));
   ClickWidget("buttons/button_restart");
   ASSERT_EQ(Top(), "GS_QueryRestart");
   Run(200);
-  EXPECT_GT(BrightPixels("question"), 40);
+  EXPECT_TRUE(ShowsAt("question", "Start this level again?"));
   ClickWidget("button_no");
   ASSERT_EQ(Top(), "GS_GameNonogram");
   EXPECT_EQ(
@@ -229,7 +276,7 @@ TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {
   ClickWidget("buttons/button_main_menu");
   ASSERT_EQ(Top(), "GS_QueryMainMenu");
   Run(200);
-  EXPECT_GT(BrightPixels("question"), 40);
+  EXPECT_TRUE(ShowsAt("question", "Leave this level? It will not count."));
   ClickWidget("button_yes");
   ASSERT_EQ(Top(), "GS_Road");
   ASSERT_EQ(road_->closed_names, std::vector<std::string>{"GS_GameNonogram"});

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
-#include "game/map/widget_values.h"
+#include "game/common/level_defs.h"
+#include "game/common/widget_values.h"
 #include "play/nonogram_probe.h"
 #include "play/play_fixture.h"
+#include "support/found.h"
 
 namespace zk::test {
 
@@ -38,9 +39,9 @@ class NonogramPlayer : public PlayTest {
     EXPECT_TRUE(defs);
     std::vector<std::string> rows;
     if (!defs) return rows;
-    Ref<ILevelDef> def = defs->GetLevelDefByNumber(level);
+    Ref<ILevelDef> def = test::Found(defs->GetLevelDefByNumber(level));
     for (int r = 0; r < def->GetRows()->GetCount(); ++r)
-      rows.push_back(def->GetRows()->GetRow(Variant(std::to_string(r)))->GetCells());
+      rows.push_back(test::Found(def->GetRows()->GetRow(Variant(std::to_string(r))))->GetCells());
     return rows;
   }
 
@@ -121,20 +122,12 @@ class NonogramPlayer : public PlayTest {
     platform_->SetMouse(795, 595);
     Run(30);
   }
-  int BrightPixels(const std::string& widget_path) {
-    Ref<IWidget> w = TopScreen()->GetWindow()->FindWidget(widget_path);
-    EXPECT_TRUE(w) << widget_path;
-    return BrightPixelsOf(w);
-  }
-  int BrightPixelsOf(const Ref<IWidget>& w) {
+  // Whether the frame shows the text widget at Path of the top screen saying Expected, the
+  // pointer out of the way.
+  ::testing::AssertionResult ShowsAt(const std::string& path, const std::string& expected) {
     ParkPointer();
-    if (!w) return 0;
-    const TRect r = w->GetRect();
-    const TPoint origin = w->ScreenToLocal(0, 0);
-    return CountPixels(r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y,
-                       Bright);
+    return Shows(path, expected);
   }
-
 };
 
 }  // namespace zk::test

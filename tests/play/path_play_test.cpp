@@ -22,6 +22,7 @@
 #include "shell/game.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -87,7 +88,8 @@ TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
   ExpectDrawn("GS_GamePath");
   SaveFrame("path_river_start");
   const TPathLevelDef level = ReadLevel(9);
-  ASSERT_EQ(control_->FindWidget("cells")->GetWidgets()->GetCount(), level.rows * level.cols);
+  ASSERT_EQ(test::Found(control_->FindWidget("cells"))->GetWidgets()->GetCount(),
+            level.rows * level.cols);
   const auto solution = Solution(level);
   ASSERT_EQ(solution.size(), level.types.size());
   for (size_t i = 0; i < solution.size(); ++i) {
@@ -100,7 +102,7 @@ TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
     EXPECT_EQ(Angle(cell), angle);
     // Every piece laid so far lies on the traced path.
     for (size_t j = 0; j <= i; ++j) {
-      EXPECT_EQ(Piece(solution[j].first)->GetProperty("state").ToString(), "correct");
+      EXPECT_EQ(test::Found(Piece(solution[j].first))->GetProperty("state").ToString(), "correct");
     }
   }
   EXPECT_EQ(test::MiniGameState(control_.get()), 0);
@@ -111,7 +113,7 @@ TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
   for (const auto& step : solution) on_path.insert(step.first);
   for (int r = 0; r < level.rows; ++r) {
     for (int c = 0; c < level.cols; ++c) {
-      Ref<IWidget> piece = Piece({r, c});
+      Ref<IWidget> piece = test::Found(Piece({r, c}));
       EXPECT_EQ(piece->GetVisible(), piece->GetProperty("state").ToString() == "correct");
       if (on_path.count({r, c})) {
         EXPECT_TRUE(piece->GetVisible()) << r << "_" << c;
@@ -149,16 +151,16 @@ TEST_F(PathPlayTest, TheOasisIsSkippedAndReportedAsSkipped) {
   // at 0 no longer.
   ClickCell(level, {0, 0});
   EXPECT_EQ(Angle({0, 0}), 180);
-  EXPECT_EQ(Piece({0, 0})->GetProperty("state").ToString(), "correct");
+  EXPECT_EQ(test::Found(Piece({0, 0}))->GetProperty("state").ToString(), "correct");
   ClickCell(level, {0, 0});
   ClickCell(level, {0, 0});
   EXPECT_EQ(Angle({0, 0}), 0);
-  EXPECT_EQ(Piece({0, 0})->GetProperty("state").ToString(), "normal");
+  EXPECT_EQ(test::Found(Piece({0, 0}))->GetProperty("state").ToString(), "normal");
   // The skip button takes clicks a few seconds into the level.
   ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(300);
   EXPECT_TRUE(Shown("button_close"));
-  EXPECT_FALSE(Piece({0, 0})->GetVisible());
+  EXPECT_FALSE(test::Found(Piece({0, 0}))->GetVisible());
   SaveFrame("path_oasis_skipped");
   ASSERT_EQ(Top(), "GS_GamePath2");
   ClickWidget("button_close");

@@ -19,6 +19,7 @@
 #include "shell/game.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -132,13 +133,14 @@ TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpQuiz");
   ExpectDrawn("GS_GameQuiz");
-  Ref<IWidget> places = control->FindWidget("places");
+  Ref<IWidget> places = test::Found(control->FindWidget("places"));
   ASSERT_EQ(places->GetWidgets()->GetCount(), 3);
   // One wrong drop first: the cactus onto the sun's place costs 30 seconds and goes home.
   Drag(CentreOf(control->FindWidget("icons/cactus").get()),
        CentreOf(control->FindWidget("places/sun").get()));
   Run(600);
-  EXPECT_EQ(control->FindWidget("icons/cactus")->GetProperty("state").ToString(), "normal");
+  EXPECT_EQ(test::Found(control->FindWidget("icons/cactus"))->GetProperty("state").ToString(),
+            "normal");
   for (const char* item : {"cactus", "sun", "snake"}) {
     Drag(CentreOf(control->FindWidget(std::string("icons/") + item).get()),
          CentreOf(control->FindWidget(std::string("places/") + item).get()));
@@ -148,7 +150,9 @@ TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
   for (int t = 0; t < 1000 && Text(last_place, "state") != "solved"; t += 10) Run(10);
   ExpectDrawn("GS_GameQuiz");
   for (const char* item : {"cactus", "sun", "snake"}) {
-    EXPECT_EQ(control->FindWidget(std::string("places/") + item)->GetProperty("state").ToString(),
+    EXPECT_EQ(test::Found(control->FindWidget(std::string("places/") + item))
+                  ->GetProperty("state")
+                  .ToString(),
               "solved")
         << item;
   }
@@ -177,7 +181,7 @@ TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpRestore");
   ExpectDrawn("GS_GameRestore");
-  Ref<IWidget> items = control->FindWidget("items");
+  Ref<IWidget> items = test::Found(control->FindWidget("items"));
   ASSERT_EQ(items->GetWidgets()->GetCount(), 3);
   ClickWidget("button_hint");
   Run(300);
@@ -197,7 +201,8 @@ TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
     Run(1500);
     EXPECT_EQ(piece->GetProperty("state").ToString(), "solved") << i + 1;
   }
-  for (int t = 0; t < 6000 && !TopScreen()->GetWindow()->FindWidget("button_close")->GetVisible();
+  for (int t = 0;
+       t < 6000 && !test::Found(TopScreen()->GetWindow()->FindWidget("button_close"))->GetVisible();
        t += 10) {
     Run(10);
   }
@@ -220,13 +225,17 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   ASSERT_TRUE(control);
   RunToPlay(control.get(), "GS_HelpDiffs");
   ExpectDrawn("GS_GameDiffs");
-  Ref<IWidget> group1 = control->FindWidget("group1");
-  Ref<IWidget> group2 = control->FindWidget("group2");
+  Ref<IWidget> group1 = test::Found(control->FindWidget("group1"));
+  Ref<IWidget> group2 = test::Found(control->FindWidget("group2"));
   // The copies show the level's picture, side by side.
-  EXPECT_EQ(control->FindWidget("group1/original_image")->GetProperty("resourcename").ToString(),
+  EXPECT_EQ(test::Found(control->FindWidget("group1/original_image"))
+                ->GetProperty("resourcename")
+                .ToString(),
             "lvl_5");
   EXPECT_EQ(group1->GetAnchorTop(), group2->GetAnchorTop());
-  EXPECT_EQ(control->FindWidget("group2/counter/total")->GetProperty("text_utf8").ToString(), "3");
+  EXPECT_EQ(
+      test::Found(control->FindWidget("group2/counter/total"))->GetProperty("text_utf8").ToString(),
+      "3");
   // Patch 1 on the first copy: found by its twin point on the second.
   const int32_t dx = static_cast<int32_t>(group2->GetAnchorLeft() - group1->GetAnchorLeft());
   const TPoint patch1 = CentreOf(control->FindWidget("group1/diffs/1").get());
@@ -245,7 +254,9 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   Run(800);
   EXPECT_EQ(test::DiffsFound(control.get()), 3);
   ExpectDrawn("GS_GameDiffs");
-  EXPECT_EQ(control->FindWidget("group2/counter/found")->GetProperty("text_utf8").ToString(), "3");
+  EXPECT_EQ(
+      test::Found(control->FindWidget("group2/counter/found"))->GetProperty("text_utf8").ToString(),
+      "3");
   Ref<IParamCollection> results, awards;
   FinishWithStatistics("GS_StatDiffs", "GS_GameDiffs", results, awards);
   EXPECT_EQ(Param(results.get(), "level_hints_used"), "1");

@@ -17,7 +17,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "shell/game.h"
 #include "shell/player/player_intf.h"
 #include "shell/shell_settings.h"
@@ -27,6 +27,7 @@
 #include "support/scoped_env.h"
 #include "support/screen_check.h"
 #include "support/temp_dir.h"
+#include "support/text_check.h"
 
 namespace zk::test {
 
@@ -79,6 +80,20 @@ class PlayTest : public ::testing::Test {
       platform_->AdvanceMilliseconds(tick_ms_);
       engine_->EngineTick();
     }
+  }
+  // The last presented frame, for the shared checks of what it shows.
+  TFrameView FrameView() {
+    return {platform_->Frame().data(), platform_->FrameWidth(), platform_->FrameHeight()};
+  }
+  // Whether the last presented frame shows the text widget saying Expected (see ShowsText).
+  ::testing::AssertionResult Shows(IWidget* text, const std::string& expected) {
+    return test::ShowsText(text, expected, FrameView());
+  }
+  // The same for the widget at Path in the top screen's window.
+  ::testing::AssertionResult Shows(const std::string& path, const std::string& expected) {
+    Ref<IGameScreenSlave> top = TopScreen();
+    if (!top) return ::testing::AssertionFailure() << "no screen shows " << path;
+    return Shows(top->GetWindow()->FindWidget(path).get(), expected);
   }
   // Checks the last presented frame as a player would look at the top screen: every visible
   // text and picture of it drawn where it belongs (the gallery's check). Name is the screen

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "core/params.h"
-#include "play/mini_game_probe.h"
 #include "play/level_players.h"
+#include "play/mini_game_probe.h"
 #include "shell/game_screen.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -97,7 +98,7 @@ TEST_F(PuzzlePlayTest, EveryPieceCarriedHomeCompletesThePictureAndTheRegionRecor
   OpenPuzzleFromRegion();
   ExpectDrawn("GS_GamePuzzle");
   SaveFrame("puzzle_start");
-  Ref<IWidget> elements = control_->FindWidget("elements");
+  Ref<IWidget> elements = test::Found(control_->FindWidget("elements"));
   ASSERT_EQ(elements->GetWidgets()->GetCount(), 6);
   // The homes of the sample's pieces: three columns and two rows of 120 px from (220, 90).
   const TPoint picture{220, 90};
@@ -126,7 +127,7 @@ TEST_F(PuzzlePlayTest, EveryPieceCarriedHomeCompletesThePictureAndTheRegionRecor
   ASSERT_TRUE(close->GetVisible());
   EXPECT_EQ(test::MiniGameState(control_.get()), 0);
   EXPECT_FALSE(elements->GetVisible());
-  EXPECT_EQ(control_->FindWidget("puzzle_picture")->GetTransparentLevel(), 255);
+  EXPECT_EQ(test::Found(control_->FindWidget("puzzle_picture"))->GetTransparentLevel(), 255);
   ExpectFinishedBoardDrawn();
   SaveFrame("puzzle_finished");
   Run(2000);
@@ -148,7 +149,7 @@ TEST_F(PuzzlePlayTest, EveryPieceCarriedHomeCompletesThePictureAndTheRegionRecor
 TEST_F(PuzzlePlayTest, APieceLeftAstrayAndASkipReportTheLevelAsSkipped) {
   OpenPuzzleFromRegion();
   // Put down 40 px from its home: it stays where it was put, loose, and can be taken again.
-  Ref<IWidget> piece = Piece("1");
+  Ref<IWidget> piece = test::Found(Piece("1"));
   const TPoint at = CentreOf(piece.get());
   Carry("1", {220 + 60 + 40 - at.X, 90 + 60 - at.Y});
   EXPECT_EQ(PieceState("1"), "normal");

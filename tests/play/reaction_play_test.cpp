@@ -11,6 +11,7 @@
 #include "play/mini_game_probe.h"
 #include "play/play_fixture.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 #include "support/png_file.h"
 
 namespace zk {
@@ -45,7 +46,7 @@ class ReactionPlayTest : public test::PlayTest {
   // A card that shows its face and has finished turning, of the given kind ("1" good, "0"
   // bad); null when none.
   Ref<IWidget> ShownCard(const char* kind) {
-    Ref<IWidgetCollection> cards = control_->FindWidget("cards")->GetWidgets();
+    Ref<IWidgetCollection> cards = test::Found(control_->FindWidget("cards")->GetWidgets());
     for (int i = 0; i < cards->GetCount(); ++i) {
       Ref<IWidget> card = cards->GetWidgetByIndex(i);
       if (card->GetProperty("card_state").ToString() == "face" &&
@@ -100,7 +101,7 @@ class ReactionPlayTest : public test::PlayTest {
     return awards->GetValue(name, Variant(std::string("(none)"))).ToString();
   }
   std::string StatText(const std::string& name) {
-    return TopScreen()->GetWindow()->FindWidget(name)->GetProperty("text").ToString();
+    return test::Found(TopScreen()->GetWindow()->FindWidget(name))->GetProperty("text").ToString();
   }
 
   Ref<IWidget> control_;
@@ -117,7 +118,7 @@ TEST_F(ReactionPlayTest, CatchingEveryFishAndNoJunkWinsBothMedals) {
   }
   EXPECT_EQ(Play(0, 0), 1);
   ASSERT_EQ(Top(), "GS_StatReaction");
-  EXPECT_EQ(control_->FindWidget("counter")->GetProperty("value").ToString(), "0");
+  EXPECT_EQ(test::Found(control_->FindWidget("counter"))->GetProperty("value").ToString(), "0");
   EXPECT_EQ(Award("award_speed"), "yes");
   EXPECT_EQ(Award("award_accuracy"), "yes");
   EXPECT_EQ(StatText("levelExpertAccuracy"), "70 %");

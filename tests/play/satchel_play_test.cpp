@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "play/level_players.h"
 #include "play/satchel_solution.h"
 #include "shell/player/user_profiles.h"

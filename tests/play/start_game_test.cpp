@@ -15,7 +15,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "play/play_fixture.h"
 #include "shell/game.h"
 #include "shell/player/player_intf.h"

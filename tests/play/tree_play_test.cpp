@@ -11,6 +11,7 @@
 #include "core/params.h"
 #include "play/level_players.h"
 #include "shell/player/user_profiles.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(TreePlayTest, EveryFigureExchangedIntoItsPlaceWinsTheLevel) {
     ClickLeaf(a);
     ClickLeaf(b);
     auto leaf = [this](const std::string& name) {
-      return control_->FindWidget("icons/" + name)->GetProperty("state").ToString();
+      return test::Found(control_->FindWidget("icons/" + name))->GetProperty("state").ToString();
     };
     EXPECT_EQ(leaf(a), "solved");
     EXPECT_EQ(leaf(b), "solved");
@@ -98,7 +99,8 @@ TEST_F(TreePlayTest, SkippedTreeIsReportedAsSkipped) {
   StartTreeLevel();
   ClickLeaf("1");
   ClickLeaf("3");  // a wrong exchange
-  EXPECT_EQ(control_->FindWidget("icons/1")->GetProperty("state").ToString(), "not_solved");
+  EXPECT_EQ(test::Found(control_->FindWidget("icons/1"))->GetProperty("state").ToString(),
+            "not_solved");
   // The skip button takes clicks a few seconds into the level.
   ASSERT_NO_FATAL_FAILURE(ClickSkipOnceEnabled());
   Run(1200);

@@ -4,6 +4,7 @@
 // where the cells are drawn; every step's presented frame is checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -11,9 +12,10 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
+#include "support/found.h"
 #include "support/png_file.h"
 #include "support/screen_check.h"
 
@@ -46,7 +48,7 @@ class TutorialPlayTest : public test::PlayTest {
 
   Ref<IWidget> W(const std::string& path) { return TopScreen()->GetWindow()->FindWidget(path); }
   // The step shown: the one panel of "states" in view.
-  int Step() { return W("control_tutorial/states")->GetProperty("state").ToInt(); }
+  int Step() { return test::Found(W("control_tutorial/states"))->GetProperty("state").ToInt(); }
   std::string Text(const std::string& path, const std::string& property) {
     Ref<IWidget> widget = W(path);
     return widget ? widget->GetProperty(property).ToString() : "";
@@ -59,12 +61,37 @@ class TutorialPlayTest : public test::PlayTest {
   // The cells the player may claim now: the glowing ones.
   std::vector<std::string> ActiveCells() {
     std::vector<std::string> names;
-    Ref<IWidget> cells = W("control_tutorial/grid/cells");
+    Ref<IWidget> cells = test::Found(W("control_tutorial/grid/cells"));
     for (int i = 0; i < cells->GetWidgets()->GetCount(); ++i) {
       Ref<IWidget> cell = cells->GetWidgets()->GetWidgetByIndex(i);
       if (cell->GetProperty("state").ToString() == "active") names.push_back(cell->GetName());
     }
     return names;
+  }
+  // The look of every cell of the board, in order.
+  std::vector<std::string> CellStates() {
+    std::vector<std::string> states;
+    Ref<IWidget> cells = test::Found(W("control_tutorial/grid/cells"));
+    for (int i = 0; i < cells->GetWidgets()->GetCount(); ++i) {
+      Ref<IWidget> cell = test::Found(cells->GetWidgets()->GetWidgetByIndex(i));
+      states.push_back(cell->GetName() + "=" + cell->GetProperty("state").ToString());
+    }
+    return states;
+  }
+  // Every cell that does not glow, clicked with the tool in hand: the step takes none of them
+  // (no cell opens, no note shows, the step stays).
+  void ExpectOtherCellsRefused(int step) {
+    const std::vector<std::string> active = ActiveCells();
+    const std::vector<std::string> before = CellStates();
+    Ref<IWidget> cells = test::Found(W("control_tutorial/grid/cells"));
+    for (int i = 0; i < cells->GetWidgets()->GetCount(); ++i) {
+      const std::string name = test::Found(cells->GetWidgets()->GetWidgetByIndex(i))->GetName();
+      if (std::find(active.begin(), active.end(), name) != active.end()) continue;
+      ClickCell(name);
+      EXPECT_EQ(Step(), step) << name;
+      EXPECT_FALSE(HintShown()) << name;
+    }
+    EXPECT_EQ(CellStates(), before);
   }
   // Whether the board's picture has the cell filled, from the tutorial's boards as published.
   bool BelongsFilled(const std::string& cell) {
@@ -74,9 +101,11 @@ class TutorialPlayTest : public test::PlayTest {
     const size_t split = cell.find('_');
     const int row = std::stoi(cell.substr(4, split - 4));
     const int col = std::stoi(cell.substr(split + 1));
-    return board->GetRows()->GetRow(Variant(row))->GetCells()[size_t(col)] == '1';
+    return test::Found(board->GetRows()->GetRow(Variant(row)))->GetCells()[size_t(col)] == '1';
   }
-  std::string ActiveTool() { return W("control_tools")->GetProperty("active_tool").ToString(); }
+  std::string ActiveTool() {
+    return test::Found(W("control_tools"))->GetProperty("active_tool").ToString();
+  }
   // Chooses a tool as the player would: its picture when the step shows the tools, else the
   // right button (which only switches while the pictures are shown).
   void ChooseTool(const std::string& tool) {
@@ -86,7 +115,7 @@ class TutorialPlayTest : public test::PlayTest {
     ASSERT_EQ(ActiveTool(), tool);
   }
   void ClickCell(const std::string& cell) { ClickWidget("control_tutorial/grid/cells/" + cell); }
-  bool HintShown() { return W("control_tutorial/hint")->GetVisible(); }
+  bool HintShown() { return test::Found(W("control_tutorial/hint"))->GetVisible(); }
 
   // The widget's rectangle on the screen.
   TRect OnScreen(IWidget& widget) {
@@ -132,6 +161,7 @@ class TutorialPlayTest : public test::PlayTest {
         seen.push_back(step);
         Run(300);
         CheckFrame("step_" + std::to_string(step));
+        ExpectOtherCellsRefused(step);
       }
       const std::vector<std::string> active = ActiveCells();
       if (active.empty()) {
@@ -147,8 +177,9 @@ class TutorialPlayTest : public test::PlayTest {
         EXPECT_TRUE(HintShown());
         EXPECT_EQ(Text("control_tutorial/hint/message", "text_utf8"), wrong_text);
         EXPECT_EQ(Step(), step);
-        EXPECT_EQ(W("control_tutorial/grid/cells/" + cell)->GetProperty("state").ToString(),
-                  "active");
+        EXPECT_EQ(
+            test::Found(W("control_tutorial/grid/cells/" + cell))->GetProperty("state").ToString(),
+            "active");
         Run(300);
         CheckFrame("wrong_claim_" + std::to_string(step));
         ClickWidget("control_tutorial/hint/button_close_hint");
@@ -156,8 +187,9 @@ class TutorialPlayTest : public test::PlayTest {
       }
       ChooseTool(tool);
       ClickCell(cell);
-      EXPECT_NE(W("control_tutorial/grid/cells/" + cell)->GetProperty("state").ToString(),
-                "active");
+      EXPECT_NE(
+          test::Found(W("control_tutorial/grid/cells/" + cell))->GetProperty("state").ToString(),
+          "active");
     }
     EXPECT_TRUE(wrong_claimed);
     return seen;

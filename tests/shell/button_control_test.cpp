@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -208,7 +209,7 @@ TEST_F(ButtonControlTest, ChangePropsSetsPropertiesOfOtherWidgetsAndItself) {
       R"(enabled="yes" actiontype="change_props"
          props_to_change="../label/visible=false\../label/tabstop=1\enabled=0\../label/z=x")");
   screen->Click(50, 20);
-  Ref<IWidget> label = screen->FindWidget("label");
+  Ref<IWidget> label = test::Found(screen->FindWidget("label"));
   EXPECT_FALSE(label->GetVisible());
   EXPECT_TRUE(label->GetTabStop());
   EXPECT_FALSE(b->GetEnabled());

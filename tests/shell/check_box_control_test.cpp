@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -48,7 +49,7 @@ class CheckBoxTest : public ControlTest {
     return names;
   }
   bool Checked(const std::string& path) {
-    return screen->FindWidget(path)->GetProperty("CheckBoxState").ToBool();
+    return test::Found(screen->FindWidget(path))->GetProperty("CheckBoxState").ToBool();
   }
 };
 
@@ -155,8 +156,8 @@ TEST_F(RadioGroupTest, ClickingAnItemChecksOnlyItAndReportsNine) {
 TEST_F(RadioGroupTest, BindingKeepsTheFirstCheckedItemAndTheIndexMayLieBeyond) {
   Ref<TRadioGroupControl> radio = LoadGroup(Items());
   radio->ClearOwner();
-  screen->FindWidget("radio/b")->SetProperty("CheckBoxState", Variant(true));
-  screen->FindWidget("radio/c")->SetProperty("CheckBoxState", Variant(true));
+  test::Found(screen->FindWidget("radio/b"))->SetProperty("CheckBoxState", Variant(true));
+  test::Found(screen->FindWidget("radio/c"))->SetProperty("CheckBoxState", Variant(true));
   radio->SetOwner(Query<IWidgetOwner>(screen->window).get());
   EXPECT_EQ(radio->GetItemIndex(), 1);
   EXPECT_TRUE(Checked("radio/b"));

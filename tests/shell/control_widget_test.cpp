@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -210,7 +211,7 @@ TEST_F(ControlWidgetTest, KeysGoToTheFocusedChildAndTabMovesItWithoutWrapping) {
   // A Tab key-down is no move; a child that handles Tab keeps the focus.
   screen->SetFocus(outer.get());
   screen->Key(1, 'x');
-  Query<TProbeControl>(screen->FindWidget("outer/c1"))->handle_keys = true;
+  test::Found(Query<TProbeControl>(screen->FindWidget("outer/c1")))->handle_keys = true;
   log.clear();
   EXPECT_TRUE(screen->Key(2, 9));
   EXPECT_EQ(outer->GetFocusedChild()->GetName(), "c1");
@@ -221,7 +222,7 @@ TEST_F(ControlWidgetTest, AnUnfocusedControlPassesNoKeysAndLosingTheFocusDropsTh
       R"(<widget type="probe_control" name="outer" visible="yes"><widgets>
            <widget type="probe_control" name="c1" visible="yes" tabstop="yes"/></widgets>
          </widget>)"));
-  Ref<TControlWidget> outer = Query<TControlWidget>(screen->FindWidget("outer"));
+  Ref<TControlWidget> outer = test::Found(Query<TControlWidget>(screen->FindWidget("outer")));
   EXPECT_FALSE(outer->KeyEvent(1, 'a', 0));
   EXPECT_EQ(log, std::vector<std::string>{"outer: key 1 97"});
 

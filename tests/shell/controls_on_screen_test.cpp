@@ -9,6 +9,7 @@
 #include "shell/controls/track_bar_control.h"
 #include "shell/game_screen.h"
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -71,7 +72,7 @@ class ControlsOnScreenTest : public ControlTest {
 
 TEST_F(ControlsOnScreenTest, TypingTabbingDraggingAndClickingThroughTheScreen) {
   // The first tab stop has the focus from the show on.
-  Ref<TEditControl> edit = Query<TEditControl>(gs->FindWidget("edit_name"));
+  Ref<TEditControl> edit = test::Found(Query<TEditControl>(gs->FindWidget("edit_name")));
   ASSERT_EQ(gs->GetFocus(), Ref<IWidget>(edit));
   Type('A');
   Type('B');
@@ -80,7 +81,8 @@ TEST_F(ControlsOnScreenTest, TypingTabbingDraggingAndClickingThroughTheScreen) {
   // Tab released moves the focus to the track bar, whose keys then move it.
   gs->ScreenKeyEvent(1, 9, 0);
   gs->ScreenKeyEvent(2, 9, 0);
-  Ref<TTrackBarControl> bar = Query<TTrackBarControl>(gs->FindWidget("trackbar_musicvolume"));
+  Ref<TTrackBarControl> bar =
+      test::Found(Query<TTrackBarControl>(gs->FindWidget("trackbar_musicvolume")));
   ASSERT_EQ(gs->GetFocus(), Ref<IWidget>(bar));
   gs->ScreenKeyEvent(1, 29, 0);
   EXPECT_EQ(bar->GetPosition(), 1);

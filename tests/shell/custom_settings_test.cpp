@@ -8,6 +8,7 @@
 #include "core/cipher.h"
 #include "shell/shell_log.h"
 #include "shell/shell_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -64,7 +65,7 @@ class CustomSettingsTest : public test::ShellTest {
     Ref<IWidget> parent = screen_->GetWindow()->FindWidget(path);
     Ref<IWidgetCollection> children = parent ? parent->GetWidgets() : nullptr;
     for (int i = 0; children && i < children->GetCount(); ++i) {
-      names.push_back(children->GetWidgetByIndex(i)->GetName());
+      names.push_back(test::Found(children->GetWidgetByIndex(i))->GetName());
     }
     return names;
   }
@@ -99,7 +100,7 @@ TEST_F(CustomSettingsTest, EntriesReadTheirFilesAndRunTheirCommandsOneAfterAnoth
                  "LoadResources extra resources", "LoadTextFile data/keyed.dat key=s3tt1ngsk3y"}));
   EXPECT_EQ(ChildNames("panel"), (std::vector<std::string>{"label", "badge"}));
   // The later entry changed the widget the earlier one added.
-  EXPECT_EQ(screen_->GetWindow()->FindWidget("panel/badge")->GetAnchorLeft(), 33.0);
+  EXPECT_EQ(test::Found(screen_->GetWindow()->FindWidget("panel/badge"))->GetAnchorLeft(), 33.0);
   EXPECT_TRUE(failures_.empty());
 
   // The entries keep their commands; only "filename" and "key" are written back.
@@ -127,7 +128,7 @@ TEST_F(CustomSettingsTest, AddedWidgetsReplaceTheirNamesakeAndComeLast) {
   Apply(R"(<custom_settings><custom_setting name="s" filename="data/w.xml"/></custom_settings>)");
   // An empty parent path is the window itself.
   EXPECT_EQ(ChildNames(""), (std::vector<std::string>{"panel", "a/b", "title"}));
-  EXPECT_EQ(screen_->GetWindow()->FindWidget("title")->GetWidth(), 2);
+  EXPECT_EQ(test::Found(screen_->GetWindow()->FindWidget("title"))->GetWidth(), 2);
 }
 
 TEST_F(CustomSettingsTest, CommandsThatFindNothingDoNothing) {
@@ -154,9 +155,9 @@ TEST_F(CustomSettingsTest, CommandsThatFindNothingDoNothing) {
   Apply(R"(<custom_settings><custom_setting name="s" filename="data/n.xml"/></custom_settings>)");
   EXPECT_EQ(ChildNames(""), (std::vector<std::string>{"title", "panel", "a/b"}));
   EXPECT_EQ(ChildNames("panel"), (std::vector<std::string>{"label"}));
-  EXPECT_EQ(screen_->GetWindow()->FindWidget("title")->GetAnchorLeft(), 0.0);
+  EXPECT_EQ(test::Found(screen_->GetWindow()->FindWidget("title"))->GetAnchorLeft(), 0.0);
   // "/" inside a name is part of the name, not a path.
-  Ref<IWidget> ab = screen_->GetWindow()->GetWidgets()->GetWidget(Variant("a/b"));
+  Ref<IWidget> ab = test::Found(screen_->GetWindow()->GetWidgets()->GetWidget(Variant("a/b")));
   EXPECT_EQ(ab->GetAnchorLeft(), 9.0);
   EXPECT_TRUE(failures_.empty());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -24,7 +25,7 @@ class DigitTimerTest : public ControlTest {
     return Query<TDigitTimerControl>(screen->FindWidget("timer"));
   }
   std::string Text(const std::string& child) {
-    return screen->FindWidget("timer/" + child)->GetProperty("text").ToString();
+    return test::Found(screen->FindWidget("timer/" + child))->GetProperty("text").ToString();
   }
   // Advances the screen in steps of 10 ms until the timer shows Ms.
   void RunTo(const Ref<TDigitTimerControl>& t, int32_t ms) {
@@ -147,7 +148,7 @@ TEST_F(DigitTimerTest, CountdownWarnsAtShorteningIntervalsAndStopsAtZero) {
 
 TEST_F(DigitTimerTest, EffectRestartsTheChildrenForAnyValueAndTheTimeStopsIt) {
   Ref<TDigitTimerControl> t = LoadTimer();
-  Ref<IWidget> sec = screen->FindWidget("timer/sec");
+  Ref<IWidget> sec = test::Found(screen->FindWidget("timer/sec"));
   t->SetProperty("currenttime", Variant(int32_t{0}));
   EXPECT_TRUE(sec->GetPaused());
   t->SetProperty("play_effect", Variant(false));
@@ -172,7 +173,7 @@ TEST_F(DigitTimerTest, NegativeTimeLeavesTheTextsAndMissingChildrenAreSkipped) {
   t->SetProperty("play_effect", Variant(true));
   screen->Update(10);
   EXPECT_EQ(t->GetCurrentValue(), 0);
-  EXPECT_EQ(screen->FindWidget("timer/min")->GetProperty("text").ToString(), "");
+  EXPECT_EQ(test::Found(screen->FindWidget("timer/min"))->GetProperty("text").ToString(), "");
   EXPECT_EQ(t->GetProperty("time_string").ToString(), "0 : 00 ");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -33,7 +34,7 @@ class EditControlTest : public ControlTest {
   }
   Ref<IWidget> Cursor() { return screen->FindWidget("edit_name/cursor"); }
   std::string Text() {
-    return screen->FindWidget("edit_name/text")->GetProperty("text_utf8").ToString();
+    return test::Found(screen->FindWidget("edit_name/text"))->GetProperty("text_utf8").ToString();
   }
 };
 
@@ -136,7 +137,7 @@ TEST_F(EditControlTest, CursorFollowsTheCharacterBeforeItOrTheAlignedStart) {
   EXPECT_DOUBLE_EQ(Cursor()->GetAnchorTop(), 3.0);
 
   screen->Type('A');
-  Ref<ITextWidget> text = Query<ITextWidget>(screen->FindWidget("edit_name/text"));
+  Ref<ITextWidget> text = test::Found(Query<ITextWidget>(screen->FindWidget("edit_name/text")));
   TRect r;
   ASSERT_TRUE(text->GetCharRect(1, r));
   EXPECT_DOUBLE_EQ(Cursor()->GetAnchorLeft(), r.Right - 2.0);

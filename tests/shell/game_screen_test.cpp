@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/shell_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -310,12 +311,12 @@ TEST_F(GameScreenTest, AScreenPreparesItsWindowWhileActiveAndOnceMore) {
   screen->PrepareDrawScreen();
   EXPECT_FALSE(engine_->rects.empty());  // the newly shown window reports its area
 
-  screen->FindWidget("a")->SetVisible(false);
+  test::Found(screen->FindWidget("a"))->SetVisible(false);
   screen->Deactivate();
   engine_->rects.clear();
   screen->PrepareDrawScreen();  // once more after deactivation
   EXPECT_FALSE(engine_->rects.empty());
-  screen->FindWidget("b")->SetVisible(false);
+  test::Found(screen->FindWidget("b"))->SetVisible(false);
   engine_->rects.clear();
   screen->PrepareDrawScreen();
   EXPECT_TRUE(engine_->rects.empty());
@@ -356,8 +357,8 @@ TEST_F(GameScreenTest, TheScreenListMakesScreensByTypeAndFindsThemByName) {
     </gamescreens>)");
   ASSERT_TRUE(LoadObject(list.get(), node.get()));
   ASSERT_EQ(list->GetCount(), 2);
-  EXPECT_EQ(list->GetGameScreen(Variant("gs_two"))->GetName(), "GS_Two");
-  EXPECT_EQ(list->GetGameScreen(Variant(int32_t(0)))->GetName(), "GS_One");
+  EXPECT_EQ(test::Found(list->GetGameScreen(Variant("gs_two")))->GetName(), "GS_Two");
+  EXPECT_EQ(test::Found(list->GetGameScreen(Variant(int32_t(0))))->GetName(), "GS_One");
   EXPECT_FALSE(list->GetGameScreen(Variant("GS_Lost")));
   EXPECT_FALSE(list->GetGameScreen(Variant(int32_t(2))));
   list->AddGameScreen(nullptr);

@@ -11,6 +11,7 @@
 #include "shell/shell_log.h"
 #include "shell/shell_settings.h"
 #include "shell/shell_test_util.h"
+#include "support/found.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -135,7 +136,7 @@ class GameTest : public test::ShellTest {
     std::vector<std::string> names;
     IGSCollection* stack = game_->GetScreenStack();
     for (int i = 0; i < stack->GetCount(); ++i) {
-      names.push_back(stack->GetGameScreen(Variant(int32_t(i)))->GetName());
+      names.push_back(test::Found(stack->GetGameScreen(Variant(int32_t(i))))->GetName());
     }
     return names;
   }
@@ -313,7 +314,7 @@ TEST_F(GameTest, ASplashScreenThatHidesSlowlyIsShownAgainOnceItHasLeft) {
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Hiding"}));
   EXPECT_EQ(Only(TakeShellLog(), "GS_Hiding InitScreen"),
             (Log{"GS_Hiding InitScreen", "GS_Hiding InitScreen {LoadComplete=True}"}));
-  EXPECT_TRUE(ScreenOf("GS_Hiding")->IsWindowVisible());
+  EXPECT_TRUE(test::Found(ScreenOf("GS_Hiding"))->IsWindowVisible());
 }
 
 TEST_F(GameTest, ShowingIsRefusedForAShownOrUnknownScreenAndCoversTheTop) {
@@ -327,8 +328,8 @@ TEST_F(GameTest, ShowingIsRefusedForAShownOrUnknownScreenAndCoversTheTop) {
   engine_->rects.clear();
   ASSERT_TRUE(game_->ShowGameScreen("GS_Dialog", nullptr));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash", "GS_Dialog"}));
-  EXPECT_FALSE(ScreenOf("GS_Splash")->IsActive());
-  EXPECT_TRUE(ScreenOf("GS_Dialog")->IsActive());
+  EXPECT_FALSE(test::Found(ScreenOf("GS_Splash"))->IsActive());
+  EXPECT_TRUE(test::Found(ScreenOf("GS_Dialog"))->IsActive());
   EXPECT_NE(std::find(engine_->rects.begin(), engine_->rects.end(), TRect{100, 100, 300, 200}),
             engine_->rects.end());
 }
@@ -347,7 +348,7 @@ TEST_F(GameTest, OnlyTheTopClosesAndTheScreenBeneathHearsItBeforeTheCallReturns)
 
   ASSERT_TRUE(Close("GS_Dialog", results.get()));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash", "GS_Main"}));
-  EXPECT_TRUE(ScreenOf("GS_Main")->IsActive());
+  EXPECT_TRUE(test::Found(ScreenOf("GS_Main"))->IsActive());
   EXPECT_EQ(Only(TakeShellLog(), "GS_Main"),
             (Log{"GS_Main ChildClosed GS_Dialog {Button=button_yes}"}));
   EXPECT_EQ(game_->GetLastCloseResults(), results);

@@ -11,6 +11,7 @@
 #include "shell/shell_settings.h"
 
 #include "player_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -41,7 +42,7 @@ class HighScoresTest : public test::PlayerFilesTest {
     std::vector<std::string> out;
     Ref<IRecordCollection> rows = table->GetRecords();
     for (int i = 0; i < rows->GetCount(); ++i) {
-      Ref<IParamCollection> p = rows->GetRecord(Variant(int32_t{i}))->GetParams();
+      Ref<IParamCollection> p = test::Found(rows->GetRecord(Variant(int32_t{i})))->GetParams();
       out.push_back(p->GetValue("Player", Variant()).ToString() + ":" +
                     p->GetValue("Score", Variant()).ToString());
     }
@@ -54,8 +55,9 @@ TEST_F(HighScoresTest, TablesComeFromTheDefinitionInOrder) {
   Ref<THighScores> scores = NewScores();
   Ref<IRecordTableCollection> tables = scores->GetRecordTables();
   ASSERT_EQ(tables->GetCount(), 4);
-  EXPECT_EQ(tables->GetRecordTable(Variant(int32_t{1}))->GetName(), "Online");
-  auto* odd = dynamic_cast<TRecordTable*>(tables->GetRecordTable(Variant("ODD")).get());
+  EXPECT_EQ(test::Found(tables->GetRecordTable(Variant(int32_t{1})))->GetName(), "Online");
+  auto* odd =
+      test::Found(dynamic_cast<TRecordTable*>(tables->GetRecordTable(Variant("ODD")).get()));
   EXPECT_EQ(odd->MaxRecords(), 10);
   EXPECT_EQ(odd->RecordStructure(), "param=Score\\param=Player\\param=Const");
   for (int i = 1; i <= 11; ++i) odd->AddRecord(Row(i, "p"));
@@ -104,7 +106,8 @@ TEST_F(HighScoresTest, QualificationAndInsertion) {
     EXPECT_EQ(scores->QualifiesScore(c.score, "TOP3"), c.qualifies);
     Ref<IRecord> row = scores->AddRecord(Row(c.score, "new"), "top3");
     EXPECT_EQ(static_cast<bool>(row), c.qualifies);
-    Ref<IRecordTable> table = scores->GetRecordTables()->GetRecordTable(Variant("top3"));
+    Ref<IRecordTable> table =
+        test::Found(scores->GetRecordTables()->GetRecordTable(Variant("top3")));
     EXPECT_EQ(Rows(table.get()), c.after);
     EXPECT_EQ(table->GetLastInsertedIndex(), c.last_inserted);
   }
@@ -138,7 +141,8 @@ TEST_F(HighScoresTest, RowsOfEqualScoreKeepTheirPlaceUnlessTheFirstIsBelowThem) 
   scores->AddRecord(Row(5, "A"), "Online");
   scores->AddRecord(Row(5, "B"), "Online");
   scores->AddRecord(Row(7, "C"), "Online");
-  Ref<IRecordTable> table = scores->GetRecordTables()->GetRecordTable(Variant("online"));
+  Ref<IRecordTable> table =
+      test::Found(scores->GetRecordTables()->GetRecordTable(Variant("online")));
   EXPECT_EQ(Rows(table.get()), (Strings{"C:7", "A:5", "B:5"}));
 
   // The first row drops below two of equal score: the later of them is placed first.
@@ -156,7 +160,8 @@ TEST_F(HighScoresTest, AddOrUpdateRecordUpdatesThePlayersOwnRow) {
   scores->AddRecord(Row(30, "Ann"), "Online");
   scores->AddRecord(Row(20, "Bob"), "Online");
   scores->AddRecord(Row(10, "Cid"), "Online");
-  Ref<IRecordTable> table = scores->GetRecordTables()->GetRecordTable(Variant("online"));
+  Ref<IRecordTable> table =
+      test::Found(scores->GetRecordTables()->GetRecordTable(Variant("online")));
 
   // Lower, but still above the next row: the order stays, so the answer is false.
   EXPECT_FALSE(scores->AddOrUpdateRecord(Row(25, "Ann"), "Online"));
@@ -178,7 +183,7 @@ TEST_F(HighScoresTest, ConstantRowsAreNeverAPlayersOwnButStillDropOff) {
   Ref<THighScores> scores = NewScores();
   scores->AddRecord(Row(50, "Ann", "yes"), "top3");
   scores->AddRecord(Row(40, "Bob"), "top3");
-  Ref<IRecordTable> table = scores->GetRecordTables()->GetRecordTable(Variant("top3"));
+  Ref<IRecordTable> table = test::Found(scores->GetRecordTables()->GetRecordTable(Variant("top3")));
 
   EXPECT_TRUE(scores->AddOrUpdateRecord(Row(45, "Ann"), "top3"));
   EXPECT_EQ(Rows(table.get()), (Strings{"Ann:50", "Ann:45", "Bob:40"}));
@@ -212,7 +217,7 @@ TEST_F(HighScoresTest, EncipheredFileRoundTripsRowsAndEscapesPercentSigns) {
   Ref<THighScores> loaded = NewScores();
   loaded->LoadHighScores(Engine(), false);
   EXPECT_EQ(loaded->LastLoadStatus(), TPlayerFileStatus::Loaded);
-  Ref<IRecordTable> top3 = loaded->GetRecordTables()->GetRecordTable(Variant("top3"));
+  Ref<IRecordTable> top3 = test::Found(loaded->GetRecordTables()->GetRecordTable(Variant("top3")));
   EXPECT_EQ(Rows(top3.get()), (Strings{"100% <sure> & %welcome%:30", "Ann:10"}));
   EXPECT_EQ(top3->GetLastInsertedIndex(), -1);
   EXPECT_EQ(Rows(loaded->GetRecordTables()->GetRecordTable(Variant("online")).get()),
@@ -249,16 +254,18 @@ TEST_F(HighScoresTest, FileRowsAreTranslatedOrderedAndTrimmed) {
   Ref<THighScores> scores = NewScores();
   scores->AddRecord(Row(6, "Kept"), "top3");
   scores->LoadHighScores(Engine(), false);
-  Ref<IRecordTable> table = scores->GetRecordTables()->GetRecordTable(Variant("top3"));
+  Ref<IRecordTable> table = test::Found(scores->GetRecordTables()->GetRecordTable(Variant("top3")));
   EXPECT_EQ(Rows(table.get()), (Strings{":9", ":7", "Kept:6"}));
   EXPECT_EQ(table->GetLastInsertedIndex(), -1);
   Ref<IRecordCollection> rows = table->GetRecords();
-  EXPECT_EQ(rows->GetRecord(Variant(int32_t{0}))->GetName().rfind("Record", 0), 0u);
-  EXPECT_NE(rows->GetRecord(Variant(int32_t{0}))->GetName(),
-            rows->GetRecord(Variant(int32_t{1}))->GetName());
-  EXPECT_EQ(
-      rows->GetRecord(Variant(int32_t{1}))->GetParams()->GetValue("Const", Variant()).ToString(),
-      "yes");
+  EXPECT_EQ(test::Found(rows->GetRecord(Variant(int32_t{0})))->GetName().rfind("Record", 0), 0u);
+  EXPECT_NE(test::Found(rows->GetRecord(Variant(int32_t{0})))->GetName(),
+            test::Found(rows->GetRecord(Variant(int32_t{1})))->GetName());
+  EXPECT_EQ(test::Found(rows->GetRecord(Variant(int32_t{1})))
+                ->GetParams()
+                ->GetValue("Const", Variant())
+                .ToString(),
+            "yes");
 
   Ref<THighScores> preset = NewScores();
   preset->LoadHighScores(Engine(), false);
@@ -276,7 +283,9 @@ TEST_F(HighScoresTest, TheApplicationFoldersFileServesUntilTheFirstSave) {
   test::WriteTestFile(AppFile("highscores.dat"), file(100));
   Ref<THighScores> scores = NewScores();
   scores->LoadHighScores(Engine(), false);
-  ASSERT_EQ(scores->GetRecordTables()->GetRecordTable(Variant("top3"))->GetRecords()->GetCount(),
+  ASSERT_EQ(test::Found(scores->GetRecordTables()->GetRecordTable(Variant("top3")))
+                ->GetRecords()
+                ->GetCount(),
             1);
   ASSERT_TRUE(scores->SaveHighScores(Engine()));
   EXPECT_TRUE(Exists(UserFile("highscores.dat")));

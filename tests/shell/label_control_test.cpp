@@ -7,6 +7,7 @@
 
 #include "core/languages.h"
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -24,14 +25,18 @@ class LabelControlTest : public ControlTest {
                         attributes + "><widgets>" + images + "</widgets></widget>"));
     return Query<TLabelControl>(screen->FindWidget("label"));
   }
-  bool Visible(const std::string& path) { return screen->FindWidget(path)->GetVisible(); }
+  bool Visible(const std::string& path) {
+    return test::Found(screen->FindWidget(path))->GetVisible();
+  }
   Ref<TNumLabelControl> LoadNumber(const std::string& attributes) {
     screen->Load(Window(R"(<widget type="NumLabelControl" name="n" visible="yes" )" + attributes +
                         R"(><widgets><widget type="text_widget" name="text"/></widgets>
                         </widget>)"));
     return Query<TNumLabelControl>(screen->FindWidget("n"));
   }
-  std::string Shown() { return screen->FindWidget("n/text")->GetProperty("text_utf8").ToString(); }
+  std::string Shown() {
+    return test::Found(screen->FindWidget("n/text"))->GetProperty("text_utf8").ToString();
+  }
 };
 
 const char* kBothImages = R"(
@@ -48,12 +53,12 @@ TEST_F(LabelControlTest, HighlightFollowsThePointer) {
   EXPECT_EQ(label->GetLabelState(), 1);
   EXPECT_FALSE(Visible("label/image_normal"));
   EXPECT_TRUE(Visible("label/image_selected"));
-  EXPECT_FALSE(screen->FindWidget("label/image_selected")->GetPaused());
+  EXPECT_FALSE(test::Found(screen->FindWidget("label/image_selected"))->GetPaused());
   screen->engine->mouse = TPoint{51, 20};
   screen->Update(10);
   EXPECT_TRUE(Visible("label/image_normal"));
   EXPECT_FALSE(Visible("label/image_selected"));
-  EXPECT_TRUE(screen->FindWidget("label/image_selected")->GetPaused());
+  EXPECT_TRUE(test::Found(screen->FindWidget("label/image_selected"))->GetPaused());
   EXPECT_TRUE(screen->events.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "shell/shell_settings.h"
 
 #include "player_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -99,8 +100,8 @@ TEST_F(LevelRecordsTest, EncipheredFileRoundTripsAndStartsWithHighscores) {
       loaded->GetLevelRecordTables()->GetLevelRecordTable(Variant("times")).get());
   ASSERT_TRUE(times);
   ASSERT_EQ(times->Records().GetCount(), 2);
-  EXPECT_EQ(times->Records().GetLevelRecord(Variant(int32_t{0}))->GetName(), "2");
-  EXPECT_EQ(times->FindLevelRecord(1)->GetStringParam("note", "", false), "x y");
+  EXPECT_EQ(test::Found(times->Records().GetLevelRecord(Variant(int32_t{0})))->GetName(), "2");
+  EXPECT_EQ(test::Found(times->FindLevelRecord(1))->GetStringParam("note", "", false), "x y");
   EXPECT_EQ(loaded->GetOrCreateLevelRecord(nullptr, "stars", 9)->GetIntParam("stars", 0, false), 3);
 }
 
@@ -117,8 +118,8 @@ TEST_F(LevelRecordsTest, LevelNumbersFromTheFile) {
   auto* times = dynamic_cast<TLevelRecordTable*>(
       records->GetLevelRecordTables()->GetLevelRecordTable(Variant("times")).get());
   ASSERT_EQ(times->Records().GetCount(), 2);
-  EXPECT_EQ(times->Records().GetLevelRecord(Variant("007"))->GetLevelNumber(), 7);
-  EXPECT_EQ(times->Records().GetLevelRecord(Variant("seven"))->GetLevelNumber(), -1);
+  EXPECT_EQ(test::Found(times->Records().GetLevelRecord(Variant("007")))->GetLevelNumber(), 7);
+  EXPECT_EQ(test::Found(times->Records().GetLevelRecord(Variant("seven")))->GetLevelNumber(), -1);
   EXPECT_EQ(records->GetLevelRecordTables()->GetCount(), 2);  // no table made from the file
 }
 
@@ -138,7 +139,7 @@ TEST_F(LevelRecordsTest, ADuplicateRecordEndsTheLoadAndTheFileIsKeptAside) {
   Ref<ILevelRecordTable> times =
       records->GetLevelRecordTables()->GetLevelRecordTable(Variant("times"));
   ASSERT_TRUE(times->FindLevelRecord(1));
-  EXPECT_EQ(times->FindLevelRecord(1)->GetStringParam("t", "", false), "a");
+  EXPECT_EQ(test::Found(times->FindLevelRecord(1))->GetStringParam("t", "", false), "a");
   EXPECT_FALSE(times->FindLevelRecord(2));
   EXPECT_EQ(test::ReadTestFile(UserFile("records.dat.bad")), xml);
 

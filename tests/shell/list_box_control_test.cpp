@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 #include "widgets/visual_widget.h"
 
 namespace zk::test {
@@ -74,7 +75,7 @@ class ListBoxTest : public ControlTest {
     for (int i = 0; i < count; ++i) list->AddItem("item" + std::to_string(i), "");
   }
   bool Enabled(const std::string& name) {
-    return screen->FindWidget("listbox_profiles/" + name)->GetEnabled();
+    return test::Found(screen->FindWidget("listbox_profiles/" + name))->GetEnabled();
   }
 
   std::vector<std::string> log;
@@ -157,7 +158,7 @@ TEST_F(ListBoxTest, ScrollButtonsScrollAndEnableThemselves) {
   screen->Click(115, 105);
   EXPECT_EQ(list->GetTopIndex(), 2);
   EXPECT_FALSE(Enabled("button_down"));
-  screen->FindWidget("listbox_profiles/button_down")->SetEnabled(true);
+  test::Found(screen->FindWidget("listbox_profiles/button_down"))->SetEnabled(true);
   screen->Click(115, 105);  // past the end: pulled back to count - visible rows
   EXPECT_EQ(list->GetTopIndex(), 2);
   screen->Click(115, 15);
@@ -205,14 +206,15 @@ TEST_F(ListBoxTest, DrawingStampsTheTextChildOncePerVisibleRow) {
   screen->window->Draw(target.get(), 0, 0);
   EXPECT_EQ(log, (std::vector<std::string>{"text 10,30 item1 7", "image_selectedbackground 8,51",
                                            "text 10,50 item2 9", "text 10,70 item3 7"}));
-  EXPECT_FALSE(screen->FindWidget("listbox_profiles/text")->GetVisible());
-  EXPECT_FALSE(screen->FindWidget("listbox_profiles/image_selectedbackground")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("listbox_profiles/text"))->GetVisible());
+  EXPECT_FALSE(
+      test::Found(screen->FindWidget("listbox_profiles/image_selectedbackground"))->GetVisible());
 }
 
 TEST_F(ListBoxTest, WithoutAContentBoxTheWholeHeightHoldsRowsAndRowHeightZeroHoldsNone) {
   screen->Load(Window(R"(<widget type="ListBoxControl" name="l" width="50" height="95"
                                  visible="yes" mousestop="yes"/>)"));
-  Ref<TListBoxControl> list = Query<TListBoxControl>(screen->FindWidget("l"));
+  Ref<TListBoxControl> list = test::Found(Query<TListBoxControl>(screen->FindWidget("l")));
   EXPECT_EQ(list->GetRowHeight(), 9);
   EXPECT_EQ(list->GetVisibleRows(), 10);
   const std::string xml = SavedXml(list);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/screens_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -102,8 +103,8 @@ TEST_F(LoadingScreensTest, UnloadsWhatOnlyTheUnloadListNamesAndLoadsOneItemPerFr
   EXPECT_EQ(frames[3], Log{});
   // The finishing frame loads nothing: the progress hidden, the loaded picture shown.
   EXPECT_EQ(frames[4], Log{});
-  EXPECT_FALSE(screen->FindWidget("progress")->GetVisible());
-  EXPECT_TRUE(screen->FindWidget("image_loaded")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("progress"))->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("image_loaded"))->GetVisible());
   EXPECT_TRUE(screen->GetLoadList().empty());
 }
 
@@ -111,7 +112,7 @@ TEST_F(LoadingScreensTest, TheLoadedPictureClosesTheScreenOnlyOnceLoadingIsDone)
   auto screen =
       owner->Add<TGameScreenSplashResourceLoad>(LoadScreenXml("GameScreenSplashResourceLoad"));
   owner->ShowGameScreen("GS_Load", Params({{"load_list", Variant("a;b")}}).get());
-  Ref<IWidget> loaded = screen->FindWidget("image_loaded");
+  Ref<IWidget> loaded = test::Found(screen->FindWidget("image_loaded"));
   owner->Update(10);
   screen->HandleEvent(loaded.get(), 1, nullptr);
   EXPECT_EQ(owner->Top(), "GS_Load");
@@ -133,7 +134,7 @@ TEST_F(LoadingScreensTest, CloseAfterLoadHidesTheScreenOnceWithoutTheLoadedPictu
   EXPECT_EQ(owner->Top(), "GS_Load");
   owner->Update(10);
   EXPECT_EQ(owner->Top(), "GS_Below");
-  EXPECT_FALSE(screen->FindWidget("image_loaded")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("image_loaded"))->GetVisible());
 }
 
 TEST_F(LoadingScreensTest, ShowingASelfRefreshingScreenAgainRebuildsItsWindow) {
@@ -141,7 +142,7 @@ TEST_F(LoadingScreensTest, ShowingASelfRefreshingScreenAgainRebuildsItsWindow) {
       owner->Add<TGameScreenSplashResourceLoad>(LoadScreenXml("GameScreenSplashResourceLoad"));
   owner->ShowGameScreen("GS_Load", nullptr);
   EXPECT_TRUE(screen->GetShownBefore());
-  Ref<IWidget> first = screen->FindWidget("image_loaded");
+  Ref<IWidget> first = test::Found(screen->FindWidget("image_loaded"));
   owner->Update(10);  // nothing to load: finishes at once
   EXPECT_TRUE(first->GetVisible());
   screen->HandleEvent(first.get(), 1, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/screens_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -39,7 +40,7 @@ class OptionsScreensTest : public test::ScreensTest {
   }
   // The control flips or moves as the player makes it, then reports.
   void Change(const std::string& name, int32_t code, const Variant& value) {
-    auto control = Field(*options, name);
+    auto control = test::Found(Field(*options, name));
     control->fields[code == 3 ? "position" : "CheckBoxState"] = value;
     options->HandleEvent(control.get(), code, nullptr);
   }
@@ -57,14 +58,15 @@ TEST_F(OptionsScreensTest, EachShowingReadsTheSettingsAndHidesTheControlsOfMissi
                  "checkbox_showhints.CheckBoxState=False", "trackbar_soundvolume.position=0",
                  "trackbar_musicvolume.position=30"}));
   // No "WideScreenMode" option: its check box is hidden and stays so.
-  EXPECT_FALSE(options->FindWidget("checkbox_widescreen")->GetVisible());
+  EXPECT_FALSE(test::Found(options->FindWidget("checkbox_widescreen"))->GetVisible());
   options->CloseOptions();
   engine->options->SetValue("WideScreenMode", Variant("yes"));
   owner->params->Delete(Variant("ShowHints"));
   owner->ShowGameScreen("GS_Options", nullptr);
-  EXPECT_EQ(Field(*options, "checkbox_widescreen")->fields["CheckBoxState"].ToBool(), true);
-  EXPECT_FALSE(options->FindWidget("checkbox_widescreen")->GetVisible());
-  EXPECT_FALSE(options->FindWidget("checkbox_showhints")->GetVisible());
+  EXPECT_EQ(test::Found(Field(*options, "checkbox_widescreen"))->fields["CheckBoxState"].ToBool(),
+            true);
+  EXPECT_FALSE(test::Found(options->FindWidget("checkbox_widescreen"))->GetVisible());
+  EXPECT_FALSE(test::Found(options->FindWidget("checkbox_showhints"))->GetVisible());
 }
 
 TEST_F(OptionsScreensTest, EveryChangeIsWrittenAtOnceThroughTheGameParameters) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/screens_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(QueryDialogsTest, ParametersFillWidgetsByPathAndAnyClickClosesWithItsName
   EXPECT_EQ(TakeShellLog(), (Log{"Show GS_Query {label=Sure?,box/inner=7,nowhere=x}",
                                  "label.text_utf8=Sure?", "inner.text_utf8=7"}));
   // The value reaches the widget as the variant it is.
-  EXPECT_EQ(Field(*dialog, "box/inner")->fields["text_utf8"].Type(), VarType::Int32);
+  EXPECT_EQ(test::Found(Field(*dialog, "box/inner"))->fields["text_utf8"].Type(), VarType::Int32);
 
   dialog->HandleEvent(dialog->FindWidget("checkbox").get(), 2, nullptr);
   dialog->HandleEvent(nullptr, 1, nullptr);
@@ -54,7 +55,7 @@ TEST_F(QueryDialogsTest, TheDeleteProfileQueryShowsTheNameOrAnEmptyLabel) {
         <widgets><widget type="field_widget" name="label_user_profile_name"/>
         <widget type="field_widget" name="button_yes"/></widgets></window></gamescreen>)");
   owner->ShowGameScreen("GS_QueryDeleteProfile", Params({{"user_name", Variant("Ann")}}).get());
-  auto label = Field(*dialog, "label_user_profile_name");
+  auto label = test::Found(Field(*dialog, "label_user_profile_name"));
   EXPECT_EQ(label->fields["text"].ToString(), "");
   EXPECT_EQ(label->fields["text_utf8"].ToString(), "Ann");
   dialog->HandleEvent(dialog->FindWidget("button_yes").get(), 1, nullptr);

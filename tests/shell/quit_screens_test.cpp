@@ -6,6 +6,7 @@
 
 #include "shell/player/user_profiles.h"
 #include "shell/screens_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -34,7 +35,7 @@ class QuitScreensTest : public test::ScreensTest {
   }
   // Types Text into the edit box as the edit control reports it: its text, then event 4.
   void Type(const std::string& text) {
-    auto edit = Field(*new_user, "edit_name");
+    auto edit = test::Found(Field(*new_user, "edit_name"));
     edit->fields["text_utf8"] = Variant(text);
     new_user->HandleEvent(edit.get(), 4, nullptr);
   }
@@ -96,7 +97,7 @@ TEST_F(QuitScreensTest, AcceptedNamesAreTrimmedAndUsedOrEmptyNamesAreRefused) {
 
 TEST_F(QuitScreensTest, NecessaryForbidsCancellingButEnterStillAccepts) {
   owner->ShowGameScreen("GS_NewUser", Params({{"Necessary", Variant(true)}}).get());
-  EXPECT_FALSE(new_user->FindWidget("button_cancel")->GetEnabled());
+  EXPECT_FALSE(test::Found(new_user->FindWidget("button_cancel"))->GetEnabled());
   Type("Cid");
   TakeShellLog();
   EXPECT_FALSE(owner->GetGameScreens()
@@ -108,7 +109,7 @@ TEST_F(QuitScreensTest, NecessaryForbidsCancellingButEnterStillAccepts) {
 
   // Without it, Escape cancels with no results and the cancel button is enabled again.
   owner->ShowGameScreen("GS_NewUser", nullptr);
-  EXPECT_TRUE(new_user->FindWidget("button_cancel")->GetEnabled());
+  EXPECT_TRUE(test::Found(new_user->FindWidget("button_cancel"))->GetEnabled());
   TakeShellLog();
   EXPECT_FALSE(new_user->ScreenKeyEvent(kKeyEventUp, 27, 0));  // only key down counts
   EXPECT_TRUE(new_user->ScreenKeyEvent(kKeyEventDown, 27, 0));
@@ -118,14 +119,14 @@ TEST_F(QuitScreensTest, NecessaryForbidsCancellingButEnterStillAccepts) {
 
 TEST_F(QuitScreensTest, AnOfferedNameIsShownAndReturnedTrimmedOnEnter) {
   owner->ShowGameScreen("GS_NewUser", Params({{"user_name", Variant(" Dee ")}}).get());
-  EXPECT_EQ(Field(*new_user, "edit_name")->fields["value"].ToString(), " Dee ");
+  EXPECT_EQ(test::Found(Field(*new_user, "edit_name"))->fields["value"].ToString(), " Dee ");
   TakeShellLog();
   new_user->ScreenKeyEvent(kKeyEventDown, 13, 0);
   EXPECT_EQ(TakeShellLog(), (Log{"Close GS_NewUser {user_name=Dee}"}));
 
   // The next showing starts empty.
   owner->ShowGameScreen("GS_NewUser", nullptr);
-  EXPECT_EQ(Field(*new_user, "edit_name")->fields["value"].ToString(), "");
+  EXPECT_EQ(test::Found(Field(*new_user, "edit_name"))->fields["value"].ToString(), "");
   EXPECT_EQ(new_user->GetNameEntry().GetEnteredName(), "");
 
   // Without an edit box the offered name is not taken over.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/screens_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(ScoreEntryDialogsTest, EnterReturnsTheOfferedOrTypedNameTrimmedWhateverIt
     SCOPED_TRACE(c.what);
     owner->ShowGameScreen("GS_SubmitScore", c.params.get());
     if (c.typed) {
-      auto edit = Field(*submit, "edit_name");
+      auto edit = test::Found(Field(*submit, "edit_name"));
       edit->fields["text_utf8"] = Variant(c.typed);
       submit->HandleEvent(edit.get(), 4, nullptr);
     }
@@ -61,14 +62,14 @@ TEST_F(ScoreEntryDialogsTest, EnterReturnsTheOfferedOrTypedNameTrimmedWhateverIt
 
 TEST_F(ScoreEntryDialogsTest, NecessaryForbidsCancellingOtherwiseCancelClosesWithoutResults) {
   owner->ShowGameScreen("GS_SubmitScore", Params({{"Necessary", Variant("")}}).get());
-  EXPECT_FALSE(submit->FindWidget("button_cancel")->GetEnabled());
+  EXPECT_FALSE(test::Found(submit->FindWidget("button_cancel"))->GetEnabled());
   EXPECT_FALSE(submit->ScreenKeyEvent(kKeyEventDown, 27, 0));
   EXPECT_EQ(owner->Top(), "GS_SubmitScore");
   submit->HandleEvent(submit->FindWidget("button_ok").get(), 1, nullptr);
   EXPECT_EQ(owner->Top(), "GS_Below");
 
   owner->ShowGameScreen("GS_SubmitScore", nullptr);
-  EXPECT_TRUE(submit->FindWidget("button_cancel")->GetEnabled());
+  EXPECT_TRUE(test::Found(submit->FindWidget("button_cancel"))->GetEnabled());
   TakeShellLog();
   submit->HandleEvent(submit->FindWidget("button_cancel").get(), 1, nullptr);
   EXPECT_EQ(TakeShellLog(), (Log{"Close GS_SubmitScore"}));

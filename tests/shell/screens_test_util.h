@@ -6,6 +6,7 @@
 
 #include "shell/player/player_intf.h"
 #include "shell/shell_test_util.h"
+#include "support/found.h"
 
 namespace zk::test {
 
@@ -169,7 +170,7 @@ class ScreensTest : public ShellTest {
   }
   void TearDown() override {
     for (int i = owner->screens->GetCount() - 1; i >= 0; --i)
-      owner->screens->GetGameScreen(Variant(int32_t(i)))->ClearOwner();
+      test::Found(owner->screens->GetGameScreen(Variant(int32_t(i))))->ClearOwner();
     ShellTest::TearDown();
   }
   static Ref<IParamCollection> Params(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -27,7 +28,7 @@ class SequenceTest : public ControlTest {
   std::string Showing(int slides) {
     std::string names;
     for (int i = 0; i < slides; ++i) {
-      if (screen->FindWidget("logos/slide" + std::to_string(i))->GetVisible()) {
+      if (test::Found(screen->FindWidget("logos/slide" + std::to_string(i)))->GetVisible()) {
         names += "slide" + std::to_string(i);
       }
     }

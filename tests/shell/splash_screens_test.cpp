@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/screens_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(SplashScreensTest, TheProgressBarMovesOneUpdateOutOfTotalUpdatesWithoutAL
   ASSERT_TRUE(splash);
   EXPECT_EQ(splash->GetTotalUpdates(), 100);
   owner->ShowGameScreen("GS_Splash", nullptr);
-  Ref<IWidget> loading = splash->FindWidget("image_loading");
+  Ref<IWidget> loading = test::Found(splash->FindWidget("image_loading"));
   auto progress = Field(*splash, "image_loading/progress");
   ASSERT_TRUE(progress);
   for (int i = 0; i < 150; ++i) owner->Update(16);
@@ -126,7 +127,7 @@ TEST_F(SplashScreensTest, LoadCompleteShowsTheLoadedPictureAndTheWaitButtonAndSt
   owner->ShowGameScreen("GS_Splash", nullptr);
   owner->Update(10);
   EXPECT_EQ(CurrentCursor(), "wait");
-  Ref<IWidget> loaded = splash->FindWidget("image_loaded");
+  Ref<IWidget> loaded = test::Found(splash->FindWidget("image_loaded"));
   loaded->Update(500);
   TakeShellLog();
 
@@ -134,15 +135,15 @@ TEST_F(SplashScreensTest, LoadCompleteShowsTheLoadedPictureAndTheWaitButtonAndSt
   Log log = TakeShellLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "PlaySound sound_effect"), log.end());
   EXPECT_TRUE(splash->IsLoaded());
-  EXPECT_TRUE(splash->FindWidget("button_wait")->GetVisible());
-  EXPECT_FALSE(splash->FindWidget("image_loading")->GetVisible());
-  EXPECT_TRUE(splash->FindWidget("image_loaded")->GetVisible());
+  EXPECT_TRUE(test::Found(splash->FindWidget("button_wait"))->GetVisible());
+  EXPECT_FALSE(test::Found(splash->FindWidget("image_loading"))->GetVisible());
+  EXPECT_TRUE(test::Found(splash->FindWidget("image_loaded"))->GetVisible());
   EXPECT_EQ(loaded->GetProperty("currenttime").ToInt(), 0);  // restarted
   EXPECT_EQ(CurrentCursor(), "arrow");
 
   // The bar stands still from now on.
   const int32_t count = splash->GetUpdateCount();
-  splash->FindWidget("image_loading")->SetVisible(true);
+  test::Found(splash->FindWidget("image_loading"))->SetVisible(true);
   owner->Update(10);
   EXPECT_EQ(splash->GetUpdateCount(), count);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/control_screen.h"
+#include "support/found.h"
 #include "widgets/text_widget.h"
 
 namespace zk::test {
@@ -42,7 +43,7 @@ class TextRevealTest : public ControlTest {
     return Query<TControlTextVizualization>(screen->FindWidget("story"));
   }
   Ref<IWidgetCollection> Letters() {
-    return screen->FindWidget("story/letters_group")->GetWidgets();
+    return test::Found(screen->FindWidget("story/letters_group"))->GetWidgets();
   }
 };
 
@@ -53,21 +54,21 @@ TEST_F(TextRevealTest, LettersAppearOneAfterAnotherAndTheRevealEndsAfterTheLast)
   r->SetProperty("InitVizualization", Variant(true));
   EXPECT_EQ(r->GetProperty("visualization_state").ToInt(), 1);
   EXPECT_EQ(r->GetProperty("visualization_time").ToInt(), 500 + 5 * 100 + 300);
-  EXPECT_FALSE(screen->FindWidget("story/line")->GetVisible());
-  EXPECT_TRUE(screen->FindWidget("story/letters_group")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("story/line"))->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("story/letters_group"))->GetVisible());
 
   Ref<IWidgetCollection> letters = Letters();
   ASSERT_EQ(letters->GetCount(), 10);  // a fading widget, then its letter, per character
-  EXPECT_EQ(letters->GetWidgetByIndex(0)->GetName(), "appear_letter_0_1");
-  EXPECT_EQ(letters->GetWidgetByIndex(1)->GetName(), "1");
-  EXPECT_EQ(letters->GetWidgetByIndex(1)->GetProperty("text_utf8").ToString(), "A");
-  EXPECT_EQ(letters->GetWidgetByIndex(9)->GetProperty("text_utf8").ToString(), "B");
-  EXPECT_EQ(letters->GetWidgetByIndex(2)->GetProperty("currenttime").ToInt(), -600);
-  EXPECT_EQ(letters->GetWidgetByIndex(3)->GetTransparentLevel(), 0);
-  Ref<ITextWidget> line = Query<ITextWidget>(screen->FindWidget("story/line"));
+  EXPECT_EQ(test::Found(letters->GetWidgetByIndex(0))->GetName(), "appear_letter_0_1");
+  EXPECT_EQ(test::Found(letters->GetWidgetByIndex(1))->GetName(), "1");
+  EXPECT_EQ(test::Found(letters->GetWidgetByIndex(1))->GetProperty("text_utf8").ToString(), "A");
+  EXPECT_EQ(test::Found(letters->GetWidgetByIndex(9))->GetProperty("text_utf8").ToString(), "B");
+  EXPECT_EQ(test::Found(letters->GetWidgetByIndex(2))->GetProperty("currenttime").ToInt(), -600);
+  EXPECT_EQ(test::Found(letters->GetWidgetByIndex(3))->GetTransparentLevel(), 0);
+  Ref<ITextWidget> line = test::Found(Query<ITextWidget>(screen->FindWidget("story/line")));
   TRect c;
   ASSERT_TRUE(line->GetCharRect(2, c));
-  EXPECT_DOUBLE_EQ(letters->GetWidgetByIndex(3)->GetAnchorLeft(), c.Left);
+  EXPECT_DOUBLE_EQ(test::Found(letters->GetWidgetByIndex(3))->GetAnchorLeft(), c.Left);
 
   screen->Update(1300);
   EXPECT_EQ(r->GetState(), 1);  // equal is not past
@@ -76,8 +77,8 @@ TEST_F(TextRevealTest, LettersAppearOneAfterAnotherAndTheRevealEndsAfterTheLast)
   EXPECT_EQ(r->GetState(), 2);
   EXPECT_EQ(screen->Codes(), std::vector<int32_t>{7});
   EXPECT_EQ(Letters()->GetCount(), 0);
-  EXPECT_TRUE(screen->FindWidget("story/line")->GetVisible());
-  EXPECT_FALSE(screen->FindWidget("story/letters_group")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("story/line"))->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("story/letters_group"))->GetVisible());
 }
 
 TEST_F(TextRevealTest, ALastCharacterWithoutAPlaceAddsNoFadingTime) {
@@ -112,7 +113,7 @@ TEST_F(TextRevealTest, RestartingStartsOverAndCommandThreeFinishesInAnyState) {
   r->SetProperty("InitVizualization", Variant(true));
   EXPECT_EQ(Letters()->GetCount(), 6);
   EXPECT_EQ(r->GetVisualizationTime(), 700 + 500 + 3 * 100 + 300);
-  EXPECT_EQ(Letters()->GetWidgetByIndex(0)->GetProperty("currenttime").ToInt(), -500);
+  EXPECT_EQ(test::Found(Letters()->GetWidgetByIndex(0))->GetProperty("currenttime").ToInt(), -500);
   r->OnCommand(3, nullptr);
   EXPECT_EQ(screen->Codes(), (std::vector<int32_t>{7, 7}));
   EXPECT_NE(SavedXml(r).find(R"(startdelaytime="500")"), std::string::npos);
@@ -124,7 +125,7 @@ TEST_F(TextRevealTest, WithoutALettersGroupNothingHappens) {
   r->SetProperty("InitVizualization", Variant(true));
   r->OnCommand(3, nullptr);
   EXPECT_EQ(r->GetState(), 0);
-  EXPECT_TRUE(screen->FindWidget("story/line")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("story/line"))->GetVisible());
   EXPECT_TRUE(screen->events.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "player_test_util.h"
 #include "shell/player/user_profiles.h"
 #include "shell/shell_settings.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -61,8 +62,8 @@ TEST_F(UserProfilesTest, EncipheredFileRoundTripsProfilesValuesAndCurrentProfile
   Ref<TUserProfileCollection> loaded = Reloaded();
   EXPECT_EQ(loaded->LastLoadStatus(), TPlayerFileStatus::Loaded);
   ASSERT_EQ(loaded->GetCount(), 2);
-  EXPECT_EQ(loaded->GetProfile(Variant(int32_t{0}))->GetName(), "Ann");
-  EXPECT_EQ(loaded->GetProfile(Variant(int32_t{1}))->GetName(), "Bob");
+  EXPECT_EQ(test::Found(loaded->GetProfile(Variant(int32_t{0})))->GetName(), "Ann");
+  EXPECT_EQ(test::Found(loaded->GetProfile(Variant(int32_t{1})))->GetName(), "Bob");
   ASSERT_TRUE(loaded->GetCurrentProfile());
   EXPECT_EQ(loaded->GetCurrentProfile()->GetName(), "Bob");
   Ref<IUserProfile> ann2 = loaded->GetProfile(Variant("ANN"));
@@ -72,7 +73,7 @@ TEST_F(UserProfilesTest, EncipheredFileRoundTripsProfilesValuesAndCurrentProfile
   EXPECT_TRUE(level.IsText());
   EXPECT_EQ(level.ToString(), "42");
   EXPECT_EQ(ann2->GetDataStorage(), "free text <with> markup & more");
-  EXPECT_EQ(loaded->GetProfile(Variant("Bob"))->GetDataStorage(), "");
+  EXPECT_EQ(test::Found(loaded->GetProfile(Variant("Bob")))->GetDataStorage(), "");
   EXPECT_EQ(Value(loaded->GetProfile(Variant("Bob")).get(), "never_written"), "<none>");
 }
 
@@ -141,7 +142,7 @@ TEST_F(UserProfilesTest, ElementsOfOneNameMergeIntoOneProfileAndTheLaterValueWin
   EXPECT_EQ(Value(ann.get(), "kept"), "from memory");
   EXPECT_EQ(ann->GetDataStorage(), "old text");  // no "datastorage" element: kept
   EXPECT_EQ(profiles->GetCurrentProfile().get(), ann.get());
-  EXPECT_EQ(profiles->GetProfile(Variant(int32_t{1}))->GetName(), "Zed");
+  EXPECT_EQ(test::Found(profiles->GetProfile(Variant(int32_t{1})))->GetName(), "Zed");
 }
 
 TEST_F(UserProfilesTest, MissingFileOrNullEngineLeavesNoProfile) {
@@ -248,7 +249,7 @@ TEST_F(UserProfilesTest, FreeTextHoldingMarkupKeepsItsMarkup) {
   EXPECT_NE(kept.find("<x>1</x>"), std::string::npos) << kept;
   EXPECT_NE(kept.find("<y a=\"2\""), std::string::npos) << kept;
   ASSERT_TRUE(profiles->SaveUserProfiles(Engine()));
-  EXPECT_EQ(Reloaded()->GetProfile(Variant("Ann"))->GetDataStorage(), kept);
+  EXPECT_EQ(test::Found(Reloaded()->GetProfile(Variant("Ann")))->GetDataStorage(), kept);
 }
 
 TEST_F(UserProfilesTest, ADifferentDamagedFileGetsTheNextFreeName) {

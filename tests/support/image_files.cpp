@@ -22,9 +22,9 @@ void PngWriteToString(png_structp png, png_bytep data, size_t size) {
 }
 void PngFlush(png_structp) {}
 
-int RowBytes(const PngSpec& spec) {
+int RowBytes(const PngImage& image) {
   int channels = 1;
-  switch (spec.color_type) {
+  switch (image.color_type) {
     case PNG_COLOR_TYPE_GRAY_ALPHA:
       channels = 2;
       break;
@@ -37,20 +37,20 @@ int RowBytes(const PngSpec& spec) {
     default:
       break;
   }
-  return (spec.width * channels * spec.bit_depth + 7) / 8;
+  return (image.width * channels * image.bit_depth + 7) / 8;
 }
 
 // Writes with libpng; false when libpng reports an error. No objects with destructors live in
 // this frame, so the long jump skips nothing.
-bool WritePng(png_structp png, png_infop info, const PngSpec& spec, png_bytepp rows,
+bool WritePng(png_structp png, png_infop info, const PngImage& image, png_bytepp rows,
               png_colorp palette, png_bytep alphas, int alpha_count, std::string* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, PngWriteToString, PngFlush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, image.width, image.height, image.bit_depth, image.color_type,
+               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, palette, int(spec.palette.size()));
+  if (!image.palette.empty()) {
+    png_set_PLTE(png, info, palette, int(image.palette.size()));
     if (alpha_count > 0) png_set_tRNS(png, info, alphas, alpha_count, nullptr);
   }
   png_write_info(png, info);
@@ -61,15 +61,15 @@ bool WritePng(png_structp png, png_infop info, const PngSpec& spec, png_bytepp r
 
 }  // namespace
 
-std::string EncodePng(const PngSpec& spec) {
-  const size_t row_bytes = size_t(RowBytes(spec));
-  if (spec.rows.size() != row_bytes * size_t(spec.height)) throw std::logic_error("rows size");
-  std::vector<png_bytep> rows(size_t(spec.height));
-  for (int y = 0; y < spec.height; ++y)
-    rows[size_t(y)] = const_cast<png_bytep>(spec.rows.data() + size_t(y) * row_bytes);
+std::string EncodePng(const PngImage& image) {
+  const size_t row_bytes = size_t(RowBytes(image));
+  if (image.rows.size() != row_bytes * size_t(image.height)) throw std::logic_error("rows size");
+  std::vector<png_bytep> rows(size_t(image.height));
+  for (int y = 0; y < image.height; ++y)
+    rows[size_t(y)] = const_cast<png_bytep>(image.rows.data() + size_t(y) * row_bytes);
   std::vector<png_color> palette;
   std::vector<png_byte> alphas;
-  for (uint32_t c : spec.palette) {
+  for (uint32_t c : image.palette) {
     palette.push_back(png_color{png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
     alphas.push_back(png_byte(c >> 24));
   }
@@ -81,25 +81,25 @@ std::string EncodePng(const PngSpec& spec) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   bool ok =
-      WritePng(png, info, spec, rows.data(), palette.data(), alphas.data(), alpha_count, &out);
+      WritePng(png, info, image, rows.data(), palette.data(), alphas.data(), alpha_count, &out);
   png_destroy_write_struct(&png, &info);
   return ok ? out : std::string();
 }
 
 std::string EncodePngArgb(int width, int height, const std::vector<uint32_t>& argb,
                           bool interlaced) {
-  PngSpec spec{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced, {}, {}};
+  PngImage image{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced, {}, {}};
   for (uint32_t c : argb) {
-    spec.rows.push_back(uint8_t(c >> 16));
-    spec.rows.push_back(uint8_t(c >> 8));
-    spec.rows.push_back(uint8_t(c));
-    spec.rows.push_back(uint8_t(c >> 24));
+    image.rows.push_back(uint8_t(c >> 16));
+    image.rows.push_back(uint8_t(c >> 8));
+    image.rows.push_back(uint8_t(c));
+    image.rows.push_back(uint8_t(c >> 24));
   }
-  return EncodePng(spec);
+  return EncodePng(image);
 }
 
 std::string EncodePngGray(int width, int height, const std::vector<uint8_t>& grey) {
-  return EncodePng(PngSpec{width, height, PNG_COLOR_TYPE_GRAY, 8, false, grey, {}});
+  return EncodePng(PngImage{width, height, PNG_COLOR_TYPE_GRAY, 8, false, grey, {}});
 }
 
 namespace {

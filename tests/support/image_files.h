@@ -11,7 +11,7 @@ namespace zk::test {
 // One PNG as libpng writes it. Rows holds Height rows in the file's own sample layout (for
 // example R, G, B, A bytes per pixel for colour type 6 at depth 8; big-endian pairs at depth
 // 16). Palette entries are 0xAARRGGBB; their alpha bytes become a tRNS chunk unless all 255.
-struct PngSpec {
+struct PngImage {
   int width = 0;
   int height = 0;
   int color_type = 6;  // PNG_COLOR_TYPE_*
@@ -22,7 +22,7 @@ struct PngSpec {
 };
 
 // The encoded file; empty when libpng refuses the description.
-std::string EncodePng(const PngSpec& spec);
+std::string EncodePng(const PngImage& image);
 
 // An 8-bit RGBA PNG of 0xAARRGGBB pixels (row by row).
 std::string EncodePngArgb(int width, int height, const std::vector<uint32_t>& argb,

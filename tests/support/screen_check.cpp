@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "core/object.h"
-#include "core/storage_text.h"
+#include "core/xml_text.h"
 #include "engine/surface.h"
+#include "support/text_check.h"
 #include "widgets/image_widget.h"
 #include "widgets/text_widget.h"
 #include "widgets/widget.h"
@@ -18,15 +19,6 @@ namespace {
 bool Blank(const std::u16string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](char16_t c) { return c == u' ' || c == u'\n' || c == u'\r'; });
-}
-
-// Equal colours but for the rounding of blending (a channel may differ by a few steps).
-bool SameColour(uint32_t a, uint32_t b) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-    if (d < -3 || d > 3) return false;
-  }
-  return true;
 }
 
 bool Intersects(const TRect& a, const TRect& b) {
@@ -150,28 +142,12 @@ class TScreenChecker {
                       std::to_string(own.Bottom - own.Top) + " box (placed: \"" +
                       Utf8EncodeText(placed) + "\")");
     }
-    // Ink inside the box, and the frame shows it.
-    Ref<ISurface> alone = DrawAlone(text, own);
-    int64_t ink = 0;
-    int64_t opaque = 0;
-    int64_t seen = 0;
-    for (int y = 0; y < alone->GetHeight(); ++y) {
-      for (int x = 0; x < alone->GetWidth(); ++x) {
-        uint32_t c = 0;
-        alone->GetPixel(c, x, y);
-        if ((c >> 24) == 0) continue;
-        ++ink;
-        if ((c >> 24) != 0xFF) continue;
-        const int fx = own.Left + x;
-        const int fy = own.Top + y;
-        if (fx < 0 || fy < 0 || fx >= width_ || fy >= height_) continue;
-        ++opaque;
-        if (SameColour(frame_[size_t(fy) * width_ + fx], c)) ++seen;
-      }
-    }
-    if (ink == 0) {
+    // Ink drawn, and the frame shows it: its opaque pixels in their colour, unless a
+    // see-through group above changes them.
+    const TTextInk ink = CompareTextInk(text, text.GetText(), {frame_, width_, height_});
+    if (ink.ink == 0) {
       Fault(path, "text \"" + shown + "\" draws no ink in its box");
-    } else if (opaque_owners && opaque > 0 && seen == 0) {
+    } else if (opaque_owners && ink.opaque > 0 && ink.shown == 0) {
       Fault(path, "text \"" + shown + "\" is hidden in the frame");
     }
   }

@@ -7,7 +7,7 @@
 
 #include "core/cipher.h"
 #include "engine/settings.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

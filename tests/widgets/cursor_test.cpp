@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "widget_test_util.h"
 
 namespace zk {
@@ -27,12 +28,12 @@ class CursorTest : public test::WidgetTest {
     Ref<IHierStorage> node = LoadHierStorageFromText(xml);
     cursors->Load(node.get());
     for (int i = 0; i < cursors->GetCount(); ++i) {
-      Ref<IWidget> w = cursors->GetCursor(Variant(int32_t{i}))->GetWidget();
+      Ref<IWidget> w = test::Found(cursors->GetCursor(Variant(int32_t{i})))->GetWidget();
       if (w) w->SetOwner(screen.get());
     }
   }
   Ref<IWidget> WidgetOf(const std::string& name) {
-    return cursors->GetCursor(Variant(name))->GetWidget();
+    return test::Found(cursors->GetCursor(Variant(name)))->GetWidget();
   }
 
   Ref<TCursorCollection> cursors;
@@ -50,11 +51,13 @@ constexpr const char* kCursors = R"(<cursors default_cursor_name="Hand">
 TEST_F(CursorTest, LoadsCursorsHiddenWithTheirHotSpotsAndDefault) {
   Load(kCursors);
   ASSERT_EQ(cursors->GetCount(), 3);
-  EXPECT_EQ(cursors->GetCursor(Variant(std::string("HAND")))->GetHotSpot(), (TPoint{3, -2}));
-  EXPECT_EQ(cursors->GetCursor(Variant(std::string("arrow")))->GetHotSpot(), (TPoint{0, 0}));
+  EXPECT_EQ(test::Found(cursors->GetCursor(Variant(std::string("HAND"))))->GetHotSpot(),
+            (TPoint{3, -2}));
+  EXPECT_EQ(test::Found(cursors->GetCursor(Variant(std::string("arrow"))))->GetHotSpot(),
+            (TPoint{0, 0}));
   // Every widget waits hidden until its cursor is selected, whatever the data says.
-  EXPECT_FALSE(WidgetOf("arrow")->GetVisible());
-  EXPECT_FALSE(WidgetOf("hand")->GetVisible());
+  EXPECT_FALSE(test::Found(WidgetOf("arrow"))->GetVisible());
+  EXPECT_FALSE(test::Found(WidgetOf("hand"))->GetVisible());
   EXPECT_FALSE(WidgetOf("bare"));
   EXPECT_FALSE(cursors->GetCurrentCursor());
   EXPECT_EQ(cursors->GetDefaultCursorName(), "Hand");
@@ -79,8 +82,8 @@ TEST_F(CursorTest, LoadsCursorsHiddenWithTheirHotSpotsAndDefault) {
 TEST_F(CursorTest, SwitchingHidesTheOldWidgetReportingItsAreaAndShowsTheNewOne) {
   Load(kCursors);
   ASSERT_TRUE(cursors->SetCursor("arrow"));
-  Ref<IWidget> arrow = WidgetOf("arrow");
-  Ref<IWidget> hand = WidgetOf("hand");
+  Ref<IWidget> arrow = test::Found(WidgetOf("arrow"));
+  Ref<IWidget> hand = test::Found(WidgetOf("hand"));
   EXPECT_TRUE(arrow->GetVisible());
   arrow->PrepareDraw(false, false);
 
@@ -136,8 +139,9 @@ TEST_F(CursorTest, SavesHotSpotsOnlyWhenSetAndAlwaysTheDefaultName) {
   cursors->ReleaseReferences();
   Load(xml);
   EXPECT_EQ(cursors->GetCount(), 4);
-  EXPECT_EQ(cursors->GetCursor(Variant(std::string("cross")))->GetHotSpot(), (TPoint{0, 4}));
-  EXPECT_EQ(WidgetOf("hand")->GetWidth(), 10);
+  EXPECT_EQ(test::Found(cursors->GetCursor(Variant(std::string("cross"))))->GetHotSpot(),
+            (TPoint{0, 4}));
+  EXPECT_EQ(test::Found(WidgetOf("hand"))->GetWidth(), 10);
   EXPECT_EQ(cursors->GetDefaultCursorName(), "Hand");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "widget_test_util.h"
 
 namespace zk {
@@ -19,7 +20,8 @@ using Rects = std::vector<TRect>;
 std::vector<std::string> ChildNames(const Ref<IWidget>& group) {
   std::vector<std::string> names;
   Ref<IWidgetCollection> list = group->GetWidgets();
-  for (int i = 0; i < list->GetCount(); ++i) names.push_back(list->GetWidgetByIndex(i)->GetName());
+  for (int i = 0; i < list->GetCount(); ++i)
+    names.push_back(test::Found(list->GetWidgetByIndex(i))->GetName());
   return names;
 }
 
@@ -69,7 +71,7 @@ TEST_F(GroupTest, LoadedTreeIsHeldInZOrderAndAttachedToItsGroups) {
 }
 
 TEST_F(GroupTest, PathsAndPropertyPaths) {
-  Ref<IWidget> button = window->FindWidget("panel/button");
+  Ref<IWidget> button = test::Found(window->FindWidget("panel/button"));
   struct Case {
     const char* path;
     const char* found;  // name of the widget found, "" for none
@@ -91,7 +93,7 @@ TEST_F(GroupTest, PathsAndPropertyPaths) {
   EXPECT_TRUE(window->GetProperty("panel/missing/visible").IsNull());
   window->SetProperty("panel/missing/visible", Variant(false));  // writes nothing, raises nothing
   button->SetProperty("window:/panel/label/z", Variant(int32_t{7}));
-  EXPECT_EQ(window->FindWidget("panel/label")->GetZ(), 7);
+  EXPECT_EQ(test::Found(window->FindWidget("panel/label"))->GetZ(), 7);
 }
 
 TEST_F(GroupTest, FirstFrameReportsEveryVisibleWidgetInTheRootFrameWithRoundedAnchors) {
@@ -104,21 +106,21 @@ TEST_F(GroupTest, FirstFrameReportsEveryVisibleWidgetInTheRootFrameWithRoundedAn
   EXPECT_FALSE(window->GetInvalidated());
 
   // Moving the panel moves both its children: old and new places, children first.
-  window->FindWidget("panel")->SetAnchorLeft(50);
+  test::Found(window->FindWidget("panel"))->SetAnchorLeft(50);
   EXPECT_EQ(screen->Frame(10),
             (Rects{TRect{110, 20, 130, 30}, TRect{60, 20, 80, 30}, TRect{110, 20, 130, 30},
                    TRect{60, 20, 80, 30}, TRect{110, 20, 130, 30}, TRect{60, 20, 80, 30}}));
   // Hiding it reports each old place once.
-  window->FindWidget("panel")->SetVisible(false);
+  test::Found(window->FindWidget("panel"))->SetVisible(false);
   EXPECT_EQ(screen->Frame(10),
             (Rects{TRect{60, 20, 80, 30}, TRect{60, 20, 80, 30}, TRect{60, 20, 80, 30}}));
   EXPECT_EQ(screen->Frame(10), Rects{});
 }
 
 TEST_F(GroupTest, UpdateScalesByTimeRateDownTheTreeAndSkipsPausedAndDead) {
-  Ref<IWidget> panel = window->FindWidget("panel");
-  Ref<IWidget> button = window->FindWidget("panel/button");
-  Ref<IWidget> label = window->FindWidget("panel/label");
+  Ref<IWidget> panel = test::Found(window->FindWidget("panel"));
+  Ref<IWidget> button = test::Found(window->FindWidget("panel/button"));
+  Ref<IWidget> label = test::Found(window->FindWidget("panel/label"));
   panel->SetProperty("time_rate", Variant(0.5));
   button->SetProperty("time_rate", Variant(0.5));
   label->SetPaused(true);
@@ -145,16 +147,16 @@ TEST_F(GroupTest, UpdateScalesByTimeRateDownTheTreeAndSkipsPausedAndDead) {
 }
 
 TEST_F(GroupTest, RestartPlayAndStopReachEveryChild) {
-  Ref<IWidget> panel = window->FindWidget("panel");
-  Ref<IWidget> button = window->FindWidget("panel/button");
+  Ref<IWidget> panel = test::Found(window->FindWidget("panel"));
+  Ref<IWidget> button = test::Found(window->FindWidget("panel/button"));
   screen->Frame(300);
   window->Stop();
   EXPECT_TRUE(panel->GetPaused());
   EXPECT_TRUE(button->GetPaused());
   window->Restart();
   for (const char* path : {"", "panel", "panel/button", "panel/label", "back"}) {
-    EXPECT_EQ(window->FindWidget(path)->GetProperty("currenttime").ToInt(), 0) << path;
-    EXPECT_FALSE(window->FindWidget(path)->GetPaused()) << path;
+    EXPECT_EQ(test::Found(window->FindWidget(path))->GetProperty("currenttime").ToInt(), 0) << path;
+    EXPECT_FALSE(test::Found(window->FindWidget(path))->GetPaused()) << path;
   }
   button->Stop();
   panel->Stop();
@@ -163,7 +165,7 @@ TEST_F(GroupTest, RestartPlayAndStopReachEveryChild) {
 }
 
 TEST_F(GroupTest, ChildrenAddedOrDeletedDuringAnUpdateAreUpdatedOnceInTheSameFrame) {
-  Ref<IWidget> panel = window->FindWidget("panel");
+  Ref<IWidget> panel = test::Found(window->FindWidget("panel"));
   Ref<IWidgetCollection> list = panel->GetWidgets();
   Ref<TTestBox> spawned = Box("spawned", 9);
   Ref<TTestBox> killer = Box("killer", 10);
@@ -180,7 +182,7 @@ TEST_F(GroupTest, ChildrenAddedOrDeletedDuringAnUpdateAreUpdatedOnceInTheSameFra
   EXPECT_EQ(trigger->updates, 1);
   EXPECT_EQ(killer->updates, 1);
   EXPECT_EQ(spawned->updates, 1);
-  EXPECT_EQ(Query<TTestBox>(window->FindWidget("panel/label"))->updates, 1);
+  EXPECT_EQ(test::Found(Query<TTestBox>(window->FindWidget("panel/label")))->updates, 1);
   EXPECT_EQ(ChildNames(panel), (std::vector<std::string>{"label", "button", "spawned", "killer"}));
   screen->Frame(10);
   EXPECT_EQ(spawned->updates, 2);
@@ -207,7 +209,7 @@ TEST_F(GroupTest, VisualGroupRectangleIsTheUnionOfItsVisibleChildren) {
 }
 
 TEST_F(GroupTest, HitTestsAskTopmostChildFirstInTheChildFrame) {
-  Ref<IWidget> panel = window->FindWidget("panel");
+  Ref<IWidget> panel = test::Found(window->FindWidget("panel"));
   // button (z 2) and label (z 1) overlap at 110..130 x 20..30 on the screen; the label is no
   // mouse stop.
   struct Case {
@@ -222,24 +224,24 @@ TEST_F(GroupTest, HitTestsAskTopmostChildFirstInTheChildFrame) {
   };
   check({{110, 20, "button"}, {130, 30, "button"}, {131, 30, ""}, {109, 25, ""}}, "edges");
   // "back" is no mouse stop either; with an equal z the later child is on top.
-  Query<TTestBox>(window->FindWidget("back"))->SetMouseStop(true);
+  test::Found(Query<TTestBox>(window->FindWidget("back")))->SetMouseStop(true);
   check({{120, 25, "button"}, {5, 5, "back"}, {400, 300, ""}}, "back catches");
-  window->FindWidget("panel/label")->SetMouseStop(true);
-  window->FindWidget("panel/label")->SetZ(2);
+  test::Found(window->FindWidget("panel/label"))->SetMouseStop(true);
+  test::Found(window->FindWidget("panel/label"))->SetZ(2);
   screen->Frame(0);  // re-sorts
   check({{120, 25, "button"}}, "equal z");
   panel->GetWidgets()->Delete(Variant("button"));
   check({{120, 25, "label"}}, "after delete");
-  window->FindWidget("panel/label")->SetMouseStop(false);
+  test::Found(window->FindWidget("panel/label"))->SetMouseStop(false);
   Query<TVisualGroupWidget>(panel)->SetReturnSelfByPos(true);
   check({{120, 25, "panel"}, {200, 100, "back"}}, "return self");
   panel->SetMouseStop(false);
-  window->FindWidget("panel/label")->SetMouseStop(true);
+  test::Found(window->FindWidget("panel/label"))->SetMouseStop(true);
   check({{120, 25, "back"}}, "no mouse stop hides the subtree");
 }
 
 TEST_F(GroupTest, CachingGroupDrawsItsLastImageWithItsTransparentLevel) {
-  Ref<IWidget> panel = window->FindWidget("panel");
+  Ref<IWidget> panel = test::Found(window->FindWidget("panel"));
   Ref<ISurface> target = Create<TSurface>();
   target->SetSize(200, 50);
   auto pixel = [&](int x, int y) {
@@ -254,7 +256,7 @@ TEST_F(GroupTest, CachingGroupDrawsItsLastImageWithItsTransparentLevel) {
 
   panel->SetProperty("caching", Variant(true));  // builds the cache at once
   ASSERT_TRUE(panel->GetProperty("cachesurface").ToInterface());
-  Query<TTestBox>(window->FindWidget("panel/button"))->color = 0xFFFF0000;
+  test::Found(Query<TTestBox>(window->FindWidget("panel/button")))->color = 0xFFFF0000;
   target->Clear();
   panel->Draw(target.get(), 100, 0);
   // The old green, at about half strength over transparent black; no red yet.
@@ -279,16 +281,16 @@ TEST_F(GroupTest, LoadedCachingGroupDrawsNothingUntilInvalidated) {
   Ref<ISurface> target = Create<TSurface>();
   target->SetSize(8, 8);
   g->Draw(target.get(), 0, 0);
-  EXPECT_EQ(Query<TTestBox>(g->FindWidget("b"))->draws, 0);
+  EXPECT_EQ(test::Found(Query<TTestBox>(g->FindWidget("b")))->draws, 0);
   g->Invalidate();
-  EXPECT_EQ(Query<TTestBox>(g->FindWidget("b"))->draws, 1);
+  EXPECT_EQ(test::Found(Query<TTestBox>(g->FindWidget("b")))->draws, 1);
   EXPECT_NE(test::SavedXml(g).find(R"(caching="yes")"), std::string::npos);
   Query<IPersistObject2>(g)->ReleaseReferences();
   screen->root = window;
 }
 
 TEST_F(GroupTest, FactoriesAreSearchedFromTheAskingGroupOutwards) {
-  Ref<IWidgetOwner> panel = Query<IWidgetOwner>(window->FindWidget("panel"));
+  Ref<IWidgetOwner> panel = test::Found(Query<IWidgetOwner>(window->FindWidget("panel")));
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("name", Variant("ok"));
   params->SetValue("size", Variant(int32_t{12}));
@@ -300,7 +302,7 @@ TEST_F(GroupTest, FactoriesAreSearchedFromTheAskingGroupOutwards) {
   EXPECT_FALSE(panel->CreateWidgetFromFactory("missing", params.get()));
 
   // Added to the panel it is attached, drawn and never saved with the tree.
-  window->FindWidget("panel")->GetWidgets()->AddWidget(built);
+  test::Found(window->FindWidget("panel"))->GetWidgets()->AddWidget(built);
   EXPECT_TRUE(built->GetOwner() == panel.get());
   const std::string xml = test::SavedXml(window);
   EXPECT_EQ(xml.find(R"(name="ok")"), std::string::npos) << xml;
@@ -317,15 +319,15 @@ TEST_F(GroupTest, AliasesFollowPathsAndCyclesAcrossWidgetsEnd) {
   window->GetWidgets()->AddWidget(panel2);
   EXPECT_EQ(echo->GetProperty("b").ToInt(), -1);
   echo->SetProperty("b", Variant(int32_t{4}));
-  EXPECT_EQ(window->FindWidget("back")->GetZ(), 4);
+  EXPECT_EQ(test::Found(window->FindWidget("back"))->GetZ(), 4);
   EXPECT_TRUE(echo->GetProperty("a").IsNull());
   EXPECT_TRUE(panel2->GetProperty("a").IsNull());
   echo->SetProperty("a", Variant(int32_t{1}));  // ends without effect
 }
 
 TEST_F(GroupTest, ExtremeDataValuesStayInRange) {
-  Ref<IWidget> panel = window->FindWidget("panel");
-  Ref<IWidget> button = window->FindWidget("panel/button");
+  Ref<IWidget> panel = test::Found(window->FindWidget("panel"));
+  Ref<IWidget> button = test::Found(window->FindWidget("panel/button"));
   window->SetProperty("time_rate", Variant(1e12));
   button->SetProperty("currenttime", Variant(int32_t{2'000'000'000}));
   panel->SetAnchorLeft(1e300);

@@ -8,6 +8,7 @@
 
 #include "core/languages.h"
 #include "engine/resource.h"
+#include "support/found.h"
 #include "support/resource_owner_fake.h"
 #include "widget_test_util.h"
 
@@ -393,7 +394,7 @@ TEST_F(TextTest, AnotherFontReplacesTheGlyphsAndTheLineHeight) {
   Ref<TSurface> t = Target(60, 100);
   w->Draw(t.get(), 0, 0);
   Ref<IFontResource> digits =
-      Query<IFontResource>(list->GetResource(Variant(std::string("font_digits"))));
+      test::Found(Query<IFontResource>(list->GetResource(Variant(std::string("font_digits")))));
   Ref<ISurface> digit_pic = digits->GetSurface();
   Ref<ISurface> text_pic = FontPicture();
   // "1" is at 136, 0 of the digits image; "F" at 443, 0 of the text image.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "widget_test_util.h"
 #include "widgets/group_widget.h"
 
@@ -29,7 +30,8 @@ Ref<TTestBox> Box(const std::string& name, int32_t z, double left = 0) {
 
 std::vector<std::string> Names(ISimpleWidgetCollection& list) {
   std::vector<std::string> names;
-  for (int i = 0; i < list.GetCount(); ++i) names.push_back(list.GetWidgetByIndex(i)->GetName());
+  for (int i = 0; i < list.GetCount(); ++i)
+    names.push_back(test::Found(list.GetWidgetByIndex(i))->GetName());
   return names;
 }
 

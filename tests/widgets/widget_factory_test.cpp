@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/found.h"
 #include "widget_test_util.h"
 
 namespace zk {
@@ -149,8 +150,8 @@ TEST_F(WidgetTest, FactoryListFindsByNameOrPosition) {
   Ref<TWidgetFactoryCollection> list = Create<TWidgetFactoryCollection>();
   ASSERT_TRUE(LoadObject(list.get(), node.get()));
   EXPECT_EQ(list->GetCount(), 2);
-  EXPECT_EQ(list->GetFactory(Variant("BUTTON"))->GetName(), "button");
-  EXPECT_EQ(list->GetFactory(Variant(int32_t{1}))->GetName(), "label");
+  EXPECT_EQ(test::Found(list->GetFactory(Variant("BUTTON")))->GetName(), "button");
+  EXPECT_EQ(test::Found(list->GetFactory(Variant(int32_t{1})))->GetName(), "label");
   EXPECT_FALSE(list->GetFactory(Variant(1.0)));
   list->AddFactory(nullptr);
   EXPECT_EQ(list->GetCount(), 2);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/surface.h"
-#include "widgets/particle_system.h"
+#include "widgets/particles/particle_system.h"
 
 namespace zk {
 

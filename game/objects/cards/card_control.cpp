@@ -5,9 +5,9 @@
 
 #include "core/param_text.h"
 #include "core/random.h"
-#include "game/map/game_commands.h"
-#include "game/map/widget_values.h"
-#include "game/pictures/frame/game_control.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
+#include "game/minigame/game_control.h"
 #include "shell/player/player_intf.h"
 #include "widgets/cursor.h"
 #include "widgets/screen_intf.h"
@@ -47,6 +47,8 @@ void TZimbrokControlBase::OnCommand(int32_t code, IParamCollection* params) {
     StartLevelCommand(params);
   } else if (code == cmdScenarioFinished) {
     OnScenarioFinished(params);
+  } else if (code == cmdSkipLevel) {
+    SkipLevel();
   }
 }
 
@@ -100,6 +102,7 @@ void TZimbrokControlBase::SetState(TCardGameState state) {
 void TZimbrokControlBase::InitLevel() {
   if (Ref<IWidget> group = FindWidget("scenario_group")) ClearChildren(group.get());
   PendingScenarios.clear();
+  Skipped = false;
   GoodCardsShown = 0;
   Hits = 0;
   BadCardsShown = 0;
@@ -232,6 +235,7 @@ void TZimbrokControlBase::CopyTo(TNamedObject& target) const {
   t->State = State;
   t->PendingScenarios = PendingScenarios;
   t->Phase = Phase;
+  t->Skipped = Skipped;
   t->GoodCardsShown = GoodCardsShown;
   t->Hits = Hits;
   t->BadCardsShown = BadCardsShown;
@@ -394,6 +398,13 @@ void TControlCardHits::EnterStarting() {
 void TControlCardHits::EnterPlaying() {
   TControlBaseCards::EnterPlaying();
   Elapsed = 0;
+}
+
+void TControlCardHits::SkipLevel() {
+  TControlBaseCards::SkipLevel();
+  if (Phase != TReactionGameState::gs_Playing) return;
+  if (State == TCardGameState::cgs_Playing || State == TCardGameState::cgs_WaitEnd)
+    SetState(TCardGameState::cgs_EndRound);
 }
 
 void TControlCardHits::SetCounterValue(int32_t value) {
@@ -565,6 +576,7 @@ void TControlCardHits::SendResults() {
   results->SetValue("level_accuracy", Variant(std::to_string(Accuracy())));
   results->SetValue("level_cup_accuracy",
                     Variant(GetWholeProperty(LevelDef.get(), "cup_accuracy", 0)));
+  if (Skipped) results->SetValue("skipped", Variant("yes"));
   if (IEventHandler* handler = OwnerEventHandler()) {
     handler->HandleEvent(this, evLevelCompleted, results.get());
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "shell/controls/control_widget.h"
 #include "widgets/widget.h"
 
@@ -35,7 +35,8 @@ class TZimbrokControlBase : public TControlWidget {
  public:
   void Init() override;
   void ClearOwner() override;
-  // The inherited handling, then 5 starts a level and 11 goes to OnScenarioFinished.
+  // The inherited handling, then 5 starts a level, 11 goes to OnScenarioFinished and 20
+  // (skip the level) to SkipLevel.
   void OnCommand(int32_t code, IParamCollection* params) override;
   // The group's update, then the tracked scenarios that have ended are finalized.
   void DoUpdate(int32_t dt) override;
@@ -54,6 +55,8 @@ class TZimbrokControlBase : public TControlWidget {
   // Command 11 by its "scenario_to_finalize": "scenario_start_level" starts play (timer,
   // one-time help), "scenario_end_level" calls EnterFinished directly.
   virtual void OnScenarioFinished(IParamCollection* params);
+  // Command 20: the level is marked skipped (its results say so); the base does nothing more.
+  virtual void SkipLevel() { Skipped = true; }
   // A tracked scenario has ended: off the list; cgs_StartRound moves to cgs_Playing, and
   // cgs_WaitEnd to cgs_EndRound once the list is empty.
   virtual void ScenarioFinalized(const std::string& name);
@@ -78,6 +81,7 @@ class TZimbrokControlBase : public TControlWidget {
   void CheckPendingScenarios(std::string& list);
 
   TReactionGameState GetPhase() const { return Phase; }
+  bool GetSkipped() const { return Skipped; }
   const std::string& GetPendingScenarios() const { return PendingScenarios; }
   int32_t GetGoodCardsShown() const { return GoodCardsShown; }
   int32_t GetHits() const { return Hits; }
@@ -103,6 +107,8 @@ class TZimbrokControlBase : public TControlWidget {
   int32_t Hits = 0;
   int32_t BadCardsShown = 0;
   int32_t Misses = 0;
+  // Command 20 came since the level started.
+  bool Skipped = false;
   Ref<ILevelDef> LevelDef;
   std::string Title;
   std::string Replay;
@@ -184,6 +190,9 @@ class TControlCardHits : public TControlBaseCards {
   void EnterStarting() override;
   // The inherited action, then the clock of the openings at 0.
   void EnterPlaying() override;
+  // Marks the level skipped; during play the level ends at once, as when the goal is reached
+  // but without waiting for the cards and the fish.
+  void SkipLevel() override;
   // The default cursor; then the first call starts "scenario_end_level" and stops the timer,
   // the second sends the results (event 0x8005, once per level).
   void EnterFinished() override;

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "core/named_object.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

@@ -7,9 +7,9 @@
 #include "core/named_object.h"
 #include "core/object.h"
 #include "core/params.h"
-#include "game/map/game_commands.h"
-#include "game/map/widget_values.h"
-#include "game/pictures/frame/scenario_steps.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
+#include "game/minigame/scenario_steps.h"
 
 namespace zk {
 

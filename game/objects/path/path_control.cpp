@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pictures/frame/game_control.h"
+#include "game/minigame/game_control.h"
 #include "widgets/widget.h"
 
 namespace zk {

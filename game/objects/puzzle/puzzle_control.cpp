@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {

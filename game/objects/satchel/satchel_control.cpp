@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "core/param_text.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {

@@ -4,10 +4,9 @@
 
 #include "core/params.h"
 #include "core/random.h"
-#include "game/map/game_commands.h"
-#include "game/map/widget_values.h"
-#include "game/pictures/diffs/diffs_scenarios.h"
-#include "game/pictures/frame/scenario_steps.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
+#include "game/minigame/scenario_steps.h"
 
 namespace zk {
 

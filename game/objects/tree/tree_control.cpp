@@ -3,7 +3,7 @@
 #include <array>
 #include <exception>
 
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {

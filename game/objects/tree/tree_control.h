@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/pictures/frame/game_control.h"
+#include "game/minigame/game_control.h"
 #include "widgets/widget.h"
 
 namespace zk {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

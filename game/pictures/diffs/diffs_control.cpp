@@ -1,11 +1,12 @@
 #include "game/pictures/diffs/diffs_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "core/random.h"
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 #include "widgets/cursor.h"
 #include "widgets/screen_intf.h"
 
@@ -69,6 +70,9 @@ void TZimbrokControlGameDiffs::ResetLevelCounters() {
   ClearChildren(FindWidget("scenario_group").get());
   ClearChildren(DiffsGroup(Picture1.get()).get());
   ClearChildren(DiffsGroup(Picture2.get()).get());
+  for (IWidget* picture : {Picture1.get(), Picture2.get()}) {
+    ClearChildren(picture ? picture->FindWidget("marks").get() : nullptr);
+  }
   Handed.clear();
   HintsUsed = 0;
   EnableHintButton();
@@ -192,7 +196,28 @@ void TZimbrokControlGameDiffs::FoundDiff(IWidget* diff) {
   params->SetValue("name", Variant(diff->GetName()));
   params->SetValue("diff_name",
                    Variant(picture->GetName() + "/" + group->GetName() + "/" + diff->GetName()));
-  if (RunScenario("scenario_find_diff", params.get())) Handed.push_back(Ref<IWidget>(diff));
+  if (!RunScenario("scenario_find_diff", params.get())) return;
+  Handed.push_back(Ref<IWidget>(diff));
+  MarkFound(diff);
+}
+
+// The patch fades from its picture, so the place of a found difference is marked in both
+// copies, in each picture's "marks" group, by a widget of the optional factory
+// "diff_found_mark" built over the patch's rectangle.
+void TZimbrokControlGameDiffs::MarkFound(IWidget* diff) {
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("name", Variant(diff->GetName()));
+  params->SetValue("anchor_left", Variant(static_cast<int32_t>(std::lround(diff->GetAnchorLeft()))));
+  params->SetValue("anchor_top", Variant(static_cast<int32_t>(std::lround(diff->GetAnchorTop()))));
+  params->SetValue("width", Variant(diff->GetWidth()));
+  params->SetValue("height", Variant(diff->GetHeight()));
+  for (IWidget* picture : {Picture1.get(), Picture2.get()}) {
+    Ref<IWidget> marks = picture ? picture->FindWidget("marks") : nullptr;
+    Ref<IWidgetCollection> children = marks ? marks->GetWidgets() : nullptr;
+    if (!children) continue;
+    if (Ref<IWidget> mark = CreateWidgetFromFactory("diff_found_mark", params.get()))
+      children->AddWidget(mark);
+  }
 }
 
 void TZimbrokControlGameDiffs::OnScenarioFinished(IParamCollection* params) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/engine_intf.h"
-#include "game/pictures/frame/game_control.h"
+#include "game/minigame/game_control.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -79,6 +79,8 @@ class TZimbrokControlGameDiffs : public TMiniGameControl {
   void EnableHintButton();
   // The child "diffs" of a copy, or null.
   static Ref<IWidget> DiffsGroup(IWidget* picture);
+  // Marks a found patch's place in both pictures.
+  void MarkFound(IWidget* diff);
   Ref<IWidget> Counter();
   void PlaySound(const std::string& name);
 

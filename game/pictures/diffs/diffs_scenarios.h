@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/pictures/frame/scenario_steps.h"
+#include "game/minigame/scenario_steps.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/widget.h"
 

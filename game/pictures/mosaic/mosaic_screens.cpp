@@ -6,9 +6,9 @@
 
 #include "core/param_text.h"
 #include "core/random.h"
-#include "game/map/game_commands.h"
-#include "game/map/widget_values.h"
-#include "game/pictures/frame/game_control.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
+#include "game/minigame/game_control.h"
 #include "shell/player/player_intf.h"
 
 namespace zk {
@@ -89,6 +89,7 @@ void TZimbrokGameScreenGameMosaic::InitScreen(IParamCollection* params) {
     timer->SetVisible(false);
   }
   if (Ref<IWidget> group = FindWidget("move_group")) group->SetAnchorLeft(MoveGroupStartLeft());
+  RestartDisabled(FindWidget("button_skip").get());
 }
 
 void TZimbrokGameScreenGameMosaic::SetOwner(IGameScreenOwner* owner) {
@@ -104,6 +105,7 @@ void TZimbrokGameScreenGameMosaic::ClearOwner() {
   CloseButton.reset();
   SelectionMarker.reset();
   SelectedCell.reset();
+  HiddenAfterPlay.clear();
   TMiniGameScreen::ClearOwner();
 }
 
@@ -150,6 +152,8 @@ void TZimbrokGameScreenGameMosaic::BuildCurrentBoard() {
   ClearBoard();
   ClearChildren(ScenarioGroup.get());
   Finished = false;
+  for (const Ref<IWidget>& widget : HiddenAfterPlay) widget->SetVisible(true);
+  HiddenAfterPlay.clear();
   LoadLevelParams();
 
   Ref<IParamCollection> params = CreateParamCollection();
@@ -350,6 +354,13 @@ void TZimbrokGameScreenGameMosaic::OnBoardSolved() {
   if (Finished) return;
   Finished = true;
   PlayScreenSound("sound_level_completed");
+  // Play is over: the instruction line and the skip button go; the close button ends the level.
+  for (const char* name : {"game_tip", "button_skip"}) {
+    Ref<IWidget> widget = FindWidget(name);
+    if (!widget || !widget->GetVisible()) continue;
+    widget->SetVisible(false);
+    HiddenAfterPlay.push_back(widget);
+  }
   SetShown(CloseButton.get(), true);
   if (Ref<IWidget> timer = Timer()) timer->SetPaused(true);
 }
@@ -367,7 +378,7 @@ void TZimbrokGameScreenGameMosaic::HandleEvent(IWidget* sender, int32_t code,
   TMiniGameScreen::HandleEvent(sender, code, params);
   if (!sender) return;
   const std::string name = sender->GetName();
-  if (name == "button_close" && code == kClickEvent) {
+  if ((name == "button_close" || name == "button_skip") && code == kClickEvent) {
     EndLevel();
   } else if (name == "button_menu" && code == kClickEvent) {
     OpenPauseMenu();
@@ -418,11 +429,6 @@ void TZimbrokGameScreenGameMosaic::StatClosed(IParamCollection* results) {
 
 // ---- The large mosaic ----
 
-void TZimbrokGameScreenGameBigMosaic::InitScreen(IParamCollection* params) {
-  TZimbrokGameScreenGameMosaic::InitScreen(params);
-  RestartDisabled(FindWidget("button_skip").get());
-}
-
 void TZimbrokGameScreenGameBigMosaic::ReadShowParams(IParamCollection* params) {
   MapPart = ParamText(params, "active_map_part");
   LevelName = ParamText(params, "LevelName");
@@ -452,12 +458,6 @@ void TZimbrokGameScreenGameBigMosaic::ReadLayoutItem(const std::string& name,
   } else if (name == "level_tips") {
     LevelTips = value;
   }
-}
-
-void TZimbrokGameScreenGameBigMosaic::HandleEvent(IWidget* sender, int32_t code,
-                                                  IParamCollection* params) {
-  TZimbrokGameScreenGameMosaic::HandleEvent(sender, code, params);
-  if (sender && sender->GetName() == "button_skip" && code == kClickEvent) EndLevel();
 }
 
 void TZimbrokGameScreenGameBigMosaic::StartReported() {

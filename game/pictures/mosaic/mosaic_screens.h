@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/params.h"
-#include "game/pictures/frame/game_screens.h"
+#include "game/minigame/game_screens.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -25,7 +26,8 @@ enum class TMosaicGameState : int32_t { gs_Completing = 0, gs_Starting = 1, gs_P
 // "mosaic_level_params" + the board number: "rows" and "cols", 3 each by default.
 class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
  public:
-  // The timer paused, reset and hidden; "move_group" at its start place.
+  // The timer paused, reset and hidden; "move_group" at its start place; "button_skip" (where
+  // the window has one) restarted and disabled, until its own timing enables it.
   void InitScreen(IParamCollection* params) override;
   // Binds the cells group, the scenario group and "button_close".
   void SetOwner(IGameScreenOwner* owner) override;
@@ -39,7 +41,8 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   // The inherited dispatch; a press that no widget took, during play, picks the cell under the
   // point.
   bool ScreenMouseEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) override;
-  // Its buttons and its start and end scenarios, by the sender's exact name.
+  // Its buttons and its start and end scenarios, by the sender's exact name; "button_skip"
+  // ends the level as "button_close" does, picture complete or not.
   void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
   // The statistics screen and (inherited) the pause menu.
   void OnChildScreenClosed(const std::string& name, IParamCollection* results) override;
@@ -122,20 +125,17 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   int32_t CellWidth = 0;
   int32_t CellHeight = 0;
   bool Finished = false;
+  // The instruction line and skip button that OnBoardSolved hid; shown again with the next board.
+  std::vector<Ref<IWidget>> HiddenAfterPlay;
   TMosaicGameState Phase = TMosaicGameState::gs_Completing;
 };
 
 // "ZimbrokGameScreenGameBigMosaic": the large mosaic of a location, shown by the world map with
 // "active_map_part". An 800 x 600 picture whose layout, picture and tips come from the game
-// parameter "mosaic_level_params" + the location; the board stays in place; "button_skip"
-// ends the level like "button_close"; the help opens at every start; it closes with the
-// location and "level_completed" = "yes".
+// parameter "mosaic_level_params" + the location; the board stays in place; the help opens at
+// every start; it closes with the location and "level_completed" = "yes".
 class TZimbrokGameScreenGameBigMosaic : public TZimbrokGameScreenGameMosaic {
  public:
-  // The mosaic's, then "button_skip" restarted and disabled.
-  void InitScreen(IParamCollection* params) override;
-  // The mosaic's, then a click on "button_skip" ends the level as "button_close" does.
-  void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
   // Empties ResourceName, then reads "rows", "cols", "resourcename" and "level_tips".
   void LoadLevelParams() override;
   // "game_tip" only.

@@ -6,7 +6,7 @@
 #include "core/param_text.h"
 #include "core/random.h"
 #include "engine/engine_intf.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 
@@ -150,6 +150,7 @@ Ref<IParamCollection> TZimbrokControlGameQuiz::StartScenarioParams() {
 
 void TZimbrokControlGameQuiz::SkipLevel() {
   skipped_ = true;
+  if (state_ == TQuizGameState::gs_Playing) HidePlayWidgets();
   state_ = TQuizGameState::gs_Completing;
   FinishLevel();
 }

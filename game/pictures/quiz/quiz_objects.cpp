@@ -1,7 +1,7 @@
 #include "game/pictures/quiz/quiz_objects.h"
 
 #include "core/params.h"
-#include "game/map/widget_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/map/property_values.h"
-#include "game/map/widget_values.h"
+#include "game/common/property_values.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/params.h"
-#include "game/map/game_commands.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
 
 namespace zk {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "progress_test_util.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -102,13 +103,13 @@ class ControlMapPartTest : public ProgressTest {
     return screen->FindWidget("control_map_part/level_info/" + type);
   }
   std::string PanelValue(const std::string& type, const std::string& name) {
-    return Panel(type)->GetProperty(name).ToString();
+    return test::Found(Panel(type))->GetProperty(name).ToString();
   }
   // The types whose panel is visible.
   std::vector<std::string> ShownPanels() {
     std::vector<std::string> shown;
     for (const char* type : kTypes) {
-      if (Panel(type)->GetVisible()) shown.push_back(type);
+      if (test::Found(Panel(type))->GetVisible()) shown.push_back(type);
     }
     return shown;
   }
@@ -205,17 +206,17 @@ TEST_F(ControlMapPartTest, MarkersFollowTheCurrentLevel) {
 
 TEST_F(ControlMapPartTest, ShowingARegionShowsItsTitleAndBackgroundAlone) {
   ShowRegion("south");
-  EXPECT_EQ(screen->FindWidget("title")->GetProperty("text").ToString(), "%south%");
-  EXPECT_TRUE(screen->FindWidget("control_map_part/map_parts/south")->GetVisible());
-  EXPECT_FALSE(screen->FindWidget("control_map_part/map_parts/north")->GetVisible());
-  EXPECT_TRUE(screen->FindWidget("bg_group/south")->GetVisible());
-  EXPECT_FALSE(screen->FindWidget("bg_group/north")->GetVisible());
+  EXPECT_EQ(test::Found(screen->FindWidget("title"))->GetProperty("text").ToString(), "%south%");
+  EXPECT_TRUE(test::Found(screen->FindWidget("control_map_part/map_parts/south"))->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("control_map_part/map_parts/north"))->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("bg_group/south"))->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("bg_group/north"))->GetVisible());
 
   // A name that is no region leaves everything as it was and no region active.
   ShowRegion("nowhere");
   EXPECT_FALSE(control->GetMapPart());
-  EXPECT_EQ(screen->FindWidget("title")->GetProperty("text").ToString(), "%south%");
-  EXPECT_TRUE(screen->FindWidget("bg_group/south")->GetVisible());
+  EXPECT_EQ(test::Found(screen->FindWidget("title"))->GetProperty("text").ToString(), "%south%");
+  EXPECT_TRUE(test::Found(screen->FindWidget("bg_group/south"))->GetVisible());
   ShowRegion("north/map_levels");
   EXPECT_FALSE(control->GetMapPart());
 }
@@ -294,7 +295,7 @@ TEST_F(ControlMapPartTest, HoverHighlightsOneMarkerAndShowsItsLevel) {
 
   Hover(MarkerX(4), kMarkerY);
   EXPECT_EQ(ShownPanels(), std::vector<std::string>{"tree"});
-  EXPECT_EQ(Panel("tree")->GetProperty("currenttime").ToInt(), -1000);
+  EXPECT_EQ(test::Found(Panel("tree"))->GetProperty("currenttime").ToInt(), -1000);
 
   // A level of no known type and a locked marker: nothing is shown.
   Hover(MarkerX(5), kMarkerY);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "progress_test_util.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -89,7 +90,7 @@ class ControlMapTest : public ProgressTest {
            <widget type="group_widget" name="button_exit" visible="yes"/>)"));
     control = Query<TZimbrokControlMap>(screen->FindWidget("map_control"));
     ASSERT_TRUE(control);
-    screen->FindWidget("map_locations/hidden")->SetVisible(false);
+    test::Found(screen->FindWidget("map_locations/hidden"))->SetVisible(false);
   }
   Ref<IWidget> Location(const std::string& name) {
     return screen->FindWidget("map_locations/" + name);
@@ -135,8 +136,9 @@ TEST_F(ControlMapTest, RefreshSetsEveryLocationFromTheProfileAndEmptiesTheScenar
 TEST_F(ControlMapTest, PointerHighlightsTheLocationUnderItInTheGroupsFrame) {
   LoadMap(false);
   control->OnCommand(1, nullptr);
-  Ref<IWidget> west_glow = screen->FindWidget("map_locations/west/locked/highlight");
-  Ref<IWidget> middle_glow = screen->FindWidget("map_locations/middle/locked/highlight");
+  Ref<IWidget> west_glow = test::Found(screen->FindWidget("map_locations/west/locked/highlight"));
+  Ref<IWidget> middle_glow =
+      test::Found(screen->FindWidget("map_locations/middle/locked/highlight"));
   screen->engine->mouse = Centre(0);
   screen->Update(10);
   EXPECT_TRUE(west_glow->GetVisible());
@@ -192,14 +194,14 @@ TEST_F(ControlMapTest, ZoomRunsWithAPictureOfTheScreenThenChoosesTheLocation) {
   EXPECT_EQ(scenario->GetProperty("location_name").ToString(), "west");
   EXPECT_EQ(scenario->GetProperty("init_x").ToString(), "111");
   EXPECT_EQ(scenario->GetProperty("init_y").ToString(), "222");
-  Ref<ISurface> picture =
-      Query<ISurface>(scenario->FindWidget("map_image")->GetProperty("surface").ToInterface());
+  Ref<ISurface> picture = Query<ISurface>(
+      test::Found(scenario->FindWidget("map_image"))->GetProperty("surface").ToInterface());
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->GetWidth(), 800);
   EXPECT_EQ(picture->GetHeight(), 600);
 
   screen->Update(10);  // enter, then the zoom begins
-  EXPECT_FALSE(screen->FindWidget("button_exit")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("button_exit"))->GetVisible());
   Ref<IWidget> zoom = scenario->FindWidget("zoom_location");
   ASSERT_TRUE(zoom);
   EXPECT_EQ(zoom->GetProperty("durationtime").ToString(), "300");
@@ -217,7 +219,7 @@ TEST_F(ControlMapTest, ZoomRunsWithAPictureOfTheScreenThenChoosesTheLocation) {
   for (int t = 0; t < 30; t += 10) screen->Update(10);
   ASSERT_EQ(events->Codes().size(), 2u);
   EXPECT_EQ(EventValue(1, "active_map_part"), "west");
-  EXPECT_TRUE(screen->FindWidget("button_exit")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("button_exit"))->GetVisible());
   EXPECT_EQ(Scenarios()->GetCount(), 0);
 }
 
@@ -232,7 +234,7 @@ TEST_F(ControlMapTest, AZoomOfNoDurationChoosesAtItsFirstCheck) {
   screen->Update(10);  // zoom: nothing to wait for
   ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8002});
   EXPECT_EQ(EventValue(0, "active_map_part"), "east");
-  EXPECT_TRUE(screen->FindWidget("button_exit")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("button_exit"))->GetVisible());
 }
 
 TEST_F(ControlMapTest, OtherFinishedScenariosChooseNothing) {
@@ -307,7 +309,7 @@ TEST_F(ControlMapTest, MosaicResultAndLocationUpdate) {
   SetValue("expert_location_east", "yes");
   Command(15, {{"location_expert", "east"}});
   EXPECT_EQ(State("east"), "completed");
-  EXPECT_TRUE(screen->FindWidget("map_locations/east/expert")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("map_locations/east/expert"))->GetVisible());
   Command(15, {{"location_expert", "../map_control"}});
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "progress_test_util.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -45,9 +46,11 @@ class MapLocationTest : public ProgressTest {
     location = Query<TZimbrokMapLocation>(screen->FindWidget("europe"));
     ASSERT_TRUE(location);
   }
-  bool Shown(const std::string& path) { return screen->FindWidget("europe/" + path)->GetVisible(); }
+  bool Shown(const std::string& path) {
+    return test::Found(screen->FindWidget("europe/" + path))->GetVisible();
+  }
   int32_t Clock(const std::string& path) {
-    return screen->FindWidget("europe/" + path)->GetProperty("currenttime").ToInt();
+    return test::Found(screen->FindWidget("europe/" + path))->GetProperty("currenttime").ToInt();
   }
 
   Ref<TZimbrokMapLocation> location;
@@ -82,7 +85,8 @@ TEST_F(MapLocationTest, StateShowsItsLookAndIsStoredForThePlayer) {
 }
 
 TEST_F(MapLocationTest, EverySetOfLockedRestartsItsEffect) {
-  auto recorder = Query<TCommandRecorder>(screen->FindWidget("europe/locked/ps_mapeffect"));
+  auto recorder =
+      test::Found(Query<TCommandRecorder>(screen->FindWidget("europe/locked/ps_mapeffect")));
   location->SetProperty("location_state", Variant("locked"));
   recorder->codes.clear();
   for (int round = 1; round <= 2; ++round) {
@@ -97,7 +101,7 @@ TEST_F(MapLocationTest, EverySetOfLockedRestartsItsEffect) {
     EXPECT_EQ(Clock("locked/sound"), 0);
     EXPECT_EQ(recorder->codes, std::vector<int32_t>(round, 2));
   }
-  Ref<IWidget> locked = screen->FindWidget("europe/locked");
+  Ref<IWidget> locked = test::Found(screen->FindWidget("europe/locked"));
   EXPECT_EQ(locked->GetProperty("init_creation_count").ToInt(), 25);
   EXPECT_DOUBLE_EQ(locked->GetProperty("ps_currenttime").ToDouble(), -1500.0);
 }
@@ -142,7 +146,7 @@ class MapLevelSmallTest : public ProgressTest {
     marker = screen->FindWidget("south/map_levels/3");
     ASSERT_TRUE(marker);
   }
-  bool Shown(const char* look) { return marker->FindWidget(look)->GetVisible(); }
+  bool Shown(const char* look) { return test::Found(marker->FindWidget(look))->GetVisible(); }
 
   Ref<IWidget> marker;
 };
@@ -155,9 +159,9 @@ TEST_F(MapLevelSmallTest, StateShowsOneLookAndHighlightGoesToIt) {
       EXPECT_EQ(Shown(look), std::string(look) == state) << state << " " << look;
     }
     marker->SetProperty("highlight", Variant("yes"));
-    EXPECT_TRUE(marker->FindWidget(state)->GetProperty("highlight").ToBool());
+    EXPECT_TRUE(test::Found(marker->FindWidget(state))->GetProperty("highlight").ToBool());
     marker->SetProperty("highlight", Variant("no"));
-    EXPECT_FALSE(marker->FindWidget(state)->GetProperty("highlight").ToBool());
+    EXPECT_FALSE(test::Found(marker->FindWidget(state))->GetProperty("highlight").ToBool());
   }
 }
 
@@ -171,7 +175,7 @@ TEST_F(MapLevelSmallTest, CompletedReadsTheExpertMarkOfItsGlobalLevel) {
   EXPECT_TRUE(marker->GetProperty("expert_level").ToBool());
 
   // A second "completed" reads the mark again but leaves the looks alone.
-  marker->FindWidget("completed")->SetVisible(false);
+  test::Found(marker->FindWidget("completed"))->SetVisible(false);
   SetValue("expert_level13", "no");
   marker->SetProperty("state", Variant("completed"));
   EXPECT_FALSE(marker->GetProperty("expert_level").ToBool());

@@ -9,9 +9,10 @@
 #include "core/hier_storage.h"
 #include "core/languages.h"
 #include "core/log.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "screen_test_util.h"
+#include "game/common/level_defs.h"
+#include "game/common/map_part_defs.h"
+#include "tests/game/common/screen_test_util.h"
+#include "support/found.h"
 #include "widgets/group_widget.h"
 
 namespace zk {
@@ -193,7 +194,7 @@ TEST_F(MapScreensTest, AChosenLocationOpensItsMosaicOnceThenItsRegion) {
   SetProfile("show_map", "yes");
   Ref<IGameScreenSlave> map = ShowMap();
   game->AddPlainScreen("GS_MapPart");
-  Ref<IWidget> control = map->GetWindow()->FindWidget("map_control");
+  Ref<IWidget> control = test::Found(map->GetWindow()->FindWidget("map_control"));
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.location) + " " + c.mosaic_solved);
     if (*c.mosaic_solved)
@@ -212,7 +213,7 @@ TEST_F(MapScreensTest, TheMosaicClosingRecordsItsResultThenOpensTheRegion) {
   SetProfile("show_map", "yes");
   Ref<IGameScreenSlave> map = ShowMap();
   game->AddPlainScreen("GS_MapPart");
-  Ref<IWidget> control = map->GetWindow()->FindWidget("map_control");
+  Ref<IWidget> control = test::Found(map->GetWindow()->FindWidget("map_control"));
   Ref<IParamCollection> chosen = Params({{"active_map_part", "australia"}});
   Handler(map)->HandleEvent(control.get(), 0x8002, chosen.get());
   ASSERT_EQ(game->Top()->GetName(), "GS_GameBigMosaic");
@@ -291,7 +292,8 @@ TEST_F(MapScreensTest, ARegionLeftWithoutCompletionRefreshesTheNamedLocationOnly
   const TValues replayed = {{"location_completed", "no"}, {"location_expert", "australia"}};
   game->CloseTop(&replayed);
   EXPECT_EQ(game->StackNames(), std::vector<std::string>{"GS_Map"});
-  EXPECT_TRUE(map->GetWindow()->FindWidget("map_locations/australia/expert")->GetVisible());
+  EXPECT_TRUE(
+      test::Found(map->GetWindow()->FindWidget("map_locations/australia/expert"))->GetVisible());
   EXPECT_EQ(game->ProfileValue("new_bonus_levels_enabled"), "");
   // Left without results: nothing changes.
   game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "arctica"}}).get());
@@ -320,14 +322,15 @@ TEST_F(MapScreensTest, RegionScreenPutsItsWidgetsOffStageAndStartsANewShowScenar
   ASSERT_TRUE(
       game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
   IWindow* window = screen->GetWindow();
-  EXPECT_EQ(window->FindWidget("button_eye")->GetAnchorLeft(), -70.0);
-  EXPECT_EQ(window->FindWidget("button_exit")->GetAnchorLeft(), 800.0);
-  EXPECT_FALSE(window->FindWidget("button_play")->GetVisible());
-  EXPECT_EQ(window->FindWidget("panel")->GetAnchorTop(), 600.0);
-  EXPECT_EQ(window->FindWidget("control_map_part")->GetAnchorTop(), 90.0);
-  Ref<IWidgetCollection> scenarios = window->FindWidget("scenario_group")->GetWidgets();
+  EXPECT_EQ(test::Found(window->FindWidget("button_eye"))->GetAnchorLeft(), -70.0);
+  EXPECT_EQ(test::Found(window->FindWidget("button_exit"))->GetAnchorLeft(), 800.0);
+  EXPECT_FALSE(test::Found(window->FindWidget("button_play"))->GetVisible());
+  EXPECT_EQ(test::Found(window->FindWidget("panel"))->GetAnchorTop(), 600.0);
+  EXPECT_EQ(test::Found(window->FindWidget("control_map_part"))->GetAnchorTop(), 90.0);
+  Ref<IWidgetCollection> scenarios =
+      test::Found(window->FindWidget("scenario_group")->GetWidgets());
   ASSERT_EQ(scenarios->GetCount(), 1);
-  EXPECT_EQ(scenarios->GetWidgetByIndex(0)->GetName(), "show_screen");
+  EXPECT_EQ(test::Found(scenarios->GetWidgetByIndex(0))->GetName(), "show_screen");
   // Command 2 has shown the region: the first level is current.
   EXPECT_EQ(window->FindWidget("control_map_part/map_parts/north_america/map_levels/1")
                 ->GetProperty("state")
@@ -353,7 +356,7 @@ TEST_F(MapScreensTest, EachLevelTypeOpensItsGameScreenAndTheTutorialOnce) {
   Ref<IGameScreenSlave> screen = game->AddScreen(kMapPartScreen);
   ASSERT_TRUE(
       game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
-  Ref<IWidget> control = screen->GetWindow()->FindWidget("control_map_part");
+  Ref<IWidget> control = test::Found(screen->GetWindow()->FindWidget("control_map_part"));
   const std::vector<std::vector<std::string>> opened = {
       {"GS_GameNonogram", "GS_Tutorial"},
       {"GS_GameQuiz"},  // part1 has been shown
@@ -414,7 +417,7 @@ TEST_F(MapScreensTest, GameResultsReachTheControlWithTheirLevelType) {
   Ref<IGameScreenSlave> screen = game->AddScreen(kMapPartScreen);
   ASSERT_TRUE(
       game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
-  Ref<IWidget> control = screen->GetWindow()->FindWidget("control_map_part");
+  Ref<IWidget> control = test::Found(screen->GetWindow()->FindWidget("control_map_part"));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.screen);
     SetProfile("current_level", "1");
@@ -438,7 +441,7 @@ TEST_F(MapScreensTest, RegionScreenClosesWithTheCompletedScreensResults) {
   SetProfile("current_level", "2");
   ASSERT_TRUE(
       game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
-  game->Top()->GetWindow()->FindWidget("control_map_part")->OnCommand(3, nullptr);
+  test::Found(game->Top()->GetWindow()->FindWidget("control_map_part"))->OnCommand(3, nullptr);
   ASSERT_EQ(game->Top()->GetName(), "GS_GameQuiz");
   const TValues results = {{"level_completed", "yes"}, {"award_speed", "no"}};
   game->CloseTop(&results);
@@ -476,9 +479,10 @@ TEST_F(MapScreensTest, LocationCompletedNamesTheRegionAndItsMedallionPart) {
                                                          {"location_expert", c.expert},
                                                          {"location_completed", c.completed}})
                                                      .get());
-    EXPECT_EQ(window->FindWidget("location_name")->GetProperty("text_utf8").ToString(), "Europe");
-    EXPECT_EQ(window->FindWidget("text")->GetProperty("text_utf8").ToString(), c.text);
-    EXPECT_EQ(window->FindWidget("tip")->GetVisible(), c.tip);
+    EXPECT_EQ(test::Found(window->FindWidget("location_name"))->GetProperty("text_utf8").ToString(),
+              "Europe");
+    EXPECT_EQ(test::Found(window->FindWidget("text"))->GetProperty("text_utf8").ToString(), c.text);
+    EXPECT_EQ(test::Found(window->FindWidget("tip"))->GetVisible(), c.tip);
     ASSERT_FALSE(medallion->codes.empty());
     EXPECT_EQ(medallion->codes.back(), 17);
     EXPECT_EQ(Param(medallion->last.get(), "location_name"), "europe");

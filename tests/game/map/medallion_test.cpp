@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "progress_test_util.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -56,10 +57,12 @@ class MedallionTest : public ProgressTest {
     ASSERT_TRUE(medallion);
   }
   std::string State(const std::string& part) {
-    return screen->FindWidget("medallion/elements/" + part)->GetProperty("state").ToString();
+    return test::Found(screen->FindWidget("medallion/elements/" + part))
+        ->GetProperty("state")
+        .ToString();
   }
   bool Shown(const std::string& path) {
-    return screen->FindWidget("medallion/elements/" + path)->GetVisible();
+    return test::Found(screen->FindWidget("medallion/elements/" + path))->GetVisible();
   }
   void ShowPart(const std::string& name, const std::string& expert) {
     Ref<TParamCollection> params = Create<TParamCollection>();
@@ -68,7 +71,7 @@ class MedallionTest : public ProgressTest {
     medallion->OnCommand(17, params.get());
   }
   int ScenarioChildren() {
-    return screen->FindWidget("medallion/scenario_group")->GetWidgets()->GetCount();
+    return test::Found(screen->FindWidget("medallion/scenario_group"))->GetWidgets()->GetCount();
   }
 
   Ref<IWidget> medallion;

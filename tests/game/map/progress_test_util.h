@@ -4,12 +4,12 @@
 
 #include "core/hier_storage.h"
 #include "core/params.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "screen_test_util.h"
+#include "game/common/level_defs.h"
+#include "game/common/map_part_defs.h"
 #include "shell/player/user_profiles.h"
 #include "support/control_screen.h"
 #include "support/registered_classes.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk::test {
 
@@ -43,13 +43,13 @@ class ProgressTest : public ControlTest {
 
   // Publishes regions given as (name, order, levels) triples in one text:
   // "north:1:10 south:2:12".
-  void PublishRegions(const std::string& spec) {
+  void PublishRegions(const std::string& regions) {
     std::string xml = "<map_part_defs>";
     size_t start = 0;
-    while (start < spec.size()) {
-      size_t end = spec.find(' ', start);
-      if (end == std::string::npos) end = spec.size();
-      const std::string item = spec.substr(start, end - start);
+    while (start < regions.size()) {
+      size_t end = regions.find(' ', start);
+      if (end == std::string::npos) end = regions.size();
+      const std::string item = regions.substr(start, end - start);
       const size_t a = item.find(':');
       const size_t b = item.find(':', a + 1);
       xml += "<map_part_def name=\"" + item.substr(0, a) +

@@ -11,10 +11,11 @@
 #include "core/file_lookup.h"
 #include "core/hier_storage.h"
 #include "core/languages.h"
-#include "game/map/level_defs.h"
-#include "game/map/map_part_defs.h"
-#include "screen_test_util.h"
+#include "game/common/level_defs.h"
+#include "game/common/map_part_defs.h"
+#include "support/found.h"
 #include "support/image_files.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk {
 namespace {
@@ -83,7 +84,8 @@ TEST_F(SampleMapScreensTest, MainDataFileListsTheScreens) {
 
 TEST_F(SampleMapScreensTest, MainScreenEntranceAndTheRoadToTheMap) {
   ASSERT_TRUE(game->ShowGameScreen("GS_Main", nullptr));
-  EXPECT_EQ(Widget("welcome_message")->GetProperty("text_utf8").ToString(), "Welcome, Ada!");
+  EXPECT_EQ(test::Found(Widget("welcome_message"))->GetProperty("text_utf8").ToString(),
+            "Welcome, Ada!");
   Ref<ILevelDefCollection> levels =
       Query<ILevelDefCollection>(game->GetGameParam("level_defs").ToInterface());
   Ref<IMapPartDefCollection> parts =
@@ -94,10 +96,12 @@ TEST_F(SampleMapScreensTest, MainScreenEntranceAndTheRoadToTheMap) {
   EXPECT_EQ(parts->GetCount(), 7);
 
   // Off stage at first; in place once the entrance has run.
-  EXPECT_EQ(Widget("button_start")->GetAnchorTop(), 600.0);
+  EXPECT_EQ(test::Found(Widget("button_start"))->GetAnchorTop(), 600.0);
   for (int t = 0; t < 3000 && Widget("intro/show_screen"); t += 10) game->Frames(10);
   for (const char* name : {"button_start", "button_options", "button_exit", "medallion"}) {
-    EXPECT_EQ(Widget(name)->GetAnchorTop(), Widget(name)->GetProperty("init_y").ToDouble()) << name;
+    EXPECT_EQ(test::Found(Widget(name))->GetAnchorTop(),
+              test::Found(Widget(name))->GetProperty("init_y").ToDouble())
+        << name;
   }
   EXPECT_FALSE(Widget("intro/show_screen"));
   EXPECT_EQ(game->engine->sounds.front(), "sound_show_screen");
@@ -134,7 +138,8 @@ TEST_F(SampleMapScreensTest, PauseMenusAnswerWithTheirButtons) {
   for (const Case& c : cases) {
     for (const auto& [button, top] : c.tops) {
       ASSERT_TRUE(game->ShowGameScreen(c.menu, nullptr));
-      EXPECT_EQ(Widget(std::string("buttons/") + button)->GetAnchorTop(), top) << c.menu;
+      EXPECT_EQ(test::Found(Widget(std::string("buttons/") + button))->GetAnchorTop(), top)
+          << c.menu;
       game->ClickWidget(std::string("buttons/") + button);
       ASSERT_EQ(game->Top()->GetName(), "GS_GameNonogram") << c.menu << " " << button;
       ASSERT_TRUE(game->closed.back().params);
@@ -161,8 +166,9 @@ TEST_F(SampleMapScreensTest, ShortStoryOfEachLocation) {
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("location_expert", Variant("europe"));
   game->ShowGameScreen("GS_ShortStory", params.get());
-  EXPECT_EQ(Widget("story_image")->GetProperty("resourcename").ToString(), "img_StoryAftereurope");
-  EXPECT_EQ(Widget("story_text")->GetProperty("text_utf8").ToString(),
+  EXPECT_EQ(test::Found(Widget("story_image"))->GetProperty("resourcename").ToString(),
+            "img_StoryAftereurope");
+  EXPECT_EQ(test::Found(Widget("story_text"))->GetProperty("text_utf8").ToString(),
             "The fourth piece is found. On to Asia.");
   game->ClickWidget("button_close");
   EXPECT_TRUE(game->stack.empty());

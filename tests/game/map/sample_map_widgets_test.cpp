@@ -12,6 +12,7 @@
 #include "game/map/map_location.h"
 #include "progress_test_util.h"
 #include "shell/game_screen.h"
+#include "support/found.h"
 
 namespace zk::test {
 namespace {
@@ -75,9 +76,9 @@ TEST_F(SampleMapWidgetsTest, EveryRegionHasItsLocationMarkersAndMedallionPart) {
   Ref<IWidget> medallion = Sample(2);
   ASSERT_TRUE(locations && region_window && medallion);
   for (int i = 0; i < map_part_defs->GetCount(); ++i) {
-    Ref<IMapPartDef> def = map_part_defs->GetMapPartDef(Variant(int32_t{i}));
+    Ref<IMapPartDef> def = test::Found(map_part_defs->GetMapPartDef(Variant(int32_t{i})));
     const std::string name = def->GetName();
-    Ref<IWidget> location = locations->FindWidget(name);
+    Ref<IWidget> location = test::Found(locations->FindWidget(name));
     ASSERT_TRUE(Query<TZimbrokMapLocation>(location)) << name;
     for (const char* look :
          {"locked/image", "available/highlight", "completed/image", "expert/highlight"})
@@ -102,13 +103,14 @@ TEST_F(SampleMapWidgetsTest, FirstRegionPlayedThroughLightsTheMedallion) {
   show->SetValue("active_map_part", Variant("north_america"));
   control->OnCommand(2, show.get());
   // The pointer on the first marker shows the first level's panel.
-  Ref<IWidget> first = screen->FindWidget("control_map_part/map_parts/north_america/map_levels");
+  Ref<IWidget> first =
+      test::Found(screen->FindWidget("control_map_part/map_parts/north_america/map_levels"));
   screen->engine->mouse = TPoint{static_cast<int32_t>(first->GetAnchorLeft()) + 40,
                                  static_cast<int32_t>(first->GetAnchorTop()) + 40};
   screen->Update(10);
-  Ref<IWidget> panel = screen->FindWidget("control_map_part/level_info/nonogram");
+  Ref<IWidget> panel = test::Found(screen->FindWidget("control_map_part/level_info/nonogram"));
   EXPECT_TRUE(panel->GetVisible());
-  EXPECT_EQ(panel->FindWidget("award_speed")->GetProperty("resourcename").ToString(),
+  EXPECT_EQ(test::Found(panel->FindWidget("award_speed"))->GetProperty("resourcename").ToString(),
             "img_AwardSpeedSmallno");
   EXPECT_TRUE(
       screen->FindWidget("control_map_part/map_parts/north_america/map_levels/1/current/glow")
@@ -138,9 +140,12 @@ TEST_F(SampleMapWidgetsTest, FirstRegionPlayedThroughLightsTheMedallion) {
   window->ClearOwner();
   screen->Attach(medallion);
   medallion->OnCommand(16, nullptr);
-  EXPECT_EQ(medallion->FindWidget("elements/north_america")->GetProperty("state").ToString(),
-            "silver");
-  EXPECT_EQ(medallion->FindWidget("elements/australia")->GetProperty("state").ToString(), "empty");
+  EXPECT_EQ(
+      test::Found(medallion->FindWidget("elements/north_america"))->GetProperty("state").ToString(),
+      "silver");
+  EXPECT_EQ(
+      test::Found(medallion->FindWidget("elements/australia"))->GetProperty("state").ToString(),
+      "empty");
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "game/map/game_commands.h"
-#include "game/map/screen_test_util.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/widget_values.h"
 #include "shell/player/high_scores.h"
+#include "tests/game/common/screen_test_util.h"
+#include "support/found.h"
 #include "widgets/group_widget.h"
 
 namespace zk {
@@ -163,7 +164,7 @@ class BonusGameScreenTest : public BonusScreensTest {
     screen->HandleEvent(control, code, Params(results).get());
   }
   double Anchor(const std::string& path, bool left) {
-    Ref<IWidget> w = screen->FindWidget(path);
+    Ref<IWidget> w = test::Found(screen->FindWidget(path));
     return left ? w->GetAnchorLeft() : w->GetAnchorTop();
   }
 
@@ -179,9 +180,9 @@ TEST_F(BonusGameScreenTest, ShowingPutsThePanelsOffStageAndStartsTheLevel) {
   EXPECT_EQ(control->codes, std::vector<int32_t>{cmdStartLevel});
   EXPECT_EQ(control->received.back(), kLevel);
   EXPECT_EQ(GetTextProperty(screen->FindWidget("bg_group").get(), "bg_image"), "lvl_bg");
-  EXPECT_EQ(screen->FindWidget("bg_group/blackout")->GetTransparentLevel(), 0);
-  EXPECT_FALSE(screen->FindWidget("control_game_nonogram/grid/cells")->GetVisible());
-  EXPECT_FALSE(screen->FindWidget("control_game_nonogram/grid/digits")->GetVisible());
+  EXPECT_EQ(test::Found(screen->FindWidget("bg_group/blackout"))->GetTransparentLevel(), 0);
+  EXPECT_FALSE(test::Found(screen->FindWidget("control_game_nonogram/grid/cells"))->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("control_game_nonogram/grid/digits"))->GetVisible());
   EXPECT_EQ(Anchor("control_game_nonogram/points", false), -40);
   for (const char* path :
        {"control_game_nonogram/errors", "control_game_nonogram/timer",
@@ -316,7 +317,9 @@ class BonusMenuTest : public BonusScreensTest {
     scores.reset();
     BonusScreensTest::TearDown();
   }
-  bool Visible(const std::string& path) { return menu->FindWidget(path)->GetVisible(); }
+  bool Visible(const std::string& path) {
+    return test::Found(menu->FindWidget(path))->GetVisible();
+  }
   void SetProfile(const std::string& name, const std::string& value) {
     game->profiles->GetCurrentProfile()->GetParams()->SetValue(name, Variant(value));
   }
@@ -324,9 +327,10 @@ class BonusMenuTest : public BonusScreensTest {
   std::vector<std::string> Rows(const std::string& table) {
     std::vector<std::string> rows;
     Ref<IRecordCollection> records =
-        scores->GetRecordTables()->GetRecordTable(Variant(table))->GetRecords();
+        test::Found(scores->GetRecordTables()->GetRecordTable(Variant(table)))->GetRecords();
     for (int i = 0; i < records->GetCount(); ++i) {
-      Ref<IParamCollection> values = records->GetRecord(Variant(int32_t{i}))->GetParams();
+      Ref<IParamCollection> values =
+          test::Found(records->GetRecord(Variant(int32_t{i})))->GetParams();
       rows.push_back(GetTextParam(values.get(), "Player") + ":" +
                      GetTextParam(values.get(), "Score"));
     }
@@ -412,7 +416,8 @@ TEST_F(BonusMenuTest, AButtonStartsItsEntrysLevelAndTheResultEntersItsTable) {
   }
   EXPECT_TRUE(Rows("north_america").empty());
   // The mark of the row added last goes with the next game's end.
-  EXPECT_EQ(scores->GetRecordTables()->GetRecordTable(Variant("asia"))->GetLastInsertedIndex(),
+  EXPECT_EQ(test::Found(scores->GetRecordTables()->GetRecordTable(Variant("asia")))
+                ->GetLastInsertedIndex(),
             -1);
 
   // A button outside the entries starts nothing.

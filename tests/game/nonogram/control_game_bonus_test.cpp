@@ -8,10 +8,11 @@
 
 #include "core/log.h"
 #include "core/random.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/grid_defs.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "shell/player/high_scores.h"
+#include "support/found.h"
 #include "support/registered_classes.h"
 
 namespace zk::test {
@@ -43,7 +44,7 @@ class ControlGameBonusTest : public ::testing::Test {
     screen->game->params->SetValue("grid_defs", Variant(Ref<IGridDefCollection>(grids)));
     Ref<IParamCollection> tools = CreateParamCollection();
     tools->SetValue("tools_state", Variant("nonactive"));
-    screen->FindWidget("control_tools")->OnCommand(cmdToolsState, tools.get());
+    test::Found(screen->FindWidget("control_tools"))->OnCommand(cmdToolsState, tools.get());
   }
   void TearDown() override {
     screen.reset();
@@ -105,7 +106,7 @@ class ControlGameBonusTest : public ::testing::Test {
   Texts Flying() {
     Texts texts;
     Ref<IWidgetCollection> group =
-        screen->FindWidget("control_game_nonogram/scenario_group")->GetWidgets();
+        test::Found(screen->FindWidget("control_game_nonogram/scenario_group")->GetWidgets());
     for (int i = 0; i < group->GetCount(); ++i) {
       Ref<IWidget> w = group->GetWidgetByIndex(i);
       if (w->GetName().rfind("fly", 0) == 0) texts.push_back(w->GetProperty("text").ToString());
@@ -191,10 +192,32 @@ TEST_F(ControlGameBonusTest, CellsEarnComboAwardsAndErrorsCostPointsDownToZero) 
     }
     EXPECT_EQ(Flying(), c.flying);
     EXPECT_EQ(Control()->GetPoints(), c.points);
-    EXPECT_EQ(screen->FindWidget("control_game_nonogram/points")->GetProperty("value").ToInt(),
+    EXPECT_EQ(test::Found(screen->FindWidget("control_game_nonogram/points"))
+                  ->GetProperty("value")
+                  .ToInt(),
               c.points);
     EXPECT_EQ(Control()->GetState(), TZimbrokControlGameBonus::kStatePlaying);
   }
+}
+
+// A pointer that jumps cells between two moves claims, and is paid for, every cell it passed.
+TEST_F(ControlGameBonusTest, AFastSweepClaimsEveryCellOfTheRow) {
+  UseBoards("north_america", {kBoard});
+  Start(1);
+  Begin();
+  auto at = [&](int32_t col) {
+    Ref<IWidget> cell =
+        screen->FindWidget("control_game_nonogram/grid/cells/cell0_" + std::to_string(col));
+    return TPoint{static_cast<int32_t>(cell->GetAnchorLeft()) + 20,
+                  static_cast<int32_t>(cell->GetAnchorTop()) + 20};
+  };
+  screen->Mouse(11, at(0).X, at(0).Y);
+  screen->Mouse(10, at(3).X, at(3).Y);
+  screen->Mouse(10, at(5).X, at(5).Y);
+  screen->Mouse(12, at(5).X, at(5).Y);
+  for (int32_t c = 0; c < 6; ++c)
+    EXPECT_EQ(Control()->GetSolution(0, c), TNonogramBoard::kOpenedFull) << c;
+  EXPECT_EQ(Flying(), (Texts{"+ 50", "+ 55", "+ 60", "+ 65", "+ 70", "+ 75"}));
 }
 
 TEST_F(ControlGameBonusTest, AWonLevelAddsRoundsNoHintAwardAndSecondsLeft) {
@@ -233,6 +256,44 @@ TEST_F(ControlGameBonusTest, AWonLevelAddsRoundsNoHintAwardAndSecondsLeft) {
   // The last cell's points and the round's fly together.
   EXPECT_EQ(Flying().size(), 9u);
   EXPECT_EQ(Flying().back(), "+ 1000");
+}
+
+// The click that solves a round draws the next board at once (the window has no end-round
+// scenario). The two boards differ in their last cell, so the new board's cell under that click
+// is always of the other kind: the claim counts for the old board only.
+TEST_F(ControlGameBonusTest, TheClickThatSolvesARoundClaimsNothingOnTheNextBoard) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    SeedRandom(seed);
+    screen->events.clear();
+    UseBoards("north_america", {"11111100", "11111101"});
+    Start(2, "3", 90);
+    Begin();
+    screen->Run(BonusComboWindow);  // the combo of the seed before runs out
+    const int32_t first_last = Control()->GetSolution(0, 7);
+    Solve();  // 540 for the cells, 1000 for the round
+    ASSERT_EQ(Control()->GetCurrentRound(), 2);
+    ASSERT_NE(Control()->GetSolution(0, 7), first_last) << "both rounds drew the same board";
+    EXPECT_EQ(Control()->GetPoints(), 1540);
+    EXPECT_EQ(Control()->GetErrorCount(), 0);
+    EXPECT_EQ(test::Found(screen->FindWidget("control_game_nonogram/errors"))
+                  ->GetProperty("value")
+                  .ToInt(),
+              0);
+    EXPECT_EQ(Flying(), Texts{});
+    Begin();
+    // The new board's cell under the last click is still closed, and opens to a right claim.
+    Ref<IWidget> cell = screen->FindWidget("control_game_nonogram/grid/cells/cell0_7");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetProperty("state").ToString(), "closed");
+    screen->Run(BonusComboWindow);  // the combo of the last round runs out
+    Click(7, Control()->GetSolution(0, 7) == TNonogramBoard::kClosedEmpty);
+    EXPECT_EQ(cell->GetProperty("state").ToString(),
+              first_last == TNonogramBoard::kClosedEmpty ? "full" : "empty");
+    EXPECT_EQ(Control()->GetErrorCount(), 0);
+    EXPECT_EQ(Flying(), Texts{"+ 50"});
+    EXPECT_EQ(Control()->GetPoints(), 1590);
+  }
 }
 
 TEST_F(ControlGameBonusTest, SecondsLeftAreRoundedHalfToEvenAndHintsCostTheirAward) {
@@ -340,7 +401,8 @@ TEST_F(ControlGameBonusTest, RoundsAreDrawnWithoutRepeatsAndTitledByTheirPlace) 
     EXPECT_EQ(played.size(), 3u);
     EXPECT_EQ(Control()->GetRoundPool()->GetCount(), 2);
     for (int i = 0; i < 2; ++i)
-      EXPECT_FALSE(played.count(Control()->GetRoundPool()->GetLevelDef(Variant(i))->GetName()));
+      EXPECT_FALSE(
+          played.count(test::Found(Control()->GetRoundPool()->GetLevelDef(Variant(i)))->GetName()));
     LastEvent(evLevelCompleted);
   }
 }
@@ -379,7 +441,7 @@ TEST_F(ControlGameBonusTest, ABoardThatCannotBePlayedIsLeftOutWithALineInTheLog)
 
 TEST_F(ControlGameBonusTest, OneHintPerLevelAndARestartBeginsAgain) {
   UseBoards("north_america", {kBoard, kBoard, kBoard});
-  Ref<IWidget> hint = screen->FindWidget("control_game_nonogram/button_hint");
+  Ref<IWidget> hint = test::Found(screen->FindWidget("control_game_nonogram/button_hint"));
   Start(3);
   EXPECT_TRUE(hint->GetEnabled());
   Begin();
@@ -403,7 +465,9 @@ TEST_F(ControlGameBonusTest, OneHintPerLevelAndARestartBeginsAgain) {
   EXPECT_EQ(Control()->GetRoundPool()->GetCount(), 2);
   EXPECT_EQ(Flying(), Texts{});
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameBonus::kStateStarting);
-  EXPECT_EQ(screen->FindWidget("control_game_nonogram/errors")->GetProperty("error_pos").ToString(),
+  EXPECT_EQ(test::Found(screen->FindWidget("control_game_nonogram/errors"))
+                ->GetProperty("error_pos")
+                .ToString(),
             "3");
 }
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/nonogram_test_util.h"
+#include "support/found.h"
 #include "widgets/widget_factory.h"
 
 namespace zk::test {
@@ -32,8 +33,8 @@ class ControlGameNonogramTest : public NonogramTest {
     for (const char* kind : {"cell", "digit", "breaking_cell"}) {
       Ref<TWidgetFactory> copy = Create<TWidgetFactory>();
       copy->SetName(kind + key);
-      copy->SetWidgetString(
-          factories->GetFactory(Variant(kind + std::string("5_5")))->GetWidgetString());
+      copy->SetWidgetString(test::Found(factories->GetFactory(Variant(kind + std::string("5_5"))))
+                                ->GetWidgetString());
       factories->AddFactory(copy);
     }
   }
@@ -72,20 +73,21 @@ class ControlGameNonogramTest : public NonogramTest {
   void SetTools(const char* state) {
     Ref<IParamCollection> params = CreateParamCollection();
     params->SetValue("tools_state", Variant(state));
-    Widget("control_tools")->OnCommand(cmdToolsState, params.get());
+    test::Found(Widget("control_tools"))->OnCommand(cmdToolsState, params.get());
   }
   // "name=text" of each clue digit, in the order built.
   std::vector<std::string> Digits() {
     std::vector<std::string> list;
-    Ref<IWidgetCollection> digits = Widget("control_game_nonogram/grid/digits")->GetWidgets();
+    Ref<IWidgetCollection> digits =
+        test::Found(Widget("control_game_nonogram/grid/digits")->GetWidgets());
     for (int i = 0; i < digits->GetCount(); ++i) {
-      Ref<IWidget> d = digits->GetWidgetByIndex(i);
+      Ref<IWidget> d = test::Found(digits->GetWidgetByIndex(i));
       list.push_back(d->GetName() + "=" + d->GetProperty("text").ToString());
     }
     return list;
   }
   std::string State(int32_t row, int32_t col) {
-    return Cell(row, col)->GetProperty("state").ToString();
+    return test::Found(Cell(row, col))->GetProperty("state").ToString();
   }
   std::string Digit(const std::string& name, const std::string& property) {
     return Text("control_game_nonogram/grid/digits/digit" + name, property);
@@ -101,30 +103,33 @@ TEST_F(ControlGameNonogramTest, StartBuildsTheBoardOfTheSampleLevelAndWaitsForTh
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameNonogram::kStateStarting);
   EXPECT_EQ(Control()->GetTitle(), "north_america");
 
-  EXPECT_EQ(Widget("control_game_nonogram/grid/cells")->GetWidgets()->GetCount(), 25);
+  EXPECT_EQ(test::Found(Widget("control_game_nonogram/grid/cells"))->GetWidgets()->GetCount(), 25);
   // 40-pixel cells from (356, 246), 2 pixels apart.
-  EXPECT_EQ(Cell(0, 0)->GetAnchorLeft(), 356);
-  EXPECT_EQ(Cell(2, 3)->GetAnchorLeft(), 356 + 3 * 42);
-  EXPECT_EQ(Cell(2, 3)->GetAnchorTop(), 246 + 2 * 42);
+  EXPECT_EQ(test::Found(Cell(0, 0))->GetAnchorLeft(), 356);
+  EXPECT_EQ(test::Found(Cell(2, 3))->GetAnchorLeft(), 356 + 3 * 42);
+  EXPECT_EQ(test::Found(Cell(2, 3))->GetAnchorTop(), 246 + 2 * 42);
   EXPECT_EQ(State(2, 3), "closed");
-  EXPECT_EQ(Cell(2, 3)->GetProperty("row").ToInt(), 2);
+  EXPECT_EQ(test::Found(Cell(2, 3))->GetProperty("row").ToInt(), 2);
   // Heart: 01010 / 11111 / 11111 / 01110 / 00100.
   EXPECT_EQ(Control()->GetSolution(0, 1), 1);
   EXPECT_EQ(Control()->GetSolution(0, 2), 0);
   // Row 0 has the runs at columns 3 and 1: the right one first, 22 pixels further left each.
   EXPECT_EQ(Digit("l0_2", "text"), "1");
-  EXPECT_EQ(Widget("control_game_nonogram/grid/digits/digitl0_2")->GetAnchorLeft(), 356 - 30);
-  EXPECT_EQ(Widget("control_game_nonogram/grid/digits/digitl0_0")->GetAnchorLeft(), 356 - 30 - 22);
+  EXPECT_EQ(test::Found(Widget("control_game_nonogram/grid/digits/digitl0_2"))->GetAnchorLeft(),
+            356 - 30);
+  EXPECT_EQ(test::Found(Widget("control_game_nonogram/grid/digits/digitl0_0"))->GetAnchorLeft(),
+            356 - 30 - 22);
   // Column 0 (0,1,1,0,0) has one run of 2, closed by row 0.
   EXPECT_EQ(Digit("t0_0", "text"), "2");
-  EXPECT_EQ(Widget("control_game_nonogram/grid/digits/digitt0_0")->GetAnchorTop(), 246 - 32);
+  EXPECT_EQ(test::Found(Widget("control_game_nonogram/grid/digits/digitt0_0"))->GetAnchorTop(),
+            246 - 32);
   EXPECT_EQ(Digit("t0_0", "order"), "t");
 
   EXPECT_EQ(Text("control_game_nonogram/errors", "value"), "0");
   EXPECT_EQ(Text("control_game_nonogram/errors", "error_pos"), "3");
   EXPECT_EQ(Control()->GetErrorLimit(), 3);
-  EXPECT_TRUE(Widget("control_game_nonogram/timer")->GetPaused());
-  EXPECT_TRUE(Widget("control_game_nonogram/button_hint")->GetEnabled());
+  EXPECT_TRUE(test::Found(Widget("control_game_nonogram/timer"))->GetPaused());
+  EXPECT_TRUE(test::Found(Widget("control_game_nonogram/button_hint"))->GetEnabled());
 
   // Presses do nothing until the start scenario reports.
   Click(0, 1);
@@ -159,13 +164,15 @@ TEST_F(ControlGameNonogramTest, UnknownLevelsAndMissingDefinitionsStartNothing) 
   StartLevel(1);
   EXPECT_TRUE(Codes().empty());
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameNonogram::kStateIdle);
-  EXPECT_EQ(Widget("control_game_nonogram/grid/cells")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(Widget("control_game_nonogram/grid/cells"))->GetWidgets()->GetCount(), 0);
 }
 
 TEST_F(ControlGameNonogramTest, HoverHighlightFollowsThePointer) {
   StartLevel(1);
   auto highlight = [&](int r, int c) {
-    return Cell(r, c)->FindWidget("closed")->GetProperty("highlight").ToString();
+    return test::Found(test::Found(Cell(r, c))->FindWidget("closed"))
+        ->GetProperty("highlight")
+        .ToString();
   };
   const TPoint a = CellCentre(1, 1);
   const TPoint b = CellCentre(1, 2);
@@ -249,7 +256,7 @@ TEST_F(ControlGameNonogramTest, SelectorToolsDragPaintingAndTheEndOfTheLevel) {
   EXPECT_EQ(got, (Texts{"Level=1", "level_time=0 : 00 ", "level_time_in_sec=0", "level_cup_time=90",
                         "level_errors=1", "level_hints_used=0", "level_completed=yes"}));
   EXPECT_EQ(screen->sounds.back(), "sound_level_completed");
-  EXPECT_TRUE(Widget("control_game_nonogram/button_hint")->GetEnabled());
+  EXPECT_TRUE(test::Found(Widget("control_game_nonogram/button_hint"))->GetEnabled());
 }
 
 TEST_F(ControlGameNonogramTest, TheErrorAfterTheLimitFailsTheLevel) {
@@ -321,6 +328,37 @@ TEST_F(ControlGameNonogramTest, DragLineAndClaimsOnOpenedCells) {
   EXPECT_EQ(Control()->GetDragTool(), TZimbrokControlGameNonogram::kNoTool);
 }
 
+// A pointer that jumps cells between two moves claims every cell it passed on the line, as a
+// slow one would: up to the first claim that ends the drag.
+TEST_F(ControlGameNonogramTest, AFastSweepClaimsEveryCellItPassesOnTheLine) {
+  struct Case {
+    const char* cells;
+    bool hammer;         // the right button: the hammer while the selector is off
+    const char* states;  // f full, e empty, c closed, after the sweep
+    int32_t errors;
+  };
+  const Case cases[] = {{"1111111", false, "fffffff", 0},
+                        {"0000000", true, "eeeeeee", 0},
+                        // The empty cell is a wrong claim that ends the drag.
+                        {"1110111", false, "fffeccc", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells);
+    TearDown();
+    SetUp();
+    UseRow(c.cells, 9);
+    Play(50);
+    const TPoint first = CellCentre(0, 0), middle = CellCentre(0, 3), last = CellCentre(0, 6);
+    screen->Mouse(c.hammer ? 17 : 11, first.X, first.Y);
+    screen->Mouse(10, middle.X, middle.Y);
+    screen->Mouse(10, last.X, last.Y);
+    screen->Mouse(c.hammer ? 18 : 12, last.X, last.Y);
+    std::string states;
+    for (int32_t col = 0; col < 7; ++col) states += State(0, col).substr(0, 1);
+    EXPECT_EQ(states, c.states);
+    EXPECT_EQ(Control()->GetErrorCount(), c.errors);
+  }
+}
+
 TEST_F(ControlGameNonogramTest, HintRevealsOneCellWithoutAnError) {
   SetTools("active");
   UseRow("01100");
@@ -338,7 +376,7 @@ TEST_F(ControlGameNonogramTest, HintRevealsOneCellWithoutAnError) {
   EXPECT_EQ(Control()->GetHintsUsed(), 1);
   EXPECT_EQ(screen->sounds, (Texts{"sound_empty_ok", "sound_using_hint"}));
   EXPECT_EQ(screen->game->recording_cursors->asked.back(), "arrow");
-  EXPECT_FALSE(Widget("control_game_nonogram/button_hint")->GetEnabled());
+  EXPECT_FALSE(test::Found(Widget("control_game_nonogram/button_hint"))->GetEnabled());
 
   // A hint on a filled cell keeps painting with the arrow while the button is held.
   Control()->OnCommand(cmdUseHint, nullptr);

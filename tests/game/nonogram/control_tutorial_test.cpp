@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/languages.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/nonogram_test_util.h"
+#include "support/found.h"
 #include "support/registered_classes.h"
 
 namespace zk::test {
@@ -36,6 +38,8 @@ std::string StepParams(int index) {
              "error_text=Custom note";
     case 2:
       return "active_cells=0_5,0_0,1_0";
+    case 5:
+      return "active_cells=1_1,1_2,1_3,1_4\\cells_to_solve=1_1,1_2,1_3,1_4";
     case 12:
       return "active_cells=0_0\\cells_to_solve=0_0";
     default:
@@ -128,7 +132,9 @@ class ControlTutorialTest : public ::testing::Test {
   Ref<IWidget> Cell(const std::string& name) {
     return W("control_tutorial/grid/cells/cell" + name);
   }
-  std::string State(const std::string& cell) { return Cell(cell)->GetProperty("state").ToString(); }
+  std::string State(const std::string& cell) {
+    return test::Found(Cell(cell))->GetProperty("state").ToString();
+  }
   void Part(const std::string& part) {
     Ref<IParamCollection> params = CreateParamCollection();
     params->SetValue("tutorial_part", Variant(part));
@@ -137,7 +143,7 @@ class ControlTutorialTest : public ::testing::Test {
   void ToolsActive() {
     Ref<IParamCollection> params = CreateParamCollection();
     params->SetValue("tools_state", Variant("active"));
-    W("control_tools")->OnCommand(cmdToolsState, params.get());
+    test::Found(W("control_tools"))->OnCommand(cmdToolsState, params.get());
   }
   // A click on the cell: the left button claims it filled, the right one empty (the tools
   // selector is not active unless a test makes it so).
@@ -161,8 +167,10 @@ class ControlTutorialTest : public ::testing::Test {
     Ref<IWidget> button = Query<IWidget>(CreateAndLoadObject(node.get()));
     Control()->GetWidgets()->AddWidget(button);
   }
-  bool NoteShown() { return W("control_tutorial/hint")->GetVisible(); }
-  std::string Note() { return W("control_tutorial/hint/message")->GetProperty("text").ToString(); }
+  bool NoteShown() { return test::Found(W("control_tutorial/hint"))->GetVisible(); }
+  std::string Note() {
+    return test::Found(W("control_tutorial/hint/message"))->GetProperty("text").ToString();
+  }
   int Finished() {
     int count = 0;
     for (const TNonogramEvent& e : screen->events) count += e.code == evTutorialFinished;
@@ -170,10 +178,10 @@ class ControlTutorialTest : public ::testing::Test {
   }
   Texts Active() {
     Texts names;
-    Ref<IWidgetCollection> cells = W("control_tutorial/grid/cells")->GetWidgets();
+    Ref<IWidgetCollection> cells = test::Found(W("control_tutorial/grid/cells"))->GetWidgets();
     for (int i = 0; i < cells->GetCount(); ++i) {
-      if (cells->GetWidgetByIndex(i)->GetProperty("state").ToString() == "active")
-        names.push_back(cells->GetWidgetByIndex(i)->GetName());
+      if (test::Found(cells->GetWidgetByIndex(i))->GetProperty("state").ToString() == "active")
+        names.push_back(test::Found(cells->GetWidgetByIndex(i))->GetName());
     }
     return names;
   }
@@ -204,7 +212,7 @@ TEST_F(ControlTutorialTest, EachPartRunsItsStepsOnItsBoardAndReportsTheEnd) {
     EXPECT_EQ(Control()->GetFirstStep(), c.first);
     EXPECT_EQ(Control()->GetLastStep(), c.last);
     EXPECT_EQ(Control()->GetCurrentStep(), c.first);
-    EXPECT_EQ(W("control_tutorial/states")->GetProperty("state").ToInt(), c.first);
+    EXPECT_EQ(test::Found(W("control_tutorial/states"))->GetProperty("state").ToInt(), c.first);
     ASSERT_TRUE(Control()->GetTutorialLevel());
     EXPECT_EQ(Control()->GetTutorialLevel()->GetLevelNumber(), c.board);
     std::string row0;
@@ -217,7 +225,7 @@ TEST_F(ControlTutorialTest, EachPartRunsItsStepsOnItsBoardAndReportsTheEnd) {
       Event("button_ok");
     }
     EXPECT_EQ(Finished(), 1);
-    EXPECT_FALSE(W("control_tutorial/grid")->GetVisible());
+    EXPECT_FALSE(test::Found(W("control_tutorial/grid"))->GetVisible());
     // Board 2 is built only when its first step is reached.
     EXPECT_EQ(Control()->GetTutorialLevel()->GetLevelNumber(), c.last == 0 || c.last == 11 ? 1 : 2);
   }
@@ -225,10 +233,11 @@ TEST_F(ControlTutorialTest, EachPartRunsItsStepsOnItsBoardAndReportsTheEnd) {
 
 TEST_F(ControlTutorialTest, BoardsHaveNoFivefoldGap) {
   Part("all");
-  const double step = Cell("0_5")->GetAnchorLeft() - Cell("0_4")->GetAnchorLeft();
+  const double step =
+      test::Found(Cell("0_5"))->GetAnchorLeft() - test::Found(Cell("0_4"))->GetAnchorLeft();
   EXPECT_EQ(step, 22.0);
-  EXPECT_EQ(Cell("0_0")->GetAnchorLeft(), 100.0);
-  EXPECT_EQ(Cell("1_0")->GetAnchorTop(), 122.0);
+  EXPECT_EQ(test::Found(Cell("0_0"))->GetAnchorLeft(), 100.0);
+  EXPECT_EQ(test::Found(Cell("1_0"))->GetAnchorTop(), 122.0);
 }
 
 TEST_F(ControlTutorialTest, AStepSetsMouseToolsInformationAndActiveCells) {
@@ -236,11 +245,11 @@ TEST_F(ControlTutorialTest, AStepSetsMouseToolsInformationAndActiveCells) {
   Part("all");
   // Step 0: an explanation.
   EXPECT_FALSE(Control()->GetMouseEnabled());
-  EXPECT_FALSE(W("control_tutorial/image_select")->GetVisible());
-  EXPECT_FALSE(W("control_tutorial/image_hammer")->GetVisible());
-  EXPECT_FALSE(W("control_tools/frame")->GetVisible());
-  EXPECT_TRUE(W("control_tutorial/info_cells/info_a")->GetVisible());
-  EXPECT_FALSE(W("control_tutorial/info_cells/info_b")->GetVisible());
+  EXPECT_FALSE(test::Found(W("control_tutorial/image_select"))->GetVisible());
+  EXPECT_FALSE(test::Found(W("control_tutorial/image_hammer"))->GetVisible());
+  EXPECT_FALSE(test::Found(W("control_tools/frame"))->GetVisible());
+  EXPECT_TRUE(test::Found(W("control_tutorial/info_cells/info_a"))->GetVisible());
+  EXPECT_FALSE(test::Found(W("control_tutorial/info_cells/info_b"))->GetVisible());
   EXPECT_EQ(Active(), Texts{});
   Click("0_0");
   EXPECT_EQ(State("0_0"), "closed");
@@ -248,10 +257,10 @@ TEST_F(ControlTutorialTest, AStepSetsMouseToolsInformationAndActiveCells) {
 
   Control()->GoToStep(1);
   EXPECT_TRUE(Control()->GetMouseEnabled());
-  EXPECT_TRUE(W("control_tutorial/image_select")->GetVisible());
-  EXPECT_TRUE(W("control_tools/frame")->GetVisible());
-  EXPECT_FALSE(W("control_tutorial/info_cells/info_a")->GetVisible());
-  EXPECT_TRUE(W("control_tutorial/info_cells/info_b")->GetVisible());
+  EXPECT_TRUE(test::Found(W("control_tutorial/image_select"))->GetVisible());
+  EXPECT_TRUE(test::Found(W("control_tools/frame"))->GetVisible());
+  EXPECT_FALSE(test::Found(W("control_tutorial/info_cells/info_a"))->GetVisible());
+  EXPECT_TRUE(test::Found(W("control_tutorial/info_cells/info_b"))->GetVisible());
   EXPECT_EQ(Active(), (Texts{"cell0_0", "cell0_1", "cell0_2", "cell1_0"}));
   // The next step's list replaces this one's.
   Control()->GoToStep(2);
@@ -273,16 +282,19 @@ TEST_F(ControlTutorialTest, RightClaimsOpenCellsAndTheStepMovesOnWhenItsCellsAre
   Click("1_0", true);
   EXPECT_EQ(State("1_0"), "empty");
   EXPECT_EQ(screen->sounds, (Texts{"sound_globe_ok", "sound_empty_ok"}));
-  ASSERT_EQ(W("control_tutorial/scenario_group")->GetWidgets()->GetCount(), 1);
-  EXPECT_EQ(W("control_tutorial/scenario_group")->GetWidgets()->GetWidgetByIndex(0)->GetName(),
-            "breakingcell1_0");
+  ASSERT_EQ(test::Found(W("control_tutorial/scenario_group"))->GetWidgets()->GetCount(), 1);
+  EXPECT_EQ(
+      test::Found(
+          test::Found(W("control_tutorial/scenario_group"))->GetWidgets()->GetWidgetByIndex(0))
+          ->GetName(),
+      "breakingcell1_0");
   EXPECT_EQ(Control()->GetCurrentStep(), 1);
   Click("0_1");
   // Both listed cells are open: step 2, although 0_2 was never claimed.
   EXPECT_EQ(Control()->GetCurrentStep(), 2);
   EXPECT_EQ(State("0_2"), "closed");
   // The breaking animation of the step before runs on.
-  EXPECT_EQ(W("control_tutorial/scenario_group")->GetWidgets()->GetCount(), 1);
+  EXPECT_EQ(test::Found(W("control_tutorial/scenario_group"))->GetWidgets()->GetCount(), 1);
   // An opened cell listed again looks active but opens nothing.
   EXPECT_EQ(State("0_0"), "active");
   Click("0_0");
@@ -292,6 +304,25 @@ TEST_F(ControlTutorialTest, RightClaimsOpenCellsAndTheStepMovesOnWhenItsCellsAre
   Click("0_5");
   EXPECT_EQ(State("0_5"), "full");
   EXPECT_EQ(Control()->GetCurrentStep(), 3);
+}
+
+// A pointer that jumps a cell between two moves claims the cell it jumped as well.
+TEST_F(ControlTutorialTest, AFastSweepClaimsEveryCellOfTheRow) {
+  Part("all");
+  Control()->GoToStep(5);
+  auto at = [&](const std::string& cell) {
+    Ref<IWidget> c = Cell(cell);
+    return TPoint{static_cast<int>(c->GetAnchorLeft()) + 10,
+                  static_cast<int>(c->GetAnchorTop()) + 10};
+  };
+  screen->Mouse(11, at("1_1").X, at("1_1").Y);
+  screen->Mouse(10, at("1_3").X, at("1_3").Y);
+  screen->Mouse(10, at("1_4").X, at("1_4").Y);
+  screen->Mouse(12, at("1_4").X, at("1_4").Y);
+  for (int col = 1; col <= 4; ++col)
+    EXPECT_EQ(Control()->GetSolution(1, col), TNonogramBoard::kOpenedFull) << col;
+  EXPECT_FALSE(NoteShown());
+  EXPECT_EQ(Control()->GetCurrentStep(), 6);
 }
 
 TEST_F(ControlTutorialTest, AWrongClaimOnlyShowsTheNote) {
@@ -331,6 +362,116 @@ TEST_F(ControlTutorialTest, AWrongClaimOnlyShowsTheNote) {
   EXPECT_FALSE(NoteShown());
 }
 
+// Every cell of the board tried with every tool and mouse button, from a fresh control at each
+// kind of step: only a glowing cell with the tool its picture needs opens; the other tool on a
+// glowing cell only shows the note; anything else changes nothing at all, but for the right
+// button switching the tool while the selector is active.
+TEST_F(ControlTutorialTest, EachKindOfStepRefusesEveryOtherCellToolAndButton) {
+  struct TStepKind {
+    const char* what;
+    int step;
+    Texts active;  // the cells the step lets the player claim
+  };
+  const TStepKind kinds[] = {
+      {"an explanation without the mouse or the tools", 0, {}},
+      {"a step with cells to solve", 1, {"0_0", "0_1", "0_2", "1_0"}},
+      {"a step whose first right claim moves on", 2, {"0_0", "0_5", "1_0"}},
+      {"an explanation with the tools shown", 3, {}},
+  };
+  struct TInput {
+    const char* what;
+    bool selector;     // the tools selector is active
+    const char* tool;  // its tool before the press
+    bool right;        // the right mouse button
+  };
+  const TInput inputs[] = {
+      {"left button", false, "arrow", false},
+      {"right button", false, "arrow", true},
+      {"left button with the arrow chosen", true, "arrow", false},
+      {"left button with the hammer chosen", true, "hammer", false},
+      {"right button with the arrow chosen", true, "arrow", true},
+      {"right button with the hammer chosen", true, "hammer", true},
+  };
+  // What a fresh control shows: every cell's look and solution value, the step, the note,
+  // sounds, animations, events and the chosen tool.
+  auto snapshot = [&] {
+    Texts seen;
+    for (int r = 0; r < 2; ++r) {
+      for (int c = 0; c < 6; ++c) {
+        const std::string cell = std::to_string(r) + "_" + std::to_string(c);
+        seen.push_back(cell + "=" + State(cell) + "/" +
+                       std::to_string(Control()->GetSolution(r, c)));
+      }
+    }
+    seen.push_back("step=" + std::to_string(Control()->GetCurrentStep()));
+    seen.push_back(std::string("note=") + (NoteShown() ? "shown" : "hidden"));
+    seen.push_back("sounds=" + std::to_string(screen->sounds.size()));
+    seen.push_back(
+        "animations=" +
+        std::to_string(
+            test::Found(W("control_tutorial/scenario_group"))->GetWidgets()->GetCount()));
+    seen.push_back("events=" + std::to_string(screen->events.size()));
+    seen.push_back("tool=" +
+                   test::Found(W("control_tools"))->GetProperty("active_tool").ToString());
+    return seen;
+  };
+  int opened = 0, noted = 0, refused = 0;
+  for (const TStepKind& kind : kinds) {
+    for (const TInput& input : inputs) {
+      for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 6; ++c) {
+          const std::string cell = std::to_string(r) + "_" + std::to_string(c);
+          SCOPED_TRACE(std::string(kind.what) + ", " + input.what + ", cell " + cell);
+          TearDown();
+          SetUp();
+          if (input.selector) ToolsActive();
+          Part("all");
+          if (input.selector) {
+            // The tool is chosen on a step that shows the tools.
+            Control()->GoToStep(1);
+            Ref<IParamCollection> params = CreateParamCollection();
+            params->SetValue("active_tool", Variant(input.tool));
+            test::Found(W("control_tools"))->OnCommand(cmdActiveTool, params.get());
+            ASSERT_EQ(test::Found(W("control_tools"))->GetProperty("active_tool").ToString(),
+                      input.tool);
+          }
+          Control()->GoToStep(kind.step);
+          ASSERT_EQ(Control()->GetCurrentStep(), kind.step);
+          const bool tools_shown = test::Found(W("control_tutorial/image_select"))->GetVisible();
+          const bool filled = Control()->GetSolution(r, c) == TNonogramBoard::kClosedFull;
+          Texts expected = snapshot();
+          Click(cell, input.right);
+          const bool glowing =
+              std::find(kind.active.begin(), kind.active.end(), cell) != kind.active.end();
+          // The tool the press claims with; none for the selector's switch, which changes the
+          // tool only while the step shows the tools.
+          const bool switches = input.selector && input.right;
+          const bool arrow = input.selector ? std::string(input.tool) == "arrow" : !input.right;
+          if (switches && tools_shown) {
+            expected.back() =
+                std::string("tool=") + (std::string(input.tool) == "arrow" ? "hammer" : "arrow");
+          }
+          if (!glowing || switches) {
+            ++refused;
+            EXPECT_EQ(snapshot(), expected);
+          } else if (arrow != filled) {
+            ++noted;
+            expected[13] = "note=shown";  // after the twelve cells and the step
+            EXPECT_EQ(snapshot(), expected);
+          } else {
+            ++opened;
+            EXPECT_EQ(State(cell), filled ? "full" : "empty");
+          }
+        }
+      }
+    }
+  }
+  // Every kind of outcome was met.
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(noted, 0);
+  EXPECT_GT(refused, 0);
+}
+
 TEST_F(ControlTutorialTest, TheNoteLiesBesideTheCellOnTheScreen) {
   struct TCase {
     double cell_left, cell_top;
@@ -343,20 +484,20 @@ TEST_F(ControlTutorialTest, TheNoteLiesBesideTheCellOnTheScreen) {
   Control()->GoToStep(1);
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.cell_left) + ", " + std::to_string(c.cell_top));
-    Ref<IWidget> cell = Cell("0_0");
+    Ref<IWidget> cell = test::Found(Cell("0_0"));
     cell->SetAnchorLeft(c.cell_left);
     cell->SetAnchorTop(c.cell_top);
     Click("0_0", true);
     ASSERT_TRUE(NoteShown());
-    EXPECT_EQ(W("control_tutorial/hint")->GetAnchorLeft(), c.note_left);
-    EXPECT_EQ(W("control_tutorial/hint")->GetAnchorTop(), c.note_top);
+    EXPECT_EQ(test::Found(W("control_tutorial/hint"))->GetAnchorLeft(), c.note_left);
+    EXPECT_EQ(test::Found(W("control_tutorial/hint"))->GetAnchorTop(), c.note_top);
   }
   // Near the top the note would leave the screen above: it stops at 0.
-  Ref<IWidget> cell = Cell("0_0");
+  Ref<IWidget> cell = test::Found(Cell("0_0"));
   cell->SetAnchorTop(530);
-  W("control_tutorial/hint/plate")->SetProperty("height", Variant(int32_t{560}));
+  test::Found(W("control_tutorial/hint/plate"))->SetProperty("height", Variant(int32_t{560}));
   Click("0_0", true);
-  EXPECT_EQ(W("control_tutorial/hint")->GetAnchorTop(), 0.0);
+  EXPECT_EQ(test::Found(W("control_tutorial/hint"))->GetAnchorTop(), 0.0);
 }
 
 TEST_F(ControlTutorialTest, ToolsFollowTheSelectorAndStepElevenTakesTheArrow) {
@@ -366,25 +507,25 @@ TEST_F(ControlTutorialTest, ToolsFollowTheSelectorAndStepElevenTakesTheArrow) {
   // With the selector active the right button switches the tool and claims nothing.
   Click("0_0", true);
   EXPECT_EQ(State("0_0"), "active");
-  EXPECT_EQ(W("control_tools")->GetProperty("active_tool").ToString(), "hammer");
+  EXPECT_EQ(test::Found(W("control_tools"))->GetProperty("active_tool").ToString(), "hammer");
   // The left button now breaks: 1_0 belongs empty.
   Click("1_0");
   EXPECT_EQ(State("1_0"), "empty");
   Event("image_select");
-  EXPECT_EQ(W("control_tools")->GetProperty("active_tool").ToString(), "arrow");
+  EXPECT_EQ(test::Found(W("control_tools"))->GetProperty("active_tool").ToString(), "arrow");
   Event("image_hammer");
-  EXPECT_EQ(W("control_tools")->GetProperty("active_tool").ToString(), "hammer");
+  EXPECT_EQ(test::Found(W("control_tools"))->GetProperty("active_tool").ToString(), "hammer");
   Control()->GoToStep(10);
-  EXPECT_EQ(W("control_tools")->GetProperty("active_tool").ToString(), "hammer");
+  EXPECT_EQ(test::Found(W("control_tools"))->GetProperty("active_tool").ToString(), "hammer");
   Control()->GoToStep(11);
-  EXPECT_EQ(W("control_tools")->GetProperty("active_tool").ToString(), "arrow");
+  EXPECT_EQ(test::Found(W("control_tools"))->GetProperty("active_tool").ToString(), "arrow");
 }
 
 TEST_F(ControlTutorialTest, HoverHighlightsOnlyActiveCellsWhileTheMouseWorks) {
   Part("all");
   auto glow = [&](const std::string& cell) {
-    const Variant v =
-        W("control_tutorial/grid/cells/cell" + cell + "/active")->GetProperty("highlight");
+    const Variant v = test::Found(W("control_tutorial/grid/cells/cell" + cell + "/active"))
+                          ->GetProperty("highlight");
     return v.Type() == VarType::Bool && v.ToBool() ? "true" : "false";
   };
   Control()->GoToStep(1);
@@ -411,25 +552,29 @@ TEST_F(ControlTutorialTest, HoverHighlightsOnlyActiveCellsWhileTheMouseWorks) {
 
 TEST_F(ControlTutorialTest, TutorialCellShowsOneLookPerState) {
   Part("all");
-  Ref<IWidget> cell = Cell("1_5");
+  Ref<IWidget> cell = test::Found(Cell("1_5"));
   const Texts looks = {"closed", "active", "full", "empty"};
   for (const char* state : {"closed", "active", "full", "empty", "other"}) {
     SCOPED_TRACE(state);
     cell->SetProperty("state", Variant(state));
     EXPECT_EQ(cell->GetProperty("state").ToString(), state);
     for (const std::string& look : looks) {
-      EXPECT_EQ(W("control_tutorial/grid/cells/cell1_5/" + look)->GetVisible(), look == state)
+      EXPECT_EQ(test::Found(W("control_tutorial/grid/cells/cell1_5/" + look))->GetVisible(),
+                look == state)
           << look;
     }
   }
   // Highlight only while active.
   cell->SetProperty("state", Variant("closed"));
   cell->SetProperty("highlight", Variant("yes"));
-  EXPECT_EQ(W("control_tutorial/grid/cells/cell1_5/active")->GetProperty("highlight").Type(),
-            VarType::String);
+  EXPECT_EQ(
+      test::Found(W("control_tutorial/grid/cells/cell1_5/active"))->GetProperty("highlight").Type(),
+      VarType::String);
   cell->SetProperty("state", Variant("active"));
   cell->SetProperty("highlight", Variant("yes"));
-  EXPECT_TRUE(W("control_tutorial/grid/cells/cell1_5/active")->GetProperty("highlight").ToBool());
+  EXPECT_TRUE(test::Found(W("control_tutorial/grid/cells/cell1_5/active"))
+                  ->GetProperty("highlight")
+                  .ToBool());
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "game/nonogram/end_scenarios.h"
 #include "game/nonogram/failed_scenarios.h"
 #include "game/nonogram/nonogram_test_util.h"
 #include "game/nonogram/start_scenarios.h"
+#include "support/found.h"
 #include "support/registered_classes.h"
 #include "widgets/widget_factory.h"
 
@@ -29,10 +30,10 @@ class NonogramScenariosTest : public NonogramTest {
   Ref<IWidget> Scenario(const std::string& name) {
     return Widget("control_game_nonogram/scenario_group/" + name);
   }
-  double Top(const std::string& path) { return Widget(path)->GetAnchorTop(); }
-  double Left(const std::string& path) { return Widget(path)->GetAnchorLeft(); }
-  int Blackout() { return Widget("bg_group/blackout")->GetTransparentLevel(); }
-  bool Visible(const std::string& path) { return Widget(path)->GetVisible(); }
+  double Top(const std::string& path) { return test::Found(Widget(path))->GetAnchorTop(); }
+  double Left(const std::string& path) { return test::Found(Widget(path))->GetAnchorLeft(); }
+  int Blackout() { return test::Found(Widget("bg_group/blackout"))->GetTransparentLevel(); }
+  bool Visible(const std::string& path) { return test::Found(Widget(path))->GetVisible(); }
   // Frames until the control plays; the milliseconds that took.
   int32_t RunStart() {
     int32_t ms = 0;
@@ -54,7 +55,7 @@ class NonogramScenariosTest : public NonogramTest {
   void SetTools(const char* state) {
     Ref<IParamCollection> params = CreateParamCollection();
     params->SetValue("tools_state", Variant(state));
-    Widget("control_tools")->OnCommand(cmdToolsState, params.get());
+    test::Found(Widget("control_tools"))->OnCommand(cmdToolsState, params.get());
   }
   void Drag(int32_t row, int32_t from, int32_t to) {
     TPoint p = CellCentre(row, from);
@@ -73,8 +74,8 @@ TEST_F(NonogramScenariosTest, StartLevelRevealsTheTitleSlidesThePanelsInAndStart
   screen->Update(10);  // "enter", then "show_level_name" with a title of 2000 ms
   EXPECT_FALSE(Visible("control_game_nonogram/grid/cells"));
   EXPECT_FALSE(Visible("control_game_nonogram/grid/digits"));
-  EXPECT_TRUE(Widget("control_game_nonogram/timer")->GetPaused());
-  Ref<IWidget> title = Scenario("scenario_start_level")->FindWidget("title");
+  EXPECT_TRUE(test::Found(Widget("control_game_nonogram/timer"))->GetPaused());
+  Ref<IWidget> title = test::Found(Scenario("scenario_start_level"))->FindWidget("title");
   ASSERT_TRUE(title);
   EXPECT_EQ(title->GetProperty("InitVizualization").ToString(), "yes");
   EXPECT_EQ(title->GetProperty("text").ToString().substr(0, 15), "%north_america%");
@@ -95,14 +96,18 @@ TEST_F(NonogramScenariosTest, StartLevelRevealsTheTitleSlidesThePanelsInAndStart
   // At 2000 ms the 25 cell copies start 60 ms apart over 1500 ms; then the digits show for
   // 1000 ms; then play starts.
   screen->Run(500);
-  Ref<IWidget> copies = Scenario("scenario_start_level")->FindWidget("cells");
+  Ref<IWidget> copies = test::Found(Scenario("scenario_start_level")->FindWidget("cells"));
   ASSERT_EQ(copies->GetWidgets()->GetCount(), 25);
   EXPECT_EQ(Blackout(), 255);
   Ref<IWidget> copy = copies->FindWidget("appear2_3");
   ASSERT_TRUE(copy);
-  EXPECT_EQ(copy->GetAnchorLeft(), Cell(2, 3)->GetAnchorLeft());
-  EXPECT_EQ(copies->GetWidgets()->GetWidgetByIndex(0)->GetProperty("currenttime").ToInt(), -60);
-  EXPECT_EQ(copies->GetWidgets()->GetWidgetByIndex(24)->GetProperty("currenttime").ToInt(), -1500);
+  EXPECT_EQ(copy->GetAnchorLeft(), test::Found(Cell(2, 3))->GetAnchorLeft());
+  EXPECT_EQ(
+      test::Found(copies->GetWidgets()->GetWidgetByIndex(0))->GetProperty("currenttime").ToInt(),
+      -60);
+  EXPECT_EQ(
+      test::Found(copies->GetWidgets()->GetWidgetByIndex(24))->GetProperty("currenttime").ToInt(),
+      -1500);
   screen->Run(1500);
   EXPECT_TRUE(Visible("control_game_nonogram/grid/digits"));
   EXPECT_FALSE(Visible("control_game_nonogram/grid/cells"));
@@ -110,7 +115,7 @@ TEST_F(NonogramScenariosTest, StartLevelRevealsTheTitleSlidesThePanelsInAndStart
   // 10 ms for "enter", 2000 + 1500 + 1000 for the three waits.
   EXPECT_EQ(RunStart(), 1000);
   EXPECT_TRUE(Visible("control_game_nonogram/grid/cells"));
-  EXPECT_FALSE(Widget("control_game_nonogram/timer")->GetPaused());
+  EXPECT_FALSE(test::Found(Widget("control_game_nonogram/timer"))->GetPaused());
   EXPECT_FALSE(Scenario("scenario_start_level"));
   EXPECT_EQ(screen->game->ShownNames(), (Texts{"GS_HintButtonHint"}));
 }
@@ -118,7 +123,8 @@ TEST_F(NonogramScenariosTest, StartLevelRevealsTheTitleSlidesThePanelsInAndStart
 TEST_F(NonogramScenariosTest, StartRoundLeavesTheBlackoutAndThePanels) {
   // The round's scenario from the level's template under the round's type and name.
   Ref<IWidgetFactoryCollection> factories = Control()->GetFactories();
-  std::string text = factories->GetFactory(Variant("scenario_start_level"))->GetWidgetString();
+  std::string text =
+      test::Found(factories->GetFactory(Variant("scenario_start_level")))->GetWidgetString();
   for (size_t at; (at = text.find("scenario_start_level")) != std::string::npos;)
     text.replace(at, 20, "scenario_nonogram_start_round");
   Ref<TWidgetFactory> round = Create<TWidgetFactory>();
@@ -140,7 +146,7 @@ TEST_F(NonogramScenariosTest, StartRoundLeavesTheBlackoutAndThePanels) {
   EXPECT_DOUBLE_EQ(Top("control_game_nonogram/timer"), 600);
   screen->Run(10);
   EXPECT_TRUE(Visible("control_game_nonogram/grid/cells"));
-  EXPECT_FALSE(Widget("control_game_nonogram/timer")->GetPaused());
+  EXPECT_FALSE(test::Found(Widget("control_game_nonogram/timer"))->GetPaused());
   EXPECT_FALSE(Scenario("scenario_nonogram_start_round"));
   // The nonogram control starts play only on its own start scenario.
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameNonogram::kStateStarting);
@@ -165,7 +171,7 @@ TEST_F(NonogramScenariosTest, APlayedLevelEndsThroughTheEndScenario) {
   // A second error while the mark flies gets no mark of its own.
   Click(3, 1);
   EXPECT_EQ(Control()->GetErrorCount(), 2);
-  EXPECT_EQ(Widget("control_game_nonogram/scenario_group")->GetWidgets()->GetCount(),
+  EXPECT_EQ(test::Found(Widget("control_game_nonogram/scenario_group"))->GetWidgets()->GetCount(),
             2 + 1);  // two breaking cells and one mark
   screen->Run(1000);
   EXPECT_FALSE(Scenario("scenario_nonogram_error"));  // ended, without a command
@@ -183,16 +189,21 @@ TEST_F(NonogramScenariosTest, APlayedLevelEndsThroughTheEndScenario) {
   ASSERT_TRUE(Scenario("scenario_end_level"));
 
   screen->Update(10);
-  EXPECT_TRUE(Widget("control_game_nonogram/timer")->GetPaused());
+  EXPECT_TRUE(test::Found(Widget("control_game_nonogram/timer"))->GetPaused());
   // The empty cells vanish; the full ones play their final animations 28 ms apart:
   // Round((1200 - 500) / 25).
-  EXPECT_FALSE(Cell(0, 0)->GetVisible());
-  EXPECT_TRUE(Cell(0, 1)->GetVisible());
-  EXPECT_EQ(Cell(0, 1)->FindWidget("final_animation")->GetProperty("currenttime").ToInt(), -28);
-  EXPECT_EQ(Cell(2, 3)->FindWidget("final_animation")->GetProperty("currenttime").ToInt(),
+  EXPECT_FALSE(test::Found(Cell(0, 0))->GetVisible());
+  EXPECT_TRUE(test::Found(Cell(0, 1))->GetVisible());
+  EXPECT_EQ(test::Found(test::Found(Cell(0, 1))->FindWidget("final_animation"))
+                ->GetProperty("currenttime")
+                .ToInt(),
+            -28);
+  EXPECT_EQ(test::Found(test::Found(Cell(2, 3))->FindWidget("final_animation"))
+                ->GetProperty("currenttime")
+                .ToInt(),
             -28 * 13);
   screen->Run(1200);
-  EXPECT_FALSE(Cell(0, 1)->GetVisible());
+  EXPECT_FALSE(test::Found(Cell(0, 1))->GetVisible());
   screen->Run(400);  // panels off stage, blackout half way down
   EXPECT_DOUBLE_EQ(Top("control_game_nonogram/timer"), 600);
   EXPECT_DOUBLE_EQ(Left("control_game_nonogram/button_menu"), -60);
@@ -214,10 +225,10 @@ TEST_F(NonogramScenariosTest, ErrorMarkFliesAlongItsPath) {
   RunStart();
   Click(0, 0);  // the arrow on an empty cell
   ASSERT_TRUE(Scenario("scenario_nonogram_error"));
-  const double x0 = Cell(0, 0)->GetAnchorLeft();
-  const double y0 = Cell(0, 0)->GetAnchorTop();
+  const double x0 = test::Found(Cell(0, 0))->GetAnchorLeft();
+  const double y0 = test::Found(Cell(0, 0))->GetAnchorTop();
   screen->Update(10);  // "enter", then "move"
-  Ref<IWidget> mark = Scenario("scenario_nonogram_error")->FindWidget("error");
+  Ref<IWidget> mark = test::Found(Scenario("scenario_nonogram_error")->FindWidget("error"));
   EXPECT_TRUE(mark->GetVisible());
   EXPECT_DOUBLE_EQ(mark->GetAnchorLeft(), x0);
   screen->Run(300);
@@ -237,16 +248,17 @@ TEST_F(NonogramScenariosTest, FailedLevelDropsTheCellsFromTheLastToTheFirst) {
   EXPECT_EQ(Control()->GetState(), TZimbrokControlGameNonogram::kStateIdle);
   ASSERT_TRUE(Scenario("scenario_failed_level"));
   screen->Update(10);
-  Ref<IWidget> falling = Scenario("scenario_failed_level")->FindWidget("cells");
+  Ref<IWidget> falling = test::Found(Scenario("scenario_failed_level")->FindWidget("cells"));
   ASSERT_EQ(falling->GetWidgets()->GetCount(), 25);
   // Round(500 / 25) = 20 ms apart, from 120 for the last cell to 600 for the first.
-  EXPECT_EQ(falling->FindWidget("fallcell4_4")->GetProperty("delaytime").ToInt(), 120);
-  EXPECT_EQ(falling->FindWidget("fallcell0_0")->GetProperty("delaytime").ToInt(), 600);
-  EXPECT_FALSE(falling->FindWidget("fallcell1_0")->GetProperty("surface").IsEmptyOrNull());
+  EXPECT_EQ(test::Found(falling->FindWidget("fallcell4_4"))->GetProperty("delaytime").ToInt(), 120);
+  EXPECT_EQ(test::Found(falling->FindWidget("fallcell0_0"))->GetProperty("delaytime").ToInt(), 600);
+  EXPECT_FALSE(
+      test::Found(falling->FindWidget("fallcell1_0"))->GetProperty("surface").IsEmptyOrNull());
   EXPECT_TRUE(falling->GetVisible());
   EXPECT_FALSE(Visible("control_game_nonogram/grid/cells"));
   EXPECT_FALSE(Visible("control_game_nonogram/grid/digits"));
-  EXPECT_TRUE(Widget("control_game_nonogram/timer")->GetPaused());
+  EXPECT_TRUE(test::Found(Widget("control_game_nonogram/timer"))->GetPaused());
   // The first cell's fall ends 600 + 700 ms later.
   EXPECT_EQ(RunUntilEvent(evLevelFailed), 1300);
   EXPECT_EQ(screen->events.back().params->GetValue("level_completed", Variant()).ToString(), "no");
@@ -285,18 +297,25 @@ TEST_F(NonogramScenariosTest, FinalAnimationStepsFollowTheFirstCellsLength) {
   StartLevel(1);
   Ref<IWidget> cells = Widget("control_game_nonogram/grid/cells");
   // A final animation longer than 1200 ms gives a negative step: later cells start part-way.
-  Cell(0, 0)->FindWidget("final_animation")->SetProperty("animationtime", Variant(1500));
-  Cell(0, 0)->SetProperty("state", Variant("empty"));
-  Cell(0, 1)->SetProperty("state", Variant("full"));
-  Cell(4, 4)->SetProperty("state", Variant("full"));
+  test::Found(test::Found(Cell(0, 0))->FindWidget("final_animation"))
+      ->SetProperty("animationtime", Variant(1500));
+  test::Found(Cell(0, 0))->SetProperty("state", Variant("empty"));
+  test::Found(Cell(0, 1))->SetProperty("state", Variant("full"));
+  test::Found(Cell(4, 4))->SetProperty("state", Variant("full"));
   StartFinalAnimation(cells.get());
-  EXPECT_FALSE(Cell(0, 0)->GetVisible());
-  EXPECT_EQ(Cell(0, 1)->FindWidget("final_animation")->GetProperty("currenttime").ToInt(), 12);
-  EXPECT_EQ(Cell(4, 4)->FindWidget("final_animation")->GetProperty("currenttime").ToInt(), 288);
-  EXPECT_TRUE(Cell(2, 2)->GetVisible());  // closed cells are left alone
+  EXPECT_FALSE(test::Found(Cell(0, 0))->GetVisible());
+  EXPECT_EQ(test::Found(test::Found(Cell(0, 1))->FindWidget("final_animation"))
+                ->GetProperty("currenttime")
+                .ToInt(),
+            12);
+  EXPECT_EQ(test::Found(test::Found(Cell(4, 4))->FindWidget("final_animation"))
+                ->GetProperty("currenttime")
+                .ToInt(),
+            288);
+  EXPECT_TRUE(test::Found(Cell(2, 2))->GetVisible());  // closed cells are left alone
   HideFullCells(cells.get());
-  EXPECT_FALSE(Cell(4, 4)->GetVisible());
-  EXPECT_TRUE(Cell(2, 2)->GetVisible());
+  EXPECT_FALSE(test::Found(Cell(4, 4))->GetVisible());
+  EXPECT_TRUE(test::Found(Cell(2, 2))->GetVisible());
 }
 
 }  // namespace

@@ -10,13 +10,14 @@
 
 #include "core/hier_storage.h"
 #include "core/languages.h"
-#include "game/map/game_commands.h"
-#include "game/map/level_defs.h"
-#include "game/map/screen_test_util.h"
-#include "game/map/widget_values.h"
+#include "game/common/game_commands.h"
+#include "game/common/level_defs.h"
+#include "game/common/widget_values.h"
 #include "game/nonogram/nonogram_game_screen.h"
 #include "game/nonogram/nonogram_level_screens.h"
 #include "game/nonogram/nonogram_stat_screens.h"
+#include "tests/game/common/screen_test_util.h"
+#include "support/found.h"
 #include "widgets/group_widget.h"
 
 namespace zk {
@@ -80,7 +81,7 @@ class NonogramScreensTest : public test::GameScreenTestBase {
     return GetTextProperty(game->Top()->GetWindow()->FindWidget(path).get(), "text_utf8");
   }
   bool Visible(const std::string& path) {
-    return game->Top()->GetWindow()->FindWidget(path)->GetVisible();
+    return test::Found(game->Top()->GetWindow()->FindWidget(path))->GetVisible();
   }
   void ClickSender(const std::string& path, int32_t code = 1) {
     Ref<IWidget> sender = game->Top()->GetWindow()->FindWidget(path);
@@ -147,8 +148,8 @@ class NonogramStatTest : public NonogramScreensTest {
   // The scenario running in the top screen's group, "" when none.
   std::string Scenario() {
     Ref<IWidgetCollection> running =
-        game->Top()->GetWindow()->FindWidget("scenario_group")->GetWidgets();
-    return running->GetCount() == 1 ? running->GetWidgetByIndex(0)->GetName() : "";
+        test::Found(game->Top()->GetWindow()->FindWidget("scenario_group")->GetWidgets());
+    return running->GetCount() == 1 ? test::Found(running->GetWidgetByIndex(0))->GetName() : "";
   }
 
   Ref<TZimbrokGameScreenNonogramStat> stat;
@@ -192,8 +193,9 @@ TEST_F(NonogramStatTest, AwardsAndLinesFollowTheLevelsResults) {
       EXPECT_FALSE(Visible(hidden)) << hidden;
     }
     ASSERT_EQ(Scenario(), "plain");
-    Ref<IWidget> scenario =
-        game->Top()->GetWindow()->FindWidget("scenario_group")->GetWidgets()->GetWidgetByIndex(0);
+    Ref<IWidget> scenario = test::Found(game->Top()->GetWindow()->FindWidget("scenario_group"))
+                                ->GetWidgets()
+                                ->GetWidgetByIndex(0);
     for (const auto& [award, value] : c.awards) {
       EXPECT_EQ(GetTextProperty(scenario.get(), award), value) << award;
     }
@@ -215,15 +217,15 @@ TEST_F(NonogramStatTest, AwardsAndLinesFollowTheLevelsResults) {
 TEST_F(NonogramStatTest, TheSolvedPictureIsBuiltAnewAtEachShowing) {
   for (int showing = 0; showing < 2; ++showing) {
     ASSERT_TRUE(game->ShowGameScreen("GS_StatNonogram", Params({{"Level", "4"}}).get()));
-    Ref<IWidgetCollection> picture = stat->FindWidget("grid")->GetWidgets();
+    Ref<IWidgetCollection> picture = test::Found(stat->FindWidget("grid")->GetWidgets());
     // The frame, then row by row; the step is the size of the square made before.
     ASSERT_EQ(picture->GetCount(), 11);
-    EXPECT_EQ(picture->GetWidgetByIndex(0)->GetName(), "frame");
+    EXPECT_EQ(test::Found(picture->GetWidgetByIndex(0))->GetName(), "frame");
     const char* kinds[2][5] = {{"filled", "black", "black", "black", "filled"},
                                {"black", "filled", "black", "black", "black"}};
     for (int r = 0; r < 2; ++r) {
       for (int c = 0; c < 5; ++c) {
-        Ref<IWidget> square = picture->GetWidgetByIndex(1 + r * 5 + c);
+        Ref<IWidget> square = test::Found(picture->GetWidgetByIndex(1 + r * 5 + c));
         const std::string where = std::to_string(r) + "_" + std::to_string(c);
         ASSERT_EQ(square->GetName(), where);
         EXPECT_EQ(GetTextProperty(square.get(), "kind"), kinds[r][c]) << where;
@@ -236,7 +238,7 @@ TEST_F(NonogramStatTest, TheSolvedPictureIsBuiltAnewAtEachShowing) {
   }
   // Without a definition of the level, no picture; the screen works on.
   ASSERT_TRUE(game->ShowGameScreen("GS_StatNonogram", Params({{"level", "9"}}).get()));
-  EXPECT_EQ(stat->FindWidget("grid")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(stat->FindWidget("grid"))->GetWidgets()->GetCount(), 0);
   EXPECT_EQ(Scenario(), "plain");
 }
 
@@ -293,7 +295,7 @@ TEST_F(NonogramScreensTest, BonusStatisticsLeadThroughTheScoreEntryToTheScoreLis
                              "levelTotalPoints", "award_record", "award_text"}) {
     EXPECT_FALSE(Visible(hidden)) << hidden;
   }
-  EXPECT_EQ(bonus->FindWidget("scenario_group/bonus_yes")->GetName(), "bonus_yes");
+  EXPECT_EQ(test::Found(bonus->FindWidget("scenario_group/bonus_yes"))->GetName(), "bonus_yes");
 
   ClickSender("button_submit");
   ASSERT_EQ(game->Top()->GetName(), "GS_SubmitScore");
@@ -425,7 +427,7 @@ class NonogramGameScreenTest : public NonogramScreensTest {
     screen->HandleEvent(control, code, Params(results).get());
   }
   double Anchor(const std::string& path, bool left) {
-    Ref<IWidget> w = screen->FindWidget(path);
+    Ref<IWidget> w = test::Found(screen->FindWidget(path));
     return left ? w->GetAnchorLeft() : w->GetAnchorTop();
   }
 
@@ -443,9 +445,9 @@ TEST_F(NonogramGameScreenTest, ShowingPutsThePanelsOffStageAndStartsTheLevel) {
   EXPECT_EQ(control->codes, std::vector<int32_t>{cmdStartLevel});
   EXPECT_EQ(GetTextProperty(screen->FindWidget("bg_group").get(), "title"), "%asia%");
   EXPECT_EQ(GetTextProperty(screen->FindWidget("bg_group").get(), "bg_image"), "lvl_bg");
-  EXPECT_EQ(screen->FindWidget("bg_group/blackout")->GetTransparentLevel(), 0);
-  EXPECT_FALSE(screen->FindWidget("control_game_nonogram/grid/cells")->GetVisible());
-  EXPECT_FALSE(screen->FindWidget("control_game_nonogram/grid/digits")->GetVisible());
+  EXPECT_EQ(test::Found(screen->FindWidget("bg_group/blackout"))->GetTransparentLevel(), 0);
+  EXPECT_FALSE(test::Found(screen->FindWidget("control_game_nonogram/grid/cells"))->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("control_game_nonogram/grid/digits"))->GetVisible());
   for (const char* path :
        {"control_game_nonogram/errors", "control_game_nonogram/timer",
         "control_game_nonogram/image_select", "control_game_nonogram/image_hammer",

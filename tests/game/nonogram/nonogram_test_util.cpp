@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "support/registered_classes.h"
 
 namespace zk::test {

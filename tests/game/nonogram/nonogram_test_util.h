@@ -12,7 +12,7 @@
 #include "core/params.h"
 #include "engine/engine_intf.h"
 #include "engine/surface.h"
-#include "game/map/level_defs.h"
+#include "game/common/level_defs.h"
 #include "game/nonogram/control_game_nonogram.h"
 #include "shell/controls/control_widget.h"
 #include "shell/player/user_profiles.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "widgets/widget_test_util.h"
 
 namespace zk {
@@ -218,7 +219,7 @@ TEST_F(AppearanceEffectTest, WithoutAPlayableEffectVisibilityChangesAtOnce) {
   EXPECT_TRUE(made->GetVisible());
 
   // Without an owner no snapshot can be taken.
-  Ref<TAppearanceEffectWdiget> loose = LoadWidget<TAppearanceEffectWdiget>(Window(""));
+  Ref<TAppearanceEffectWdiget> loose = test::Found(LoadWidget<TAppearanceEffectWdiget>(Window("")));
   loose->SetVisible(true);
   EXPECT_TRUE(loose->GetVisible());
   EXPECT_FALSE(loose->GetApplying());
@@ -252,7 +253,7 @@ TEST_F(AppearanceEffectTest, ZeroDurationLastsOneUpdateAndAStateWriteEndsAnEffec
   Show(false);
   screen_->Frame(10);
   ASSERT_TRUE(Applying());
-  Ref<IWidget> hide = window_->GetEffects()->FindWidget("hide_effect");
+  Ref<IWidget> hide = test::Found(window_->GetEffects()->FindWidget("hide_effect"));
   hide->SetProperty("state", Variant(int32_t{1}));
   screen_->Frame(10);
   EXPECT_FALSE(Applying());

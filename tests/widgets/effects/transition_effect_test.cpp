@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "widgets/widget_test_util.h"
 
 namespace zk {
@@ -46,7 +47,7 @@ class TransitionEffectTest : public test::WidgetTest {
     std::vector<int> shown;
     Ref<IWidgetCollection> children = widget_->GetWidgets();
     for (int i = 0; i < children->GetCount(); ++i) {
-      if (children->GetWidgetByIndex(i)->GetVisible()) shown.push_back(i);
+      if (test::Found(children->GetWidgetByIndex(i))->GetVisible()) shown.push_back(i);
     }
     return shown;
   }
@@ -81,7 +82,7 @@ TEST_F(TransitionEffectTest, ChildrenFollowTheClockWithHalvesToEven) {
     // Hidden children are paused, the shown one runs.
     Ref<IWidgetCollection> children = widget_->GetWidgets();
     for (int i = 0; i < children->GetCount(); ++i) {
-      Ref<IWidget> child = children->GetWidgetByIndex(i);
+      Ref<IWidget> child = test::Found(children->GetWidgetByIndex(i));
       EXPECT_EQ(child->GetPaused(), !child->GetVisible()) << i;
     }
     widget_->ClearOwner();
@@ -120,7 +121,7 @@ TEST_F(TransitionEffectTest, EachChildReceivesTheSurfacesAsItAppears) {
   EXPECT_TRUE(widget_->GetProperty("surface1").ToInterface() == Ref<IInterface>(before));
 
   screen_->Frame(0);
-  Ref<IWidget> first = widget_->FindWidget("after");
+  Ref<IWidget> first = test::Found(widget_->FindWidget("after"));
   EXPECT_TRUE(first->GetProperty("surface").ToInterface() == Ref<IInterface>(after));
   EXPECT_EQ(first->GetWidth(), 7);
   screen_->Frame(100);

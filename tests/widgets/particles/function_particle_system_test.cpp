@@ -9,6 +9,7 @@
 
 #include "functions/surface_handles.h"
 #include "particle_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -360,8 +361,8 @@ TEST_F(WidgetTest, FunctionParticleImages) {
   s_screen->Attach(Ref<IWidget>(s));
   // Static images: one per child, rendered at attaching; the children hide.
   EXPECT_EQ(s->GetImageCount(), 2);
-  EXPECT_FALSE(s->FindWidget("square")->GetVisible());
-  auto* square = dynamic_cast<test::TTestBox*>(s->FindWidget("square").get());
+  EXPECT_FALSE(test::Found(s->FindWidget("square"))->GetVisible());
+  auto* square = test::Found(dynamic_cast<test::TTestBox*>(s->FindWidget("square").get()));
   const int draws = square->draws;
   s->Invalidate();
   EXPECT_EQ(square->draws, draws + 1);

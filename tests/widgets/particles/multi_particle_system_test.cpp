@@ -9,6 +9,7 @@
 
 #include "functions/surface_handles.h"
 #include "particle_test_util.h"
+#include "support/found.h"
 
 namespace zk {
 namespace {
@@ -489,7 +490,7 @@ TEST_F(WidgetTest, MultiParticleSurfaceCellAndImages) {
   ASSERT_TRUE(s->GetSurfaces());
   EXPECT_EQ(s->GetSurfaces()->GetCount(), 1);
   EXPECT_EQ(s->GetWidgets()->GetCount(), 1);
-  EXPECT_FALSE(s->GetWidgets()->GetWidgetByName("spot")->GetVisible());
+  EXPECT_FALSE(test::Found(s->GetWidgets()->GetWidgetByName("spot"))->GetVisible());
   s->SetProperty("static_images", Variant(false));
   EXPECT_EQ(s->GetSurfaces()->GetCount(), 0);
   s->Update(100);  // built after the update for the drawing, dropped after it

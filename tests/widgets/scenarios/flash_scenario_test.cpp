@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "support/found.h"
 #include "support/recording_screen_owner.h"
 #include "widgets/group_widget.h"
 #include "widgets/screen_intf.h"
@@ -263,7 +264,7 @@ TEST_F(WidgetTest, FlashScenarioIdleCases) {
     EXPECT_EQ(s.Num("anchor_left"), 10) << c.what;
     EXPECT_EQ(s.Num("anchor_top"), 20) << c.what;
     EXPECT_FALSE(s.box->GetVisible()) << c.what;
-    EXPECT_TRUE(s.window->FindWidget("a")->GetVisible()) << c.what;
+    EXPECT_TRUE(test::Found(s.window->FindWidget("a"))->GetVisible()) << c.what;
   }
 
   // A linked widget that is not there: idle, and the end still chains.
@@ -272,13 +273,13 @@ TEST_F(WidgetTest, FlashScenarioIdleCases) {
   s.Frame(0);
   EXPECT_EQ(s.flash->GetActionType(), TFlashScenario::atIdle);
   s.Frame(10);
-  EXPECT_TRUE(s.window->FindWidget("b")->GetVisible());
+  EXPECT_TRUE(test::Found(s.window->FindWidget("b"))->GetVisible());
 }
 
 TEST_F(WidgetTest, FlashScenarioChains) {
   FlashScreen s(Flash(R"(duration="100" previos="a;;missing;b" next="a")"));
-  Ref<IWidget> a = s.window->FindWidget("a");
-  Ref<IWidget> b = s.window->FindWidget("b");
+  Ref<IWidget> a = test::Found(s.window->FindWidget("a"));
+  Ref<IWidget> b = test::Found(s.window->FindWidget("b"));
   a->SetVisible(true);
   b->SetVisible(true);
   s.Frame(10);
@@ -302,8 +303,8 @@ TEST_F(WidgetTest, FlashScenarioChains) {
     SeedRandom(seed);
     r.Frame(0);
     r.Frame(5);
-    const bool is_a = r.window->FindWidget("a")->GetVisible();
-    EXPECT_NE(is_a, r.window->FindWidget("b")->GetVisible());
+    const bool is_a = test::Found(r.window->FindWidget("a"))->GetVisible();
+    EXPECT_NE(is_a, test::Found(r.window->FindWidget("b"))->GetVisible());
     EXPECT_EQ(is_a, pick == 0);
     shown_a += is_a;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "support/found.h"
 #include "widgets/widget_test_util.h"
 
 namespace zk {
@@ -64,8 +65,8 @@ TEST(ActionDefCollectionTest, TheFirstActionWhoseWeightReachesTheDrawIsChosen) {
   EXPECT_EQ(actions->GetTotalProbability(7), 0);
   EXPECT_EQ(Chosen(actions.get(), 1, 0), "x");
   EXPECT_EQ(Chosen(actions.get(), 7, 0), "-");
-  EXPECT_EQ(actions->GetActionDef(Variant("A1"))->GetProbability(), 2);
-  EXPECT_EQ(actions->GetActionDef(Variant(int32_t{1}))->GetName(), "x");
+  EXPECT_EQ(test::Found(actions->GetActionDef(Variant("A1")))->GetProbability(), 2);
+  EXPECT_EQ(test::Found(actions->GetActionDef(Variant(int32_t{1})))->GetName(), "x");
 
   // All weights 0: Random(0) is 0 and the first action wins.
   Ref<TActionDefCollection> zero = Actions({0, 0});
@@ -105,7 +106,7 @@ class StateMachineTest : public test::WidgetTest {
   std::vector<std::string> Shown() {
     std::vector<std::string> shown;
     for (const char* name : {"idle", "blink", "quick"}) {
-      if (machine_->FindWidget(name)->GetVisible()) shown.push_back(name);
+      if (test::Found(machine_->FindWidget(name))->GetVisible()) shown.push_back(name);
     }
     return shown;
   }
@@ -128,7 +129,7 @@ TEST_F(StateMachineTest, ActionsFollowOneAnotherOnTheWidgetsClock) {
   EXPECT_EQ(Current(), "idle");
   EXPECT_EQ(Shown(), (std::vector<std::string>{"idle"}));
   EXPECT_EQ(machine_->GetActionDuration(), 100);
-  Ref<IWidget> idle = machine_->FindWidget("idle");
+  Ref<IWidget> idle = test::Found(machine_->FindWidget("idle"));
   EXPECT_FALSE(idle->GetPaused());
 
   screen_->Frame(99);
@@ -140,7 +141,7 @@ TEST_F(StateMachineTest, ActionsFollowOneAnotherOnTheWidgetsClock) {
   EXPECT_EQ(machine_->GetCurrentTime(), 0);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"blink"}));
   EXPECT_TRUE(idle->GetPaused());  // stopped
-  EXPECT_EQ(machine_->FindWidget("blink")->GetProperty("currenttime").ToInt(), 0);
+  EXPECT_EQ(test::Found(machine_->FindWidget("blink"))->GetProperty("currenttime").ToInt(), 0);
 
   // State 2 has no actions: nothing runs, then the machine starts again from state 0.
   screen_->Frame(50);
@@ -211,7 +212,7 @@ TEST_F(StateMachineTest, SampleLampShowsOneChildAtATimeAndEveryOneOfThem) {
     screen_->Frame(20);
     int visible = 0;
     for (const char* name : {"glow", "dim", "dark"}) {
-      if (machine_->FindWidget(name)->GetVisible()) {
+      if (test::Found(machine_->FindWidget(name))->GetVisible()) {
         ++visible;
         seen.insert(name);
       }
@@ -222,10 +223,10 @@ TEST_F(StateMachineTest, SampleLampShowsOneChildAtATimeAndEveryOneOfThem) {
 
   Ref<IWidget> light = Query<IWidget>(CreateAndLoadObject(doc->GetChild("widget", 1).get()));
   ASSERT_TRUE(light);
-  EXPECT_TRUE(light->FindWidget("red")->GetVisible());
+  EXPECT_TRUE(test::Found(light->FindWidget("red"))->GetVisible());
   light->SetProperty("state", Variant(int32_t{2}));
-  EXPECT_FALSE(light->FindWidget("red")->GetVisible());
-  EXPECT_TRUE(light->FindWidget("green")->GetVisible());
+  EXPECT_FALSE(test::Found(light->FindWidget("red"))->GetVisible());
+  EXPECT_TRUE(test::Found(light->FindWidget("green"))->GetVisible());
   Query<IPersistObject2>(light)->ReleaseReferences();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "widgets/widget_test_util.h"
 
 namespace zk {
@@ -235,7 +236,7 @@ TEST_F(WidgetTest, StateScenarioWaitsForItsChildren) {
   EXPECT_EQ(s->GetWaitList(), "");
   s->StartChildWidget(w, nullptr, "Kid", params.get(), true);
   EXPECT_FALSE(w);
-  Ref<IWidget> leaf = s->FindWidget("kid3");
+  Ref<IWidget> leaf = test::Found(s->FindWidget("kid3"));
   s->StartChildWidget(w, leaf.get(), "Kid", params.get(), true);
   EXPECT_FALSE(w);
   s->StartChildWidget(w, s.get(), "NoSuchFactory", params.get(), true);
@@ -313,9 +314,9 @@ TEST_F(WidgetTest, StateScenarioRunsTheSampleFade) {
   // Visible, so that its children are carried through every frame.
   s->SetVisible(true);
   demo->GetWidgets()->AddWidget(Ref<IWidget>(s));
-  Ref<IWidget> title = demo->FindWidget("title");
+  Ref<IWidget> title = test::Found(demo->FindWidget("title"));
   title->SetVisible(true);
-  demo->FindWidget("title_in")->SetPaused(true);
+  test::Found(demo->FindWidget("title_in"))->SetPaused(true);
   owner->Frame(10);
   EXPECT_EQ(s->GetCurrentState()->Name, "wait");
   EXPECT_TRUE(s->FindWidget("fade"));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "widgets/widget_test_util.h"
 
 namespace zk {
@@ -25,7 +26,7 @@ class StatesWidgetTest : public test::WidgetTest {
   std::vector<int> Shown() {
     std::vector<int> shown;
     for (int i = 0; i < states_->GetWidgets()->GetCount(); ++i) {
-      if (states_->GetWidgets()->GetWidgetByIndex(i)->GetVisible()) shown.push_back(i);
+      if (test::Found(states_->GetWidgets()->GetWidgetByIndex(i))->GetVisible()) shown.push_back(i);
     }
     return shown;
   }
@@ -53,10 +54,10 @@ TEST_F(StatesWidgetTest, ShowsTheChildItsStateNames) {
   EXPECT_EQ(states_->GetProperty("state").ToInt(), 1);
 
   screen_->Frame(40);
-  EXPECT_EQ(Child(2)->GetProperty("currenttime").ToInt(), 40);
+  EXPECT_EQ(test::Found(Child(2))->GetProperty("currenttime").ToInt(), 40);
   states_->SetProperty("state", Variant("2"));
   EXPECT_EQ(Shown(), (std::vector<int>{2}));
-  EXPECT_EQ(Child(2)->GetProperty("currenttime").ToInt(), 0);  // restarted
+  EXPECT_EQ(test::Found(Child(2))->GetProperty("currenttime").ToInt(), 0);  // restarted
 
   states_->SetProperty("state", Variant(int32_t{5}));  // no such child
   EXPECT_TRUE(Shown().empty());

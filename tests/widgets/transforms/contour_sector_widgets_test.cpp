@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/found.h"
 #include "transform_test_util.h"
 
 namespace zk {
@@ -29,7 +30,7 @@ class ContourTest : public test::TransformTest {
         R"(<widget type="contour_widget" visible="yes" mousestop="yes" anchor_left="100" anchor_top="100" )" +
         attrs + R"(><widgets><widget type="test_dots" )" + child_attrs + R"( width=")" +
         std::to_string(w) + R"(" height=")" + std::to_string(h) + R"("/></widgets></widget>)");
-    if (c) Query<TDotsBox>(c->GetWidget())->dots = dots;
+    if (c) test::Found(Query<TDotsBox>(c->GetWidget()))->dots = dots;
     return c;
   }
   // The widget's rendered image.

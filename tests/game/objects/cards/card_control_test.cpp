@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "support/found.h"
 #include "tests/game/objects/cards/reaction_test_util.h"
 
 namespace zk::test::cards {
@@ -23,7 +24,9 @@ class CardControlTest : public ReactionTest {
     Ref<IWidget> card = Card(index);
     return card ? card->GetProperty(name).ToString() : "(no card)";
   }
-  std::string Counter() { return control->FindWidget("counter")->GetProperty("value").ToString(); }
+  std::string Counter() {
+    return test::Found(control->FindWidget("counter"))->GetProperty("value").ToString();
+  }
   Ref<IWidget> Timer() { return control->FindWidget("timer"); }
   Ref<IWidget> Scenario(const std::string& name) {
     return control->FindWidget("scenario_group/" + name);
@@ -65,7 +68,7 @@ TEST_F(CardControlTest, LevelStartBuildsAFaceDownBoardAndPlayBeginsAfterTheStart
   StartLevel(1);
   EXPECT_EQ(control->GetState(), TCardGameState::cgs_Playing);
   EXPECT_EQ(control->GetPhase(), TReactionGameState::gs_Starting);
-  ASSERT_EQ(control->FindWidget("cards")->GetWidgets()->GetCount(), 6);
+  ASSERT_EQ(test::Found(control->FindWidget("cards"))->GetWidgets()->GetCount(), 6);
   for (int32_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     Ref<IWidget> card = Card(i);
@@ -78,7 +81,8 @@ TEST_F(CardControlTest, LevelStartBuildsAFaceDownBoardAndPlayBeginsAfterTheStart
   EXPECT_EQ(Counter(), "2");
   EXPECT_TRUE(Timer()->GetPaused());
   EXPECT_EQ(CursorName(), "arrow");
-  EXPECT_EQ(Scenario("scenario_start_level")->GetProperty("LevelName").ToString(), "%coast%\nPier");
+  EXPECT_EQ(test::Found(Scenario("scenario_start_level"))->GetProperty("LevelName").ToString(),
+            "%coast%\nPier");
   // Nothing on the board moves and no click counts before play.
   ShowFace(0);
   EXPECT_FALSE(control->MouseDown(120, 120, 0, 0));
@@ -184,8 +188,8 @@ TEST_F(CardControlTest, AClickCatchesAGoodCardOrCostsTimeForABadOneOnlyWhenItSho
       // The next renewal turns it back at once; the fish starts at the card's place.
       EXPECT_EQ(CardValue(index, "currenttime"), "1001");
       EXPECT_EQ(control->GetPendingScenarios(), "fish_1;");
-      EXPECT_EQ(Scenario("fish_1")->GetProperty("init_x").ToInt(), X(index) - 20);
-      EXPECT_EQ(Scenario("fish_1")->GetProperty("init_y").ToInt(), Y(index) - 20);
+      EXPECT_EQ(test::Found(Scenario("fish_1"))->GetProperty("init_x").ToInt(), X(index) - 20);
+      EXPECT_EQ(test::Found(Scenario("fish_1"))->GetProperty("init_y").ToInt(), Y(index) - 20);
       // A caught card answers no further click.
       EXPECT_FALSE(control->MouseDown(X(index), Y(index), 0, 0));
       EXPECT_EQ(Counter(), "1");
@@ -196,7 +200,7 @@ TEST_F(CardControlTest, AClickCatchesAGoodCardOrCostsTimeForABadOneOnlyWhenItSho
       EXPECT_TRUE(control->GetClosing());
       EXPECT_TRUE(control->GetOpenCards().empty());
       ASSERT_TRUE(Scenario("error_1"));
-      EXPECT_EQ(Scenario("error_1")->GetAnchorLeft(), X(index));
+      EXPECT_EQ(test::Found(Scenario("error_1"))->GetAnchorLeft(), X(index));
       EXPECT_EQ(control->GetPendingScenarios(), "scenario_close_cards;");
     } else {
       EXPECT_EQ(Count(Sounds(), "sound_wrong_card_click"), 0);
@@ -222,7 +226,7 @@ TEST_F(CardControlTest, ClicksBesideTheCardsOrOutsidePlayAreNotTaken) {
     Ref<IWidget> hit = control->CardAtPoint(c.x, c.y);
     EXPECT_EQ(hit.get(), c.card < 0 ? nullptr : Card(c.card).get());
   }
-  Card(1)->SetAnchorLeft(40);
+  test::Found(Card(1))->SetAnchorLeft(40);
   EXPECT_EQ(control->CardAtPoint(140, 120).get(), Card(0).get());
 }
 
@@ -332,7 +336,7 @@ TEST_F(CardControlTest, ALevelNumberWithoutDefinitionLeavesTheControlIdle) {
   StartLevel(9);
   EXPECT_EQ(control->GetState(), TCardGameState::cgs_Start);
   EXPECT_FALSE(control->GetLevelDef());
-  EXPECT_EQ(control->FindWidget("cards")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(control->FindWidget("cards"))->GetWidgets()->GetCount(), 0);
 }
 
 // The accuracy of the results, from hits and good cards shown.
@@ -376,11 +380,11 @@ TEST_F(CardControlTest, TrackedScenariosHoldTheEndUntilTheLastHasEnded) {
 
   // Removed before its end, a scenario counts as ended on the next frame; the whole name is
   // matched.
-  control->FindWidget("scenario_group")->GetWidgets()->Delete(Variant("fish_1"));
+  test::Found(control->FindWidget("scenario_group"))->GetWidgets()->Delete(Variant("fish_1"));
   Frames(1);
   EXPECT_EQ(control->GetPendingScenarios(), "fish_10;");
   EXPECT_EQ(control->GetState(), TCardGameState::cgs_WaitEnd);
-  control->FindWidget("scenario_group/fish_10")->SetDead(true);
+  test::Found(control->FindWidget("scenario_group/fish_10"))->SetDead(true);
   Frames(1);
   EXPECT_EQ(control->GetPendingScenarios(), "");
   EXPECT_EQ(control->GetState(), TCardGameState::cgs_EndRound);

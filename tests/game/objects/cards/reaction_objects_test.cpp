@@ -6,6 +6,7 @@
 
 #include "core/hier_storage.h"
 #include "core/object.h"
+#include "support/found.h"
 #include "tests/game/objects/cards/reaction_test_util.h"
 
 namespace zk::test::cards {
@@ -24,7 +25,7 @@ class ReactionCardTest : public ReactionTest {
     card->Update(dt);
   }
   static bool SideShown(IWidget* card, const char* side) {
-    return card->FindWidget(std::string("card/") + side)->GetVisible();
+    return test::Found(card->FindWidget(std::string("card/") + side))->GetVisible();
   }
 };
 
@@ -47,7 +48,7 @@ TEST_F(ReactionCardTest, TheFirstStateIsTakenAtOnceAndEveryLaterChangeTurnsTheCa
   // A new value restarts the card's clock and turns the picture.
   card->SetProperty("card_state", Variant("face"));
   EXPECT_EQ(card->GetProperty("currenttime").ToInt(), 0);
-  EXPECT_EQ(card->FindWidget("card")->GetProperty("direction").ToInt(), 0);
+  EXPECT_EQ(test::Found(card->FindWidget("card"))->GetProperty("direction").ToInt(), 0);
   EXPECT_TRUE(card->GetProperty("animation").ToBool());
   struct Moment {
     int32_t dt;
@@ -63,7 +64,7 @@ TEST_F(ReactionCardTest, TheFirstStateIsTakenAtOnceAndEveryLaterChangeTurnsTheCa
     EXPECT_EQ(SideShown(card.get(), "face"), s.face);
     EXPECT_EQ(SideShown(card.get(), "back"), s.back);
   }
-  EXPECT_TRUE(card->FindWidget("card")->GetPaused());
+  EXPECT_TRUE(test::Found(card->FindWidget("card"))->GetPaused());
 }
 
 TEST_F(ReactionCardTest, ACardWithoutItsPictureNeverStopsTurning) {
@@ -72,7 +73,7 @@ TEST_F(ReactionCardTest, ACardWithoutItsPictureNeverStopsTurning) {
                               R"(height="40" visible="yes"/>)")
           .get()));
   ASSERT_TRUE(card);
-  control->FindWidget("cards")->GetWidgets()->AddWidget(card);
+  test::Found(control->FindWidget("cards"))->GetWidgets()->AddWidget(card);
   card->SetProperty("card_state", Variant("face"));
   EXPECT_EQ(card->GetProperty("card_state").ToString(), "face");
   EXPECT_TRUE(card->GetProperty("animation").ToBool());

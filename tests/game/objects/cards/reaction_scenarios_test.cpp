@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "support/found.h"
 #include "tests/game/objects/cards/reaction_test_util.h"
 
 namespace zk::test::cards {
@@ -43,13 +44,15 @@ class ReactionScenariosTest : public ReactionTest {
     const std::vector<std::string>& sounds = game->engine->sounds;
     return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
   }
-  bool Shown(const std::string& path) { return control->FindWidget(path)->GetVisible(); }
+  bool Shown(const std::string& path) {
+    return test::Found(control->FindWidget(path))->GetVisible();
+  }
 };
 
 TEST_F(ReactionScenariosTest, StartSlidesTheMatInWidensItAndGivesTheNameHalfAsLongAgain) {
   StartLevel(1);
-  Ref<IWidget> mat = Window("mat");
-  Ref<IWidget> tip = Window("game_tip");
+  Ref<IWidget> mat = test::Found(Window("mat"));
+  Ref<IWidget> tip = test::Found(Window("game_tip"));
   EXPECT_FALSE(mat->GetVisible());
   EXPECT_LT(tip->GetAnchorTop(), 0);  // the screen put it above the top edge
   const double tip_from = tip->GetAnchorTop();
@@ -84,20 +87,20 @@ TEST_F(ReactionScenariosTest, StartSlidesTheMatInWidensItAndGivesTheNameHalfAsLo
   EXPECT_TRUE(Shown("counter"));
   EXPECT_TRUE(Shown("control_animal"));
   EXPECT_TRUE(Shown("timer"));
-  EXPECT_TRUE(control->FindWidget("timer")->GetPaused());
+  EXPECT_TRUE(test::Found(control->FindWidget("timer"))->GetPaused());
   EXPECT_TRUE(Scenario("scenario_start_level/level_name"));
   const int name_time =
       FramesUntil([this] { return control->GetPhase() == TReactionGameState::gs_Playing; });
   EXPECT_GE(name_time, 15);
   EXPECT_LE(name_time, 17);
-  EXPECT_FALSE(control->FindWidget("timer")->GetPaused());
+  EXPECT_FALSE(test::Found(control->FindWidget("timer"))->GetPaused());
 }
 
 TEST_F(ReactionScenariosTest, EndHidesTheBoardWaitsThenSinksTheMatAndLiftsTheTip) {
   StartLevel(1);
   PlayFromStart();
-  Ref<IWidget> mat = Window("mat");
-  Ref<IWidget> tip = Window("game_tip");
+  Ref<IWidget> mat = test::Found(Window("mat"));
+  Ref<IWidget> tip = test::Found(Window("game_tip"));
   control->SetState(TCardGameState::cgs_EndRound);
   ASSERT_TRUE(Scenario("scenario_end_level"));
   Frames(2);
@@ -169,9 +172,9 @@ TEST_F(ReactionScenariosTest, CloseAndOpenScenariosTurnOnlyTheCardsThatNeedItAnd
     for (int32_t i = 0; i < 6; ++i) {
       ShowFace(i);
       if (i >= c.face_up) {
-        Card(i)->SetProperty("card_state", Variant("back"));
-        Card(i)->PrepareDraw(true, false);
-        Card(i)->Update(100);
+        test::Found(Card(i))->SetProperty("card_state", Variant("back"));
+        test::Found(Card(i))->PrepareDraw(true, false);
+        test::Found(Card(i))->Update(100);
       }
     }
     const std::string markup =
@@ -181,7 +184,7 @@ TEST_F(ReactionScenariosTest, CloseAndOpenScenariosTurnOnlyTheCardsThatNeedItAnd
     Ref<IWidget> scenario =
         Query<IWidget>(CreateAndLoadObject(LoadHierStorageFromText(markup).get()));
     ASSERT_TRUE(scenario);
-    control->FindWidget("scenario_group")->GetWidgets()->AddWidget(scenario);
+    test::Found(control->FindWidget("scenario_group"))->GetWidgets()->AddWidget(scenario);
     scenario->SetProperty("control_game", Variant(Ref<IWidget>(control)));
     game->engine->sounds.clear();
     int frames = 0;
@@ -195,9 +198,9 @@ TEST_F(ReactionScenariosTest, CloseAndOpenScenariosTurnOnlyTheCardsThatNeedItAnd
     for (int32_t i = 0; i < 6; ++i) {
       const std::string expected =
           *c.expected_state ? c.expected_state : (i == 4 || i < c.face_up ? "face" : "back");
-      EXPECT_EQ(Card(i)->GetProperty("card_state").ToString(), expected) << i;
+      EXPECT_EQ(test::Found(Card(i))->GetProperty("card_state").ToString(), expected) << i;
     }
-    control->FindWidget("scenario_group")->GetWidgets()->Clear();
+    test::Found(control->FindWidget("scenario_group"))->GetWidgets()->Clear();
   }
 }
 

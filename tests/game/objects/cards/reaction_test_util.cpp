@@ -1,7 +1,7 @@
 #include "tests/game/objects/cards/reaction_test_util.h"
 
 #include "core/random.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
 
 namespace zk::test::cards {
 

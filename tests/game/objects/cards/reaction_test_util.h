@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/objects/cards/card_control.h"
-#include "tests/game/map/screen_test_util.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk::test::cards {
 

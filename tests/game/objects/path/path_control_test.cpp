@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "core/random.h"
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 #include "tests/game/objects/path/path_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::path {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(PathControlTest, TheDealDrawsTheAngleThenTheTypeCellByCell) {
     StartLevel(1);
     // The same draws again, in the order the deal must take them.
     SeedRandom(seed);
-    Ref<IWidgetCollection> pieces = control->FindWidget("cells")->GetWidgets();
+    Ref<IWidgetCollection> pieces = test::Found(control->FindWidget("cells")->GetWidgets());
     ASSERT_EQ(pieces->GetCount(), 9);
     int index = 0;
     for (int32_t r = 0; r < 3; ++r) {
@@ -98,7 +99,7 @@ TEST_F(PathControlTest, TheDealDrawsTheAngleThenTheTypeCellByCell) {
         std::string type = r == 1 && c == 1 ? "line" : r == 2 && c == 2 ? "turn" : "";
         if (type.empty()) type = RandomInt(2) == 0 ? "line" : "turn";
         // The pieces lie in the order they were built.
-        Ref<IWidget> piece = pieces->GetWidgetByIndex(index++);
+        Ref<IWidget> piece = test::Found(pieces->GetWidgetByIndex(index++));
         const std::string name = std::to_string(r) + "_" + std::to_string(c);
         ASSERT_EQ(piece->GetName(), name);
         EXPECT_EQ(piece->GetProperty("angle").ToInt(), angle) << name;
@@ -159,7 +160,7 @@ TEST_F(PathControlTest, TurnsTraceThePathAndTheLastOneWinsTheLevel) {
   // The exit piece at 90 opens down and right, not towards the path.
   EXPECT_EQ(State(1, 1), "normal");
   EXPECT_EQ(State(0, 1), "normal");
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   ClickPiece(1, 1);  // 180: up and right
   EXPECT_EQ(State(1, 1), "normal");
   EXPECT_EQ(State(1, 0), "correct");
@@ -170,11 +171,12 @@ TEST_F(PathControlTest, TurnsTraceThePathAndTheLastOneWinsTheLevel) {
   ClickPiece(1, 1);  // 0: left and down
   EXPECT_EQ(GameState(), TPathGameState::gs_Completing);
   EXPECT_EQ(Count("sound_level_completed"), 1);
-  EXPECT_TRUE(control->FindWidget("fixed/timer")->GetPaused());
+  EXPECT_TRUE(test::Found(control->FindWidget("fixed/timer"))->GetPaused());
   // Only the path stays.
-  EXPECT_FALSE(Piece(0, 1)->GetVisible());
-  for (auto [r, c] : {std::pair{0, 0}, {1, 0}, {1, 1}}) EXPECT_TRUE(Piece(r, c)->GetVisible());
-  EXPECT_TRUE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Piece(0, 1))->GetVisible());
+  for (auto [r, c] : {std::pair{0, 0}, {1, 0}, {1, 1}})
+    EXPECT_TRUE(test::Found(Piece(r, c))->GetVisible());
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
   // The finished board takes no more turns and waits for the close button.
   ClickPiece(1, 1);
   EXPECT_EQ(Angle(1, 1), 0);
@@ -182,10 +184,10 @@ TEST_F(PathControlTest, TurnsTraceThePathAndTheLastOneWinsTheLevel) {
   EXPECT_EQ(StatShows(), 0);
 
   frame::SendEvent(screen.get(), Window("button_close").get(), 1);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   Frames(20);
   ASSERT_EQ(StatShows(), 1);
-  Ref<IWidget> timer = control->FindWidget("fixed/timer");
+  Ref<IWidget> timer = test::Found(control->FindWidget("fixed/timer"));
   EXPECT_EQ(frame::ParamsText(Results().get()),
             "level_time=" + timer->GetProperty("time_string").ToString() +
                 "\nlevel_time_in_sec=" + std::to_string(timer->GetProperty("time_in_sec").ToInt()) +
@@ -260,8 +262,8 @@ TEST_F(PathControlTest, ARestartDuringPlayNeverFinishesTheNewDeal) {
   EXPECT_EQ(GameState(), TPathGameState::gs_Starting);
   EXPECT_EQ(State(0, 0), "correct");
   EXPECT_EQ(Count("sound_level_completed"), 0);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
-  EXPECT_TRUE(control->FindWidget("fixed/timer")->GetPaused());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("fixed/timer"))->GetPaused());
 }
 
 TEST_F(PathControlTest, ARingBackIntoTheEntryAndAnEndlessEntryStopTheTrace) {
@@ -345,7 +347,7 @@ TEST_F(PathControlTest, TurnsComeOnTheReleaseOfAnyButtonAndOnlyDuringPlay) {
   control->MouseUp(x, y, 0, 2);  // the middle button
   EXPECT_EQ(Angle(0, 1), (angle + 180) % 360);
   // A hidden piece takes no click.
-  Piece(0, 1)->SetVisible(false);
+  test::Found(Piece(0, 1))->SetVisible(false);
   control->MouseUp(x, y, 0, 0);
   EXPECT_EQ(Angle(0, 1), (angle + 180) % 360);
 }
@@ -356,10 +358,10 @@ TEST_F(PathControlTest, ASkipDuringPlayEndsTheLevelAsAWinDoes) {
   control->OnCommand(cmdSkipLevel, nullptr);
   EXPECT_EQ(GameState(), TPathGameState::gs_Completing);
   EXPECT_EQ(Count("sound_level_completed"), 1);
-  EXPECT_TRUE(Piece(0, 0)->GetVisible());
-  EXPECT_TRUE(Piece(1, 0)->GetVisible() == (State(1, 0) == "correct"));
-  EXPECT_FALSE(Piece(0, 1)->GetVisible());
-  EXPECT_TRUE(Window("button_close")->GetVisible());
+  EXPECT_TRUE(test::Found(Piece(0, 0))->GetVisible());
+  EXPECT_TRUE(test::Found(Piece(1, 0))->GetVisible() == (State(1, 0) == "correct"));
+  EXPECT_FALSE(test::Found(Piece(0, 1))->GetVisible());
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
   EXPECT_EQ(StatShows(), 0);
   frame::SendEvent(screen.get(), Window("button_close").get(), 1);
   Frames(20);
@@ -428,12 +430,13 @@ TEST_F(PathControlTest, ARestartDealsANewBoardAndStopsTheScenarios) {
   Frames(2);
   Ref<IWidget> first = Piece(0, 1);
   control->OnCommand(cmdRestartLevel, nullptr);
-  EXPECT_EQ(control->FindWidget("cells")->GetWidgets()->GetCount(), 4);
+  EXPECT_EQ(test::Found(control->FindWidget("cells"))->GetWidgets()->GetCount(), 4);
   EXPECT_NE(Piece(0, 1), first);
-  Ref<IWidgetCollection> scenarios = control->FindWidget("scenario_group")->GetWidgets();
+  Ref<IWidgetCollection> scenarios =
+      test::Found(control->FindWidget("scenario_group")->GetWidgets());
   ASSERT_EQ(scenarios->GetCount(), 1);
   // A new start scenario, from its first state.
-  EXPECT_EQ(scenarios->GetWidgetByIndex(0)->GetProperty("LevelName").ToString(),
+  EXPECT_EQ(test::Found(scenarios->GetWidgetByIndex(0))->GetProperty("LevelName").ToString(),
             "%amazonia%\nStream");
   PlayFromStart();
 }
@@ -443,7 +446,7 @@ TEST_F(PathControlTest, CommandFiveWithoutParametersDoesNothing) {
   LoadScreen();
   control->OnCommand(cmdStartLevel, nullptr);
   EXPECT_EQ(GameState(), TPathGameState::gs_Completing);
-  EXPECT_EQ(control->FindWidget("cells")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(control->FindWidget("cells"))->GetWidgets()->GetCount(), 0);
 }
 
 }  // namespace

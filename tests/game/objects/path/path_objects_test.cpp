@@ -6,6 +6,7 @@
 
 #include "core/hier_storage.h"
 #include "core/named_object.h"
+#include "support/found.h"
 #include "tests/game/objects/path/path_test_util.h"
 
 namespace zk::test::path {
@@ -64,8 +65,8 @@ TEST_F(PathElementTest, TheAngleTurnsBothLooksAndIsReadFromTheNormalOne) {
   EXPECT_EQ(piece->GetProperty("angle").ToInt(), 90);
   piece->SetProperty("angle", Variant(int32_t{270}));
   EXPECT_EQ(piece->GetProperty("angle").ToInt(), 270);
-  EXPECT_EQ(piece->FindWidget("correct")->GetProperty("angle").ToInt(), 270);
-  piece->FindWidget("normal")->SetProperty("angle", Variant(int32_t{180}));
+  EXPECT_EQ(test::Found(piece->FindWidget("correct"))->GetProperty("angle").ToInt(), 270);
+  test::Found(piece->FindWidget("normal"))->SetProperty("angle", Variant(int32_t{180}));
   EXPECT_EQ(piece->GetProperty("angle").ToInt(), 180);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/found.h"
 #include "tests/game/objects/path/path_test_util.h"
 
 namespace zk::test::path {
@@ -18,7 +19,7 @@ class PathScenariosTest : public PathTest {
   Ref<IWidget> Scenario(const char* name) {
     return control->FindWidget(std::string("scenario_group/") + name);
   }
-  int Opacity(const char* path) { return Window(path)->GetTransparentLevel(); }
+  int Opacity(const char* path) { return test::Found(Window(path))->GetTransparentLevel(); }
 };
 
 TEST_F(PathScenariosTest, TheStartFadesInWhileTheButtonsArriveAtHalfTime) {
@@ -27,38 +28,38 @@ TEST_F(PathScenariosTest, TheStartFadesInWhileTheButtonsArriveAtHalfTime) {
   LoadScreen(markup);
   StartLevel(1);
   // The screen hid the board's fixed parts and the timer and put the menu button at 800.
-  EXPECT_FALSE(control->FindWidget("fixed")->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("fixed"))->GetVisible());
   EXPECT_EQ(Opacity("bg"), 0);
-  Window("game_tip")->SetAnchorTop(700);
-  Window("button_skip")->SetAnchorTop(-60);
-  EXPECT_FALSE(Piece(0, 0)->GetVisible());
+  test::Found(Window("game_tip"))->SetAnchorTop(700);
+  test::Found(Window("button_skip"))->SetAnchorTop(-60);
+  EXPECT_FALSE(test::Found(Piece(0, 0))->GetVisible());
   Frames(1);  // "enter", then the first update of "move"
   for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
-    EXPECT_TRUE(Piece(r, c)->GetVisible());
+    EXPECT_TRUE(test::Found(Piece(r, c))->GetVisible());
   }
-  Ref<IWidget> internal = Scenario("scenario_start_level")->FindWidget("internal");
+  Ref<IWidget> internal = test::Found(Scenario("scenario_start_level"))->FindWidget("internal");
   ASSERT_TRUE(internal);
   // The picture of the fixed parts lies exactly over them.
   EXPECT_EQ(internal->GetAnchorLeft(), 90);
   EXPECT_EQ(internal->GetAnchorTop(), 90);
   Frames(25);  // 250 ms
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 800 - 110 / 2.0);
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), 630);
-  EXPECT_EQ(Window("button_skip")->GetAnchorTop(), -25);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 800 - 110 / 2.0);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), 630);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorTop(), -25);
   Frames(25);  // 500 ms, the buttons' end
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 690);
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), 560);
-  EXPECT_EQ(Window("button_skip")->GetAnchorTop(), 10);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 690);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), 560);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorTop(), 10);
   EXPECT_EQ(Opacity("bg"), 128);  // 127.5 to the even neighbour
   EXPECT_EQ(internal->GetTransparentLevel(), 128);
-  EXPECT_FALSE(control->FindWidget("fixed/timer")->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("fixed/timer"))->GetVisible());
   Frames(49);  // 990 ms
   EXPECT_LT(Opacity("bg"), 255);
   Frames(1);  // 1000 ms: the slide ends, the name would show, play begins
   EXPECT_EQ(Opacity("bg"), 255);
   Frames(2);
-  EXPECT_TRUE(control->FindWidget("fixed/timer")->GetVisible());
-  EXPECT_TRUE(control->FindWidget("fixed")->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("fixed/timer"))->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("fixed"))->GetVisible());
   EXPECT_EQ(control->GetState(), TPathGameState::gs_Playing);
 }
 
@@ -76,8 +77,8 @@ TEST_F(PathScenariosTest, TheLevelNameIsGivenATenthMoreThanItsReveal) {
   EXPECT_EQ(name->GetProperty("LevelName").ToString(), "%amazonia%\nStream");
   EXPECT_EQ(name->GetProperty("InitVizualization").ToString(), "yes");
   // The timer shows with the name; the fixed parts only when the scenario ends.
-  EXPECT_TRUE(control->FindWidget("fixed/timer")->GetVisible());
-  EXPECT_FALSE(control->FindWidget("fixed")->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("fixed/timer"))->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("fixed"))->GetVisible());
   EXPECT_EQ(Query<TStateScenario>(scenario)->GetWaitTime(), 1116);  // 1116.5 to even
   Frames(110);
   EXPECT_EQ(control->GetState(), TPathGameState::gs_Starting);
@@ -92,23 +93,23 @@ TEST_F(PathScenariosTest, TheEndHidesTheBoardAtOnceAndFadesOutItsPicture) {
   StartLevel(1);
   PlayFromStart();
   control->OnCommand(cmdSkipLevel, nullptr);
-  ASSERT_TRUE(Window("button_close")->GetVisible());
+  ASSERT_TRUE(test::Found(Window("button_close"))->GetVisible());
   control->OnCommand(cmdCloseBoard, nullptr);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   Frames(1);
-  EXPECT_FALSE(control->FindWidget("fixed")->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("fixed"))->GetVisible());
   for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
-    EXPECT_FALSE(Piece(r, c)->GetVisible());
+    EXPECT_FALSE(test::Found(Piece(r, c))->GetVisible());
   }
-  Ref<IWidget> internal = Scenario("scenario_end_level")->FindWidget("internal");
+  Ref<IWidget> internal = test::Found(Scenario("scenario_end_level"))->FindWidget("internal");
   ASSERT_TRUE(internal);
   EXPECT_EQ(internal->GetAnchorLeft(), 90);
   Frames(50);                     // 500 ms
   EXPECT_EQ(Opacity("bg"), 128);  // 255 - 127.5 to the even neighbour
   EXPECT_EQ(internal->GetTransparentLevel(), 128);
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 800);
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), -40);
-  EXPECT_EQ(Window("button_skip")->GetAnchorTop(), -40);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 800);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), -40);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorTop(), -40);
   EXPECT_EQ(StatShows(), 0);
   Frames(49);
   EXPECT_GT(Opacity("bg"), 0);
@@ -116,7 +117,8 @@ TEST_F(PathScenariosTest, TheEndHidesTheBoardAtOnceAndFadesOutItsPicture) {
   EXPECT_EQ(Opacity("bg"), 0);
   Frames(2);
   EXPECT_EQ(StatShows(), 1);
-  EXPECT_FALSE(Scenario("scenario_end_level") && !Scenario("scenario_end_level")->GetDead());
+  EXPECT_FALSE(Scenario("scenario_end_level") &&
+               !test::Found(Scenario("scenario_end_level"))->GetDead());
 }
 
 }  // namespace

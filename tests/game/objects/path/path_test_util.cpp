@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
 
 namespace zk::test::path {
 

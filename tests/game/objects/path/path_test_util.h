@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/objects/path/path_control.h"
-#include "tests/game/map/screen_test_util.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk::test::path {
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 #include "tests/game/objects/puzzle/puzzle_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::puzzle {
 namespace {
@@ -24,8 +25,8 @@ class PuzzleControlTest : public PuzzleTest {
     ASSERT_EQ(control->GetDraggedElement(), Piece("a"));
     Mouse(10, static_cast<int32_t>(left) + 10, static_cast<int32_t>(top) + 10);
     // Fractions as a pointer offset can leave them after a pick-up at a fractional anchor.
-    Piece("a")->SetAnchorLeft(left);
-    Piece("a")->SetAnchorTop(top);
+    test::Found(Piece("a"))->SetAnchorLeft(left);
+    test::Found(Piece("a"))->SetAnchorTop(top);
     Mouse(11, 700, 590);  // where the pointer is does not matter for the put-down
   }
   // Level 1 shown on the first call, started again on the next ones.
@@ -43,7 +44,7 @@ class PuzzleControlTest : public PuzzleTest {
   }
   std::string ResultsText() const { return frame::ParamsText(Results().get()); }
   std::string ExpectedResults(const std::string& extra = {}) {
-    Ref<IWidget> timer = control->FindWidget("timer");
+    Ref<IWidget> timer = test::Found(control->FindWidget("timer"));
     return "level_time=" + timer->GetProperty("time_string").ToString() +
            "\nlevel_time_in_sec=" + std::to_string(timer->GetProperty("time_in_sec").ToInt()) +
            "\nlevel_cup_time=60\nlevel_tips=Corners first\n" + extra;
@@ -53,8 +54,8 @@ class PuzzleControlTest : public PuzzleTest {
 TEST_F(PuzzleControlTest, StartBuildsThePiecesWhereTheLevelPutsThemAndPlayBeginsAfterTheStart) {
   StartLevel(1);
   EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Starting);
-  ASSERT_EQ(control->FindWidget("elements")->GetWidgets()->GetCount(), 2);
-  EXPECT_FALSE(control->FindWidget("elements")->GetVisible());
+  ASSERT_EQ(test::Found(control->FindWidget("elements"))->GetWidgets()->GetCount(), 2);
+  EXPECT_FALSE(test::Found(control->FindWidget("elements"))->GetVisible());
   struct {
     const char* name;
     double left, top;
@@ -74,7 +75,7 @@ TEST_F(PuzzleControlTest, StartBuildsThePiecesWhereTheLevelPutsThemAndPlayBegins
     EXPECT_EQ(piece->GetWidth(), 40);
   }
   EXPECT_EQ(control->GetDragZ(), 4);
-  Ref<IWidget> timer = control->FindWidget("timer");
+  Ref<IWidget> timer = test::Found(control->FindWidget("timer"));
   EXPECT_TRUE(timer->GetPaused());
   EXPECT_EQ(timer->GetTransparentLevel(), 255);
   EXPECT_EQ(control->FindWidget("scenario_group/scenario_start_level")
@@ -87,7 +88,7 @@ TEST_F(PuzzleControlTest, StartBuildsThePiecesWhereTheLevelPutsThemAndPlayBegins
   EXPECT_FALSE(control->GetDraggedElement());
 
   PlayFromStart();
-  EXPECT_TRUE(control->FindWidget("elements")->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("elements"))->GetVisible());
   EXPECT_EQ(game->ShownNames().back(), "GS_HelpPuzzle");
   EXPECT_FALSE(timer->GetPaused());
   // The help shows at every start of play.
@@ -105,26 +106,26 @@ TEST_F(PuzzleControlTest, ACarriedPieceFollowsThePointerAboveTheOthers) {
   Mouse(11, 205, 413);  // 5, 13 inside "b"
   ASSERT_EQ(control->GetDraggedElement(), Piece("b"));
   EXPECT_EQ(PieceState("b"), "draging");
-  EXPECT_EQ(Piece("b")->GetZ(), 4);
+  EXPECT_EQ(test::Found(Piece("b"))->GetZ(), 4);
   EXPECT_EQ(control->GetDragOffsetX(), -5);
   EXPECT_EQ(control->GetDragOffsetY(), -13);
   EXPECT_EQ(Sounds("sound_buttonclick"), 1);
-  EXPECT_TRUE(Piece("b")->FindWidget("draging")->GetVisible());
-  EXPECT_FALSE(Piece("b")->FindWidget("normal")->GetVisible());
+  EXPECT_TRUE(test::Found(test::Found(Piece("b"))->FindWidget("draging"))->GetVisible());
+  EXPECT_FALSE(test::Found(test::Found(Piece("b"))->FindWidget("normal"))->GetVisible());
   Mouse(10, 505, 313);
-  EXPECT_EQ(Piece("b")->GetAnchorLeft(), 500);
-  EXPECT_EQ(Piece("b")->GetAnchorTop(), 300);
+  EXPECT_EQ(test::Found(Piece("b"))->GetAnchorLeft(), 500);
+  EXPECT_EQ(test::Found(Piece("b"))->GetAnchorTop(), 300);
   // Put down far from home: it stays there, loose, with the highest ordinary z.
   Mouse(11, 505, 313);
   EXPECT_FALSE(control->GetDraggedElement());
   EXPECT_EQ(PieceState("b"), "normal");
-  EXPECT_EQ(Piece("b")->GetAnchorLeft(), 500);
-  EXPECT_EQ(Piece("b")->GetZ(), 2);
+  EXPECT_EQ(test::Found(Piece("b"))->GetAnchorLeft(), 500);
+  EXPECT_EQ(test::Found(Piece("b"))->GetZ(), 2);
   EXPECT_EQ(Sounds("sound_buttonclick"), 2);
   EXPECT_FALSE(control->FindWidget("scenario_group/b"));
   // A move without a piece moves nothing; a press on empty space takes nothing.
   Mouse(10, 100, 100);
-  EXPECT_EQ(Piece("b")->GetAnchorLeft(), 500);
+  EXPECT_EQ(test::Found(Piece("b"))->GetAnchorLeft(), 500);
   Mouse(11, 700, 50);
   EXPECT_FALSE(control->GetDraggedElement());
   EXPECT_EQ(Sounds("sound_buttonclick"), 2);
@@ -158,16 +159,16 @@ TEST_F(PuzzleControlTest, APieceSnapsHomeWithinTwentyPixelsOfItsOwnHomeOnly) {
     Ref<IWidget> glide = control->FindWidget("scenario_group/a");
     if (c.snaps) {
       EXPECT_EQ(PieceState("a"), "placed");
-      EXPECT_EQ(Piece("a")->GetZ(), 1);
+      EXPECT_EQ(test::Found(Piece("a"))->GetZ(), 1);
       ASSERT_TRUE(glide);
       EXPECT_EQ(glide->GetProperty("element_name").ToString(), "../elements/a");
       EXPECT_EQ(glide->GetProperty("final_x").ToString(), "100");
       EXPECT_EQ(glide->GetProperty("final_y").ToString(), "100");
     } else {
       EXPECT_EQ(PieceState("a"), "normal");
-      EXPECT_EQ(Piece("a")->GetZ(), 2);
-      EXPECT_EQ(Piece("a")->GetAnchorLeft(), c.left);
-      EXPECT_EQ(Piece("a")->GetAnchorTop(), c.top);
+      EXPECT_EQ(test::Found(Piece("a"))->GetZ(), 2);
+      EXPECT_EQ(test::Found(Piece("a"))->GetAnchorLeft(), c.left);
+      EXPECT_EQ(test::Found(Piece("a"))->GetAnchorTop(), c.top);
       EXPECT_FALSE(glide);
     }
     control->OnCommand(cmdStartLevel, nullptr);  // without parameters: nothing
@@ -183,12 +184,12 @@ TEST_F(PuzzleControlTest, APlacedOrGlidingPieceCannotBeTakenAgain) {
   Mouse(11, 115, 105);  // on "a", still short of home while its glide runs
   EXPECT_FALSE(control->GetDraggedElement());
   GlideArrives("a");
-  Piece("a")->SetAnchorLeft(100);
-  Piece("a")->SetAnchorTop(100);
+  test::Found(Piece("a"))->SetAnchorLeft(100);
+  test::Found(Piece("a"))->SetAnchorTop(100);
   Mouse(11, 110, 110);
   EXPECT_FALSE(control->GetDraggedElement());
   // A hidden loose piece is not taken either.
-  Piece("b")->SetVisible(false);
+  test::Found(Piece("b"))->SetVisible(false);
   Mouse(11, 210, 410);
   EXPECT_FALSE(control->GetDraggedElement());
 }
@@ -228,12 +229,12 @@ TEST_F(PuzzleControlTest, TheLastGlideEndsPlayThenThePictureTheCloseButtonAndThe
   GlideArrives("b");
   EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Completing);
   EXPECT_EQ(Sounds("sound_level_completed"), 1);
-  EXPECT_TRUE(control->FindWidget("timer")->GetPaused());
+  EXPECT_TRUE(test::Found(control->FindWidget("timer"))->GetPaused());
   EXPECT_TRUE(control->FindWidget("scenario_group/scenario_show_image"));
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   Frames(13);
-  EXPECT_TRUE(Window("button_close")->GetVisible());
-  EXPECT_FALSE(control->FindWidget("elements")->GetVisible());
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("elements"))->GetVisible());
   Frames(100);
   EXPECT_EQ(StatShows(), 0);  // the finished puzzle waits for the player
   // Presses after the end take nothing.
@@ -241,7 +242,7 @@ TEST_F(PuzzleControlTest, TheLastGlideEndsPlayThenThePictureTheCloseButtonAndThe
   EXPECT_FALSE(control->GetDraggedElement());
 
   frame::SendEvent(screen.get(), Window("button_close").get(), 1);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   EXPECT_TRUE(control->FindWidget("scenario_group/scenario_end_level"));
   Frames(15);
   ASSERT_EQ(StatShows(), 1);
@@ -276,7 +277,7 @@ TEST_F(PuzzleControlTest, SkipEndsPlayAtOnceButBeforePlayOnlyMarksTheLevel) {
   EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Completing);
   EXPECT_EQ(Sounds("sound_level_completed"), 1);
   Frames(13);
-  ASSERT_TRUE(Window("button_close")->GetVisible());
+  ASSERT_TRUE(test::Found(Window("button_close"))->GetVisible());
   control->OnCommand(cmdCloseBoard, nullptr);
   Frames(15);
   ASSERT_EQ(StatShows(), 1);
@@ -314,9 +315,9 @@ TEST_F(PuzzleControlTest, ARestartRebuildsTheBoardAndDropsTheCarriedPiece) {
   EXPECT_FALSE(control->GetDraggedElement());
   EXPECT_FALSE(control->FindWidget("scenario_group/a"));
   EXPECT_EQ(PieceState("a"), "normal");
-  EXPECT_EQ(Piece("a")->GetAnchorTop(), 400);
-  EXPECT_EQ(Piece("b")->GetAnchorLeft(), 200);
-  EXPECT_EQ(control->FindWidget("elements")->GetWidgets()->GetCount(), 2);
+  EXPECT_EQ(test::Found(Piece("a"))->GetAnchorTop(), 400);
+  EXPECT_EQ(test::Found(Piece("b"))->GetAnchorLeft(), 200);
+  EXPECT_EQ(test::Found(control->FindWidget("elements"))->GetWidgets()->GetCount(), 2);
 }
 
 TEST_F(PuzzleControlTest, AnUnknownLevelLeavesTheControlAsItWas) {
@@ -326,7 +327,7 @@ TEST_F(PuzzleControlTest, AnUnknownLevelLeavesTheControlAsItWas) {
   // A level without elements starts and can only be skipped.
   control->OnCommand(cmdStartLevel, LevelParams(2).get());
   PlayFromStart();
-  EXPECT_EQ(control->FindWidget("elements")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(control->FindWidget("elements"))->GetWidgets()->GetCount(), 0);
   GlideArrives("a");
   EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Playing);
 }
@@ -343,8 +344,8 @@ TEST_F(PuzzleWithoutGlideTest, APieceWhoseGlideCannotRunGoesHomeAtOnceAndCanEndT
   Mouse(10, 120, 100);  // anchor (110, 90): 14 px from home
   Mouse(11, 120, 100);
   EXPECT_EQ(PieceState("a"), "placed");
-  EXPECT_EQ(Piece("a")->GetAnchorLeft(), 100);
-  EXPECT_EQ(Piece("a")->GetAnchorTop(), 100);
+  EXPECT_EQ(test::Found(Piece("a"))->GetAnchorLeft(), 100);
+  EXPECT_EQ(test::Found(Piece("a"))->GetAnchorTop(), 100);
   EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Playing);
   PressOn("b");
   Mouse(10, 220, 120);
@@ -386,12 +387,12 @@ TEST_F(PuzzleRealGlideTest, EachPieceGlidesExactlyHomeAndTheLastArrivalEndsPlay)
     EXPECT_EQ(Looks(move.name), "placed");  // home from the put-down on, while it glides
     const double home = std::string(move.name) == "a" ? 100 : 200;
     Frames(6);  // on its way
-    EXPECT_GT(Piece(move.name)->GetAnchorLeft(), home);
-    EXPECT_LT(Piece(move.name)->GetAnchorLeft(), home + 12);
+    EXPECT_GT(test::Found(Piece(move.name))->GetAnchorLeft(), home);
+    EXPECT_LT(test::Found(Piece(move.name))->GetAnchorLeft(), home + 12);
     EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Playing);
     Frames(9);
-    EXPECT_EQ(Piece(move.name)->GetAnchorLeft(), home);
-    EXPECT_EQ(Piece(move.name)->GetAnchorTop(), 100);
+    EXPECT_EQ(test::Found(Piece(move.name))->GetAnchorLeft(), home);
+    EXPECT_EQ(test::Found(Piece(move.name))->GetAnchorTop(), 100);
     EXPECT_EQ(Looks(move.name), "placed");
   }
   EXPECT_EQ(control->GetState(), TPuzzleGameState::gs_Completing);

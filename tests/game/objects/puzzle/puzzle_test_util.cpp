@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "game/map/game_commands.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "game/common/game_commands.h"
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::puzzle {
 
@@ -121,7 +122,7 @@ std::string PuzzleTest::PieceState(const std::string& name) {
 std::string PuzzleTest::Looks(const std::string& name) {
   std::string shown;
   for (const char* look : {"normal", "draging", "placed"}) {
-    Ref<IWidget> widget = Piece(name) ? Piece(name)->FindWidget(look) : nullptr;
+    Ref<IWidget> widget = Piece(name) ? test::Found(Piece(name))->FindWidget(look) : nullptr;
     if (!widget || !widget->GetVisible()) continue;
     shown += std::string(shown.empty() ? "" : ",") + look;
   }

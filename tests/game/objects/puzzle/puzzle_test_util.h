@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/objects/puzzle/puzzle_control.h"
-#include "tests/game/map/screen_test_util.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk::test::puzzle {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "support/found.h"
 #include "tests/game/objects/satchel/satchel_test_util.h"
 
 namespace zk::test::satchel {
@@ -60,8 +61,8 @@ TEST(SatchelShapeTest, StructureTextsCoverTheirStaircase) {
 TEST_F(SatchelControlTest, LevelBuildsElementsAndGridAndPlayBeginsAfterTheStart) {
   StartLevel(1);
   EXPECT_EQ(control->GetState(), TSatchelGameState::gs_Starting);
-  ASSERT_EQ(control->FindWidget("elements")->GetWidgets()->GetCount(), 2);
-  Ref<IWidget> b = Element("b");
+  ASSERT_EQ(test::Found(control->FindWidget("elements"))->GetWidgets()->GetCount(), 2);
+  Ref<IWidget> b = test::Found(Element("b"));
   EXPECT_EQ(b->GetAnchorLeft(), 200);
   EXPECT_EQ(b->GetAnchorTop(), 400);
   EXPECT_EQ(b->GetZ(), 3);
@@ -71,7 +72,7 @@ TEST_F(SatchelControlTest, LevelBuildsElementsAndGridAndPlayBeginsAfterTheStart)
   const TSatchelCell& cell = control->GetCells()[1][1];
   EXPECT_EQ(cell.x, 350);
   EXPECT_EQ(cell.y, 250);
-  Ref<IWidget> timer = control->FindWidget("timer");
+  Ref<IWidget> timer = test::Found(control->FindWidget("timer"));
   EXPECT_TRUE(timer->GetPaused());
   EXPECT_FALSE(timer->GetVisible());
   EXPECT_EQ(control->FindWidget("scenario_group/scenario_start_level")
@@ -99,24 +100,24 @@ TEST_F(SatchelControlTest, ElementFollowsThePointerFromWhereItWasTaken) {
   control->MouseDown(130, 420, 0, 0);  // "a" spans 100..200 x 400..450
   ASSERT_EQ(control->GetDraggedElement(), Element("a"));
   EXPECT_EQ(ElementValue("a", "state"), "draging");
-  EXPECT_EQ(Element("a")->GetZ(), 4);
+  EXPECT_EQ(test::Found(Element("a"))->GetZ(), 4);
   EXPECT_EQ(Count(Sounds(), "sound_buttonclick"), 1);
   control->MouseMove(20, 30, 0);
-  EXPECT_EQ(Element("a")->GetAnchorLeft(), -10);
-  EXPECT_EQ(Element("a")->GetAnchorTop(), 10);
+  EXPECT_EQ(test::Found(Element("a"))->GetAnchorLeft(), -10);
+  EXPECT_EQ(test::Found(Element("a"))->GetAnchorTop(), 10);
   // Nothing under the point: nothing taken.
   control->MouseDown(5, 5, 0, 0);
   EXPECT_FALSE(control->GetDraggedElement());
   // The topmost of overlapping elements is taken: the later one of equal "z".
-  Element("a")->SetAnchorLeft(190);
-  Element("a")->SetAnchorTop(400);
+  test::Found(Element("a"))->SetAnchorLeft(190);
+  test::Found(Element("a"))->SetAnchorTop(400);
   Frames(1);
-  EXPECT_EQ(Element("a")->GetZ(), 2);
-  EXPECT_EQ(Element("b")->GetZ(), 2);
+  EXPECT_EQ(test::Found(Element("a"))->GetZ(), 2);
+  EXPECT_EQ(test::Found(Element("b"))->GetZ(), 2);
   control->MouseDown(205, 405, 0, 0);  // on both "a" and "b"
   EXPECT_EQ(control->GetDraggedElement(), Element("b"));
   control->MouseDown(0, 0, 0, 0);
-  Element("b")->SetVisible(false);
+  test::Found(Element("b"))->SetVisible(false);
   control->MouseDown(205, 405, 0, 0);  // hidden elements are never taken
   EXPECT_EQ(control->GetDraggedElement(), Element("a"));
 }
@@ -143,7 +144,7 @@ TEST_F(SatchelControlTest, PutDownSettlesOnTheNearestFittingCellWithin50Px) {
     PlayFromStart();
     Drop("a", c.x, c.y);
     EXPECT_FALSE(control->GetDraggedElement());
-    Ref<IWidget> a = Element("a");
+    Ref<IWidget> a = test::Found(Element("a"));
     if (c.cell) {
       EXPECT_EQ(ElementValue("a", "state"), "placed");
       EXPECT_EQ(ElementValue("a", "row"), std::to_string(c.cell->row));
@@ -161,7 +162,7 @@ TEST_F(SatchelControlTest, PutDownSettlesOnTheNearestFittingCellWithin50Px) {
       EXPECT_TRUE(Taken().empty());
       // Restacked on top of the others: those after it step down.
       EXPECT_EQ(a->GetZ(), 2);
-      EXPECT_EQ(Element("b")->GetZ(), 2);
+      EXPECT_EQ(test::Found(Element("b"))->GetZ(), 2);
     }
   }
 }
@@ -248,18 +249,18 @@ TEST_F(SatchelControlTest, TheLastElementEndsTheLevelWhileItGlidesAndCloseLeadsT
   EXPECT_EQ(ElementValue("b", "row"), "1");
   EXPECT_EQ(control->GetState(), TSatchelGameState::gs_Completing);
   EXPECT_EQ(Count(Sounds(), "sound_level_completed"), 1);
-  EXPECT_TRUE(Window("button_close")->GetVisible());
-  EXPECT_TRUE(control->FindWidget("timer")->GetPaused());
-  EXPECT_NE(Element("b")->GetAnchorTop(), 250);  // still on its way
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("timer"))->GetPaused());
+  EXPECT_NE(test::Found(Element("b"))->GetAnchorTop(), 250);  // still on its way
   Frames(50);
-  EXPECT_EQ(Element("b")->GetAnchorTop(), 250);
+  EXPECT_EQ(test::Found(Element("b"))->GetAnchorTop(), 250);
   EXPECT_EQ(StatShows(), 0);
   // Nothing moves after the end.
   PressOn("a");
   EXPECT_FALSE(control->GetDraggedElement());
 
   Command(cmdCloseBoard);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   Frames(30);
   ASSERT_EQ(StatShows(), 1);
   Ref<IParamCollection> results = Results();
@@ -301,8 +302,8 @@ TEST_F(SatchelControlTest, ResetSendsEveryElementBackAndFreesTheCells) {
   SettleGlides();
   for (const auto& [name, x] : {std::pair{"a", 100}, std::pair{"b", 200}}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Element(name)->GetAnchorLeft(), x);
-    EXPECT_EQ(Element(name)->GetAnchorTop(), 400);
+    EXPECT_EQ(test::Found(Element(name))->GetAnchorLeft(), x);
+    EXPECT_EQ(test::Found(Element(name))->GetAnchorTop(), 400);
     EXPECT_EQ(ElementValue(name, "state"), "normal");
   }
   // A reset during a put-down glide stops it: the element ends at its start, normal, and
@@ -312,7 +313,7 @@ TEST_F(SatchelControlTest, ResetSendsEveryElementBackAndFreesTheCells) {
   Command(cmdResetElements);
   SettleGlides();
   EXPECT_EQ(ElementValue("a", "state"), "normal");
-  EXPECT_EQ(Element("a")->GetAnchorLeft(), 100);
+  EXPECT_EQ(test::Found(Element("a"))->GetAnchorLeft(), 100);
   EXPECT_TRUE(Taken().empty());
   EXPECT_EQ(control->GetState(), TSatchelGameState::gs_Playing);
 }
@@ -336,7 +337,7 @@ TEST_F(SatchelControlTest, SkipInEachState) {
   PlayFromStart();
   Command(cmdSkipLevel);
   EXPECT_EQ(control->GetState(), TSatchelGameState::gs_Completing);
-  EXPECT_TRUE(Window("button_close")->GetVisible());
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
   Command(cmdCloseBoard);
   Frames(30);
   ASSERT_EQ(StatShows(), 2);
@@ -364,9 +365,9 @@ TEST_F(SatchelControlTest, RestartDuringPlayRebuildsTheBoard) {
   EXPECT_EQ(control->GetState(), TSatchelGameState::gs_Starting);
   EXPECT_FALSE(control->GetDraggedElement());
   EXPECT_TRUE(Taken().empty());
-  EXPECT_EQ(Element("a")->GetAnchorLeft(), 100);
+  EXPECT_EQ(test::Found(Element("a"))->GetAnchorLeft(), 100);
   EXPECT_EQ(ElementValue("a", "state"), "normal");
-  EXPECT_EQ(control->FindWidget("elements")->GetWidgets()->GetCount(), 2);
+  EXPECT_EQ(test::Found(control->FindWidget("elements"))->GetWidgets()->GetCount(), 2);
   EXPECT_TRUE(control->FindWidget("scenario_group/scenario_start_level"));
   EXPECT_FALSE(control->FindWidget("scenario_group/move_a"));
   PlayFromStart();
@@ -375,7 +376,7 @@ TEST_F(SatchelControlTest, RestartDuringPlayRebuildsTheBoard) {
 TEST_F(SatchelControlTest, ALevelWithoutDefinitionLeavesTheControlIdle) {
   StartLevel(7);
   EXPECT_EQ(control->GetState(), TSatchelGameState::gs_Completing);
-  EXPECT_EQ(control->FindWidget("elements")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(control->FindWidget("elements"))->GetWidgets()->GetCount(), 0);
   Frames(30);
   EXPECT_EQ(StatShows(), 0);
 }

@@ -7,9 +7,9 @@
 
 #include "core/hier_storage.h"
 #include "core/params.h"
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
 #include "shell/controls/control_widget.h"
-#include "tests/game/map/screen_test_util.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk::test {
 namespace {

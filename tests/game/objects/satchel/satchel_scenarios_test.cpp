@@ -6,7 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "game/map/game_commands.h"
+#include "game/common/game_commands.h"
+#include "support/found.h"
 #include "tests/game/objects/satchel/satchel_test_util.h"
 
 namespace zk::test::satchel {
@@ -21,10 +22,12 @@ class SatchelScenariosTest : public SatchelTest {
     markup.end_duration = 200;
     LoadScreen(markup);
   }
-  double Left(const char* name) { return Window(name)->GetAnchorLeft(); }
-  double Top(const char* name) { return Window(name)->GetAnchorTop(); }
-  bool Shown(const std::string& path) { return control->FindWidget(path)->GetVisible(); }
-  int Level(const char* name) { return Window(name)->GetTransparentLevel(); }
+  double Left(const char* name) { return test::Found(Window(name))->GetAnchorLeft(); }
+  double Top(const char* name) { return test::Found(Window(name))->GetAnchorTop(); }
+  bool Shown(const std::string& path) {
+    return test::Found(control->FindWidget(path))->GetVisible();
+  }
+  int Level(const char* name) { return test::Found(Window(name))->GetTransparentLevel(); }
 };
 
 TEST_F(SatchelScenariosTest, StartFadesInSlidesInAndHandsOverToPlay) {

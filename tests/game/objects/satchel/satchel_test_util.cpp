@@ -1,6 +1,7 @@
 #include "tests/game/objects/satchel/satchel_test_util.h"
 
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::satchel {
 
@@ -146,15 +147,16 @@ void SatchelTest::PressOn(const std::string& name, uint8_t button) {
 void SatchelTest::Drop(const std::string& name, double x, double y, uint8_t button) {
   PressOn(name, button);
   ASSERT_EQ(control->GetDraggedElement(), Element(name)) << name;
-  Element(name)->SetAnchorLeft(x);
-  Element(name)->SetAnchorTop(y);
+  test::Found(Element(name))->SetAnchorLeft(x);
+  test::Found(Element(name))->SetAnchorTop(y);
   // Where the pointer is does not matter.
   control->MouseDown(5, 5, 0, button);
 }
 
 void SatchelTest::SettleGlides() {
   for (int i = 0; i < 100; ++i) {
-    Ref<IWidgetCollection> scenarios = control->FindWidget("scenario_group")->GetWidgets();
+    Ref<IWidgetCollection> scenarios =
+        test::Found(control->FindWidget("scenario_group")->GetWidgets());
     bool running = false;
     for (int32_t k = 0; k < scenarios->GetCount(); ++k) {
       Ref<IWidget> s = scenarios->GetWidgetByIndex(k);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 #include "tests/game/objects/tree/tree_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::tree {
 namespace {
@@ -35,17 +36,18 @@ class TreeControlTest : public TreeTest {
 TEST_F(TreeControlTest, BoardPutsEachStartFigureOnItsPlaceAndPlayBeginsAfterTheStart) {
   StartLevel(1);
   EXPECT_EQ(control->GetState(), TTreeGameState::gs_Starting);
-  ASSERT_EQ(control->FindWidget("places")->GetWidgets()->GetCount(), 10);
-  ASSERT_EQ(control->FindWidget("icons")->GetWidgets()->GetCount(), 10);
+  ASSERT_EQ(test::Found(control->FindWidget("places"))->GetWidgets()->GetCount(), 10);
+  ASSERT_EQ(test::Found(control->FindWidget("icons"))->GetWidgets()->GetCount(), 10);
   // The figure of item "2" starts on the place of item "1".
-  Ref<IWidget> poseidon = Leaf("2");
+  Ref<IWidget> poseidon = test::Found(Leaf("2"));
   EXPECT_EQ(poseidon->GetAnchorLeft(), 60);
   EXPECT_EQ(LeafValue("2", "place"), "Zeus");
   EXPECT_EQ(LeafValue("2", "leaf_id"), "Poseidon");
   EXPECT_EQ(LeafValue("1", "place"), "Poseidon");
   EXPECT_EQ(LeafValue("3", "state"), "not_solved");  // on its own place, yet untested
-  EXPECT_EQ(control->FindWidget("places/7")->GetProperty("goal").ToString(), "Flegii Garmonia");
-  Ref<IWidget> timer = control->FindWidget("timer");
+  EXPECT_EQ(test::Found(control->FindWidget("places/7"))->GetProperty("goal").ToString(),
+            "Flegii Garmonia");
+  Ref<IWidget> timer = test::Found(control->FindWidget("timer"));
   EXPECT_TRUE(timer->GetPaused());
   EXPECT_FALSE(timer->GetVisible());
   EXPECT_EQ(control->FindWidget("scenario_group/scenario_start_level")
@@ -68,17 +70,17 @@ TEST_F(TreeControlTest, ExchangesSolveTheTreeAndTheCloseButtonLeadsToTheReport) 
   PlayFromStart();
   Sounds().clear();
   ClickLeaf("1");
-  EXPECT_TRUE(Leaf("1")->GetProperty("highlight").ToBool());
+  EXPECT_TRUE(test::Found(Leaf("1"))->GetProperty("highlight").ToBool());
   ClickLeaf("2");
   EXPECT_FALSE(control->GetSelectedLeaf());
-  EXPECT_FALSE(Leaf("1")->GetProperty("highlight").ToBool());
+  EXPECT_FALSE(test::Found(Leaf("1"))->GetProperty("highlight").ToBool());
   EXPECT_EQ(LeafValue("1", "place"), "Zeus");
-  EXPECT_EQ(Leaf("1")->GetAnchorLeft(), 60);
+  EXPECT_EQ(test::Found(Leaf("1"))->GetAnchorLeft(), 60);
   EXPECT_EQ(LeafValue("2", "place"), "Poseidon");
-  EXPECT_EQ(Leaf("2")->GetAnchorLeft(), 120);
+  EXPECT_EQ(test::Found(Leaf("2"))->GetAnchorLeft(), 120);
   EXPECT_EQ(LeafValue("1", "state"), "solved");
   EXPECT_EQ(LeafValue("2", "state"), "solved");
-  EXPECT_TRUE(Leaf("1")->FindWidget("Tick")->GetVisible());
+  EXPECT_TRUE(test::Found(test::Found(Leaf("1"))->FindWidget("Tick"))->GetVisible());
   EXPECT_EQ(Count(Sounds(), "sound_correct_place"), 2);
   EXPECT_EQ(Count(Sounds(), "sound_buttonclick"), 2);
 
@@ -92,25 +94,25 @@ TEST_F(TreeControlTest, ExchangesSolveTheTreeAndTheCloseButtonLeadsToTheReport) 
   Frames(1);  // the whole-tree test of the next frame ends play
   EXPECT_EQ(control->GetState(), TTreeGameState::gs_Completing);
   EXPECT_EQ(Count(Sounds(), "sound_level_completed"), 1);
-  EXPECT_TRUE(control->FindWidget("timer")->GetPaused());
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("timer"))->GetPaused());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   Frames(12);
-  EXPECT_TRUE(Window("button_close")->GetVisible());
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), -40);
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 800);
-  EXPECT_EQ(Window("button_skip")->GetAnchorLeft(), -100);
-  EXPECT_FALSE(control->FindWidget("timer")->GetVisible());
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), -40);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 800);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorLeft(), -100);
+  EXPECT_FALSE(test::Found(control->FindWidget("timer"))->GetVisible());
   Frames(100);
   EXPECT_EQ(StatShows(), 0);  // the finished tree waits for the player
 
   frame::SendEvent(screen.get(), Window("button_close").get(), 1);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   Frames(1);
-  EXPECT_FALSE(control->FindWidget("icons")->GetVisible());
-  EXPECT_FALSE(Window("bg")->GetVisible());
+  EXPECT_FALSE(test::Found(control->FindWidget("icons"))->GetVisible());
+  EXPECT_FALSE(test::Found(Window("bg"))->GetVisible());
   Frames(14);
   ASSERT_EQ(StatShows(), 1);
-  Ref<IWidget> timer = control->FindWidget("timer");
+  Ref<IWidget> timer = test::Found(control->FindWidget("timer"));
   EXPECT_EQ(frame::ParamsText(Results().get()),
             "level_time=" + timer->GetProperty("time_string").ToString() +
                 "\nlevel_time_in_sec=" + std::to_string(timer->GetProperty("time_in_sec").ToInt()) +
@@ -125,7 +127,7 @@ TEST_F(TreeControlTest, ClicksSelectClearAndExchangeALeafWithItself) {
   EXPECT_EQ(control->GetSelectedLeaf(), Leaf("4"));
   game->Click(700, 400);  // empty space
   EXPECT_FALSE(control->GetSelectedLeaf());
-  EXPECT_FALSE(Leaf("4")->GetProperty("highlight").ToBool());
+  EXPECT_FALSE(test::Found(Leaf("4"))->GetProperty("highlight").ToBool());
   EXPECT_EQ(Count(Sounds(), "sound_buttonclick"), 2);
 
   // On its own place from the start: selecting it and clicking it again solves it, tested
@@ -133,7 +135,7 @@ TEST_F(TreeControlTest, ClicksSelectClearAndExchangeALeafWithItself) {
   control->MouseDown(200, 120, 0, 1);
   control->MouseDown(200, 120, 0, 1);
   EXPECT_EQ(LeafValue("3", "state"), "solved");
-  EXPECT_EQ(Leaf("3")->GetAnchorLeft(), 180);
+  EXPECT_EQ(test::Found(Leaf("3"))->GetAnchorLeft(), 180);
   EXPECT_EQ(Count(Sounds(), "sound_correct_place"), 2);
 
   // A wrong exchange solves nothing: Zeus's figure onto Ares's place.
@@ -213,7 +215,7 @@ TEST_F(TreeControlTest, WholeTreeAllowsSwappedCouplesAndSwappedSiblings) {
   }
   // A missing leaf fails the test.
   for (size_t i = 0; i < home.size(); ++i) Put(std::to_string(i + 1), home[i], "not_solved");
-  control->FindWidget("icons")->GetWidgets()->Delete(Variant("4"));
+  test::Found(control->FindWidget("icons"))->GetWidgets()->Delete(Variant("4"));
   EXPECT_FALSE(control->IsTreeComplete());
 }
 
@@ -248,7 +250,7 @@ TEST_F(TreeControlTest, RestartRebuildsTheBoardAndShowsTheHelpAgain) {
   EXPECT_FALSE(control->GetSkipped());
   EXPECT_EQ(LeafValue("1", "place"), "Poseidon");
   EXPECT_EQ(LeafValue("1", "state"), "not_solved");
-  EXPECT_EQ(control->FindWidget("icons")->GetWidgets()->GetCount(), 10);
+  EXPECT_EQ(test::Found(control->FindWidget("icons"))->GetWidgets()->GetCount(), 10);
   const auto helps = [this] {
     return std::count_if(game->shown.begin(), game->shown.end(),
                          [](const auto& call) { return call.name == "GS_HelpTree"; });

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/found.h"
 #include "tests/game/objects/tree/tree_test_util.h"
 
 namespace zk::test::tree {
@@ -34,17 +35,18 @@ class TreeObjectsTest : public TreeTest {
     params->SetValue("duration", Variant(duration));
     Ref<IWidget> scenario = control->CreateWidgetFromFactory("leaf_move", params.get());
     EXPECT_TRUE(scenario);
-    if (scenario) control->FindWidget("scenario_group")->GetWidgets()->AddWidget(scenario);
+    if (scenario)
+      test::Found(control->FindWidget("scenario_group"))->GetWidgets()->AddWidget(scenario);
     return scenario;
   }
   void Run(int32_t ms) { Frames(ms / 10); }
 };
 
 TEST_F(TreeObjectsTest, PlaceKnowsItsGoalAndBurstsEachTimeItIsSolved) {
-  Ref<IWidget> place = control->FindWidget("places/5");
+  Ref<IWidget> place = test::Found(control->FindWidget("places/5"));
   ASSERT_TRUE(Query<TZimbrokTreePlace>(place));
   EXPECT_EQ(place->GetProperty("goal").ToString(), "Idas Protei");
-  Ref<IWidget> particles = place->FindWidget("ps_Treeeffect");
+  Ref<IWidget> particles = test::Found(place->FindWidget("ps_Treeeffect"));
   particles->Update(50);
   const int32_t running = particles->GetProperty("currenttime").ToInt();
   ASSERT_GT(running, 0);
@@ -69,8 +71,9 @@ TEST_F(TreeObjectsTest, PlaceKnowsItsGoalAndBurstsEachTimeItIsSolved) {
 }
 
 TEST_F(TreeObjectsTest, LeafMoveGlidesLinearlyOntoThePlaceAndSolvesBoth) {
-  Ref<IWidget> leaf = control->FindWidget("icons/1");  // on the place "2" at (120, 100)
-  Ref<IWidget> place = control->FindWidget("places/1");  // at (60, 100)
+  Ref<IWidget> leaf =
+      test::Found(control->FindWidget("icons/1"));  // on the place "2" at (120, 100)
+  Ref<IWidget> place = test::Found(control->FindWidget("places/1"));  // at (60, 100)
   place->SetExtraParam("init_x", Variant(4));
   place->SetExtraParam("init_y", Variant(-20));
   Ref<IWidget> move = Move("icons/1", "places/1", "200");
@@ -95,7 +98,7 @@ TEST_F(TreeObjectsTest, LeafMoveTimings) {
   const Case cases[] = {{"", 4950, 5100}, {"0", -1, 40}, {"300", 250, 400}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("duration '") + c.duration + "'");
-    Ref<IWidget> leaf = control->FindWidget("icons/3");
+    Ref<IWidget> leaf = test::Found(control->FindWidget("icons/3"));
     leaf->SetAnchorLeft(0);
     leaf->SetProperty("state", Variant("not_solved"));
     Ref<IWidget> move = Move("icons/3", "places/10", c.duration);
@@ -109,14 +112,15 @@ TEST_F(TreeObjectsTest, LeafMoveTimings) {
     }
     EXPECT_EQ(leaf->GetAnchorLeft(), 600);
     EXPECT_EQ(leaf->GetProperty("state").ToString(), "solved");
-    EXPECT_TRUE(move->GetDead() ||
-                !control->FindWidget("scenario_group")->GetWidgets()->GetWidgetByName("move"));
-    control->FindWidget("scenario_group")->GetWidgets()->Clear();
+    EXPECT_TRUE(
+        move->GetDead() ||
+        !test::Found(control->FindWidget("scenario_group"))->GetWidgets()->GetWidgetByName("move"));
+    test::Found(control->FindWidget("scenario_group"))->GetWidgets()->Clear();
   }
 }
 
 TEST_F(TreeObjectsTest, LeafMoveWithoutAPlaceGoesToTheLeafsOwnPlaceAsNormal) {
-  Ref<IWidget> leaf = control->FindWidget("icons/4");
+  Ref<IWidget> leaf = test::Found(control->FindWidget("icons/4"));
   leaf->SetExtraParam("init_x", Variant(7));
   leaf->SetExtraParam("init_y", Variant(9));
   Move("icons/4", "places/nowhere", "50");
@@ -127,9 +131,10 @@ TEST_F(TreeObjectsTest, LeafMoveWithoutAPlaceGoesToTheLeafsOwnPlaceAsNormal) {
   // Without the leaf nothing moves and the scenario ends.
   Ref<IWidget> move = Move("icons/none", "places/1", "50");
   Run(20);
-  EXPECT_TRUE(move->GetDead() ||
-              !control->FindWidget("scenario_group")->GetWidgets()->GetWidgetByName("move"));
-  EXPECT_EQ(control->FindWidget("places/1")->GetProperty("state").ToString(), "");
+  EXPECT_TRUE(
+      move->GetDead() ||
+      !test::Found(control->FindWidget("scenario_group"))->GetWidgets()->GetWidgetByName("move"));
+  EXPECT_EQ(test::Found(control->FindWidget("places/1"))->GetProperty("state").ToString(), "");
 }
 
 }  // namespace

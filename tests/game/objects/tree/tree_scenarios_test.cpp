@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/found.h"
 #include "tests/game/objects/tree/tree_test_util.h"
 
 namespace zk::test::tree {
@@ -15,23 +16,23 @@ TEST_F(TreeScenariosTest, StartSlidesTheMenuFromTheRightEdgeAndTheRestFromWhereT
   LoadScreen(markup);
   StartLevel(1);
   // The screen put the tip above the top edge and the skip button beyond the left edge.
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), -40);
-  EXPECT_EQ(Window("button_skip")->GetAnchorLeft(), -100);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), -40);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorLeft(), -100);
   Frames(2);
   // The menu button jumps to 800 and comes in from there; the tip and the skip button start
   // where they stood.
-  EXPECT_GT(Window("button_menu")->GetAnchorLeft(), 780);
-  EXPECT_LT(Window("button_skip")->GetAnchorLeft(), -90);
-  EXPECT_LT(Window("game_tip")->GetAnchorTop(), 0);
+  EXPECT_GT(test::Found(Window("button_menu"))->GetAnchorLeft(), 780);
+  EXPECT_LT(test::Found(Window("button_skip"))->GetAnchorLeft(), -90);
+  EXPECT_LT(test::Found(Window("game_tip"))->GetAnchorTop(), 0);
   Frames(9);  // half way
-  EXPECT_NEAR(Window("button_menu")->GetAnchorLeft(), 745, 6);
-  EXPECT_NEAR(Window("button_skip")->GetAnchorLeft(), -45, 6);
-  EXPECT_NEAR(Window("game_tip")->GetAnchorTop(), 260, 8);
-  EXPECT_FALSE(control->FindWidget("timer")->GetVisible());
+  EXPECT_NEAR(test::Found(Window("button_menu"))->GetAnchorLeft(), 745, 6);
+  EXPECT_NEAR(test::Found(Window("button_skip"))->GetAnchorLeft(), -45, 6);
+  EXPECT_NEAR(test::Found(Window("game_tip"))->GetAnchorTop(), 260, 8);
+  EXPECT_FALSE(test::Found(control->FindWidget("timer"))->GetVisible());
   Frames(12);
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 690);
-  EXPECT_EQ(Window("button_skip")->GetAnchorLeft(), 10);
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), 560);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 690);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorLeft(), 10);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), 560);
   EXPECT_EQ(control->GetState(), TTreeGameState::gs_Playing);
 }
 
@@ -41,13 +42,13 @@ TEST_F(TreeScenariosTest, StartOfNoTimePutsEverythingInPlaceAtOnce) {
   LoadScreen(markup);
   StartLevel(1);
   Frames(2);
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 690);
-  EXPECT_EQ(Window("button_skip")->GetAnchorLeft(), 10);
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), 560);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 690);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorLeft(), 10);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), 560);
   Frames(2);
   EXPECT_EQ(control->GetState(), TTreeGameState::gs_Playing);
-  EXPECT_TRUE(control->FindWidget("places")->GetVisible());
-  EXPECT_TRUE(control->FindWidget("icons")->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("places"))->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("icons"))->GetVisible());
 }
 
 TEST_F(TreeScenariosTest, HideTipsTakesASecondWithoutDurationAndEndsOffScreen) {
@@ -58,13 +59,13 @@ TEST_F(TreeScenariosTest, HideTipsTakesASecondWithoutDurationAndEndsOffScreen) {
   PlayFromStart();
   control->OnCommand(cmdSkipLevel, nullptr);
   Frames(50);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
-  EXPECT_NEAR(Window("button_menu")->GetAnchorLeft(), 745, 6);
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
+  EXPECT_NEAR(test::Found(Window("button_menu"))->GetAnchorLeft(), 745, 6);
   Frames(53);
-  EXPECT_TRUE(Window("button_close")->GetVisible());
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), -40);
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 800);
-  EXPECT_EQ(Window("button_skip")->GetAnchorLeft(), -100);
+  EXPECT_TRUE(test::Found(Window("button_close"))->GetVisible());
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), -40);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 800);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorLeft(), -100);
 }
 
 TEST_F(TreeScenariosTest, WithoutACloseButtonTheFinishedTreeReportsByItself) {

@@ -1,6 +1,6 @@
 #include "tests/game/objects/tree/tree_test_util.h"
 
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
 
 namespace zk::test::tree {
 

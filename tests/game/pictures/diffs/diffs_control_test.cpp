@@ -5,8 +5,9 @@
 #include <string>
 
 #include "core/random.h"
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 #include "tests/game/pictures/diffs/diffs_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
 
 namespace zk::test::diffs {
 namespace {
@@ -35,7 +36,7 @@ class DiffsControlTest : public DiffsTest {
     LoadScreen();
   }
   Ref<IWidget> Scenario(const std::string& name) {
-    return control->FindWidget("scenario_group")->GetWidgets()->GetWidgetByName(name);
+    return test::Found(control->FindWidget("scenario_group"))->GetWidgets()->GetWidgetByName(name);
   }
   // Frames until the find scenarios have reported.
   void Settle() { Frames(20); }
@@ -48,21 +49,21 @@ TEST_F(DiffsControlTest, BoardHoldsThePatchesOfEachCopyAndTheCounter) {
   Ref<IWidget> second = Patches(2);
   ASSERT_EQ(Count(first.get()), 2);
   ASSERT_EQ(Count(second.get()), 1);
-  EXPECT_EQ(first->GetWidgets()->GetWidgetByIndex(0)->GetName(), "a");
-  EXPECT_EQ(first->GetWidgets()->GetWidgetByIndex(1)->GetName(), "c");
-  Ref<IWidget> b = second->GetWidgets()->GetWidgetByIndex(0);
+  EXPECT_EQ(test::Found(first->GetWidgets()->GetWidgetByIndex(0))->GetName(), "a");
+  EXPECT_EQ(test::Found(first->GetWidgets()->GetWidgetByIndex(1))->GetName(), "c");
+  Ref<IWidget> b = test::Found(second->GetWidgets()->GetWidgetByIndex(0));
   EXPECT_EQ(b->GetName(), "b");
   EXPECT_EQ(b->GetAnchorLeft(), 200);
   EXPECT_EQ(b->GetWidth(), 30);
   Ref<IWidget> counter = control->FindWidget("group2/counter");
   EXPECT_EQ(Text(counter.get(), "value"), "0");
   EXPECT_EQ(Text(counter.get(), "total_value"), "3");
-  EXPECT_TRUE(control->FindWidget("group1/timer")->GetPaused());
+  EXPECT_TRUE(test::Found(control->FindWidget("group1/timer"))->GetPaused());
   // No click counts before play.
   Click(kPatchA.X, kPatchA.Y);
   EXPECT_FALSE(Scenario("find_a"));
   PlayFromStart();
-  EXPECT_FALSE(control->FindWidget("group1/timer")->GetPaused());
+  EXPECT_FALSE(test::Found(control->FindWidget("group1/timer"))->GetPaused());
   EXPECT_EQ(game->ProfileValue("show_diffs_help"), "yes");
 }
 
@@ -146,15 +147,15 @@ TEST_F(DiffsControlTest, HintFlashesARemainingPatchOnceAndSkipReportsIt) {
   SeedRandom(11);
   SendEvent(screen.get(), Window("button_hint").get());
   Ref<IWidget> c = Patches(1)->GetWidgets()->GetWidgetByName("c");
-  Ref<IWidget> b = Patches(2)->GetWidgets()->GetWidgetByName("b");
+  Ref<IWidget> b = test::Found(Patches(2)->GetWidgets()->GetWidgetByName("b"));
   EXPECT_EQ(c->GetProperty("currenttime").ToInt() == 0, k == 0);
   EXPECT_EQ(b->GetProperty("currenttime").ToInt() == 0, k == 1);
   EXPECT_EQ(control->GetHintsUsed(), 1);
-  EXPECT_FALSE(Window("button_hint")->GetEnabled());
+  EXPECT_FALSE(test::Found(Window("button_hint"))->GetEnabled());
   // Outside play a hint does nothing.
   control->OnCommand(cmdSkipLevel, nullptr);
   EXPECT_EQ(control->GetState(), TMiniGameState::gs_Completing);
-  EXPECT_TRUE(Window("button_hint")->GetEnabled());
+  EXPECT_TRUE(test::Found(Window("button_hint"))->GetEnabled());
   control->OnCommand(cmdUseHint, nullptr);
   EXPECT_EQ(control->GetHintsUsed(), 1);
   Frames(60);
@@ -167,7 +168,7 @@ TEST_F(DiffsControlTest, HintFlashesARemainingPatchOnceAndSkipReportsIt) {
 
 TEST_F(DiffsControlTest, SecondCursorShowsTheTwinPoint) {
   StartLevel(1);
-  Ref<IWidget> cursor = control->FindWidget("second_cursor");
+  Ref<IWidget> cursor = test::Found(control->FindWidget("second_cursor"));
   game->engine->mouse = {100, 300};
   Frames(1);
   EXPECT_FALSE(cursor->GetVisible());  // not yet playing
@@ -211,7 +212,7 @@ TEST_F(DiffsControlTest, ANewStartClearsTheLastLevel) {
   EXPECT_EQ(Count(Patches(2).get()), 1);
   EXPECT_EQ(Text(control->FindWidget("group2/counter").get(), "value"), "0");
   EXPECT_EQ(control->GetHintsUsed(), 0);
-  EXPECT_TRUE(Window("button_hint")->GetEnabled());
+  EXPECT_TRUE(test::Found(Window("button_hint"))->GetEnabled());
   PlayFromStart();
   EXPECT_EQ(control->GetDiffsFound(), 0);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "support/found.h"
 #include "tests/game/pictures/diffs/diffs_test_util.h"
 
 namespace zk::test::diffs {
@@ -19,7 +20,7 @@ class DiffsScenariosTest : public DiffsTest {
  protected:
   Ref<TStateScenario> Scenario(const std::string& name) {
     return Query<TStateScenario>(
-        control->FindWidget("scenario_group")->GetWidgets()->GetWidgetByName(name));
+        test::Found(control->FindWidget("scenario_group"))->GetWidgets()->GetWidgetByName(name));
   }
   // Frames until the scenario is in State (at most 5 s); false when it never gets there.
   bool RunTo(TStateScenario* scenario, const std::string& state) {
@@ -46,9 +47,9 @@ TEST_F(DiffsScenariosTest, StartSlidesEverythingInThePicturesFirstThenSpellsTheN
   StartLevel(1);
   Ref<TStateScenario> start = Scenario("scenario_start_level");
   ASSERT_TRUE(start);
-  Ref<IWidget> menu = Window("button_menu");
-  Ref<IWidget> hint = Window("button_hint");
-  Ref<IWidget> tip = Window("game_tip");
+  Ref<IWidget> menu = test::Found(Window("button_menu"));
+  Ref<IWidget> hint = test::Found(Window("button_hint"));
+  Ref<IWidget> tip = test::Found(Window("game_tip"));
   Ref<IWidget> picture = control->FindWidget("group2");
   // Where the screen put them when it was shown.
   const double menu_from = menu->GetAnchorLeft();
@@ -72,9 +73,9 @@ TEST_F(DiffsScenariosTest, StartSlidesEverythingInThePicturesFirstThenSpellsTheN
   for (const auto& [widget, at] : {std::pair{menu, 680.0}, {hint, 680.0}}) {
     EXPECT_EQ(widget->GetAnchorLeft(), at);
   }
-  EXPECT_EQ(Window("button_skip")->GetAnchorTop(), 10);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorTop(), 10);
   EXPECT_EQ(tip->GetAnchorTop(), 560);
-  EXPECT_EQ(control->FindWidget("group1")->GetAnchorTop(), 100);
+  EXPECT_EQ(test::Found(control->FindWidget("group1"))->GetAnchorTop(), 100);
 
   // The name: 1.5 x 1003 = 1504.5, to the even neighbour.
   ASSERT_EQ(StateOf(start.get()), "show_level");
@@ -101,11 +102,11 @@ TEST_F(DiffsScenariosTest, EndBringsThePicturesTogetherPausesAndLiftsThem) {
   control->OnCommand(cmdSkipLevel, nullptr);
   Ref<TStateScenario> end = Scenario("scenario_end_level");
   ASSERT_TRUE(end);
-  Ref<IWidget> first = control->FindWidget("group1");
-  Ref<IWidget> second = control->FindWidget("group2");
-  Ref<IWidget> menu = Window("button_menu");
-  Ref<IWidget> hint = Window("button_hint");
-  Ref<IWidget> skip = Window("button_skip");
+  Ref<IWidget> first = test::Found(control->FindWidget("group1"));
+  Ref<IWidget> second = test::Found(control->FindWidget("group2"));
+  Ref<IWidget> menu = test::Found(Window("button_menu"));
+  Ref<IWidget> hint = test::Found(Window("button_hint"));
+  Ref<IWidget> skip = test::Found(Window("button_skip"));
   ASSERT_TRUE(RunTo(end.get(), "end_level"));
   while (true) {
     Frames(1);
@@ -121,7 +122,7 @@ TEST_F(DiffsScenariosTest, EndBringsThePicturesTogetherPausesAndLiftsThem) {
   EXPECT_EQ(StateOf(end.get()), "pause");
   EXPECT_EQ(menu->GetAnchorLeft(), -100);
   EXPECT_EQ(hint->GetAnchorLeft(), 800);
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), -40);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), -40);
   Frames(5);
   EXPECT_EQ(first->GetAnchorLeft(), 220);
   EXPECT_EQ(first->GetAnchorTop(), 100);
@@ -146,9 +147,9 @@ TEST_F(DiffsScenariosTest, FoundPatchFadesOutWithABurstOfItsImage) {
   game->Click(85, 215);
   Ref<TStateScenario> find = Scenario("find_a");
   ASSERT_TRUE(find);
-  Ref<IWidget> a = control->FindWidget("group1/diffs/a");
+  Ref<IWidget> a = test::Found(control->FindWidget("group1/diffs/a"));
   ASSERT_TRUE(RunTo(find.get(), "hide_diff"));
-  Ref<IWidget> particles = find->FindWidget("ps_selecteddiff");
+  Ref<IWidget> particles = test::Found(find->FindWidget("ps_selecteddiff"));
   EXPECT_EQ(particles->GetProperty("emission_x").ToInt(), 70);
   EXPECT_EQ(particles->GetProperty("emission_y").ToInt(), 200);
   EXPECT_EQ(particles->GetProperty("emission_count").ToInt(), 30);

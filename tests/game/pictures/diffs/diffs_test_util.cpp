@@ -1,6 +1,6 @@
 #include "tests/game/pictures/diffs/diffs_test_util.h"
 
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
 
 namespace zk::test::diffs {
 

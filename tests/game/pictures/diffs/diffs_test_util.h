@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/pictures/diffs/diffs_control.h"
-#include "tests/game/map/screen_test_util.h"
+#include "tests/game/common/screen_test_util.h"
 
 namespace zk::test::diffs {
 

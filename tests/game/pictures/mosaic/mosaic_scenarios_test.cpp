@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "support/found.h"
 #include "tests/game/pictures/mosaic/mosaic_test_util.h"
 
 namespace zk::test::mosaic {
@@ -28,19 +29,19 @@ class MosaicScenariosTest : public MosaicTest {
     // The pictures by the part of the image they show.
     std::vector<Ref<IWidget>> taken(pictures.size());
     for (int32_t i = 0; i < static_cast<int32_t>(pictures.size()); ++i) {
-      Ref<IWidget> picture =
-          Cell(screen, i / screen->GetCols(), i % screen->GetCols())->FindWidget("picture");
+      Ref<IWidget> picture = test::Found(Cell(screen, i / screen->GetCols(), i % screen->GetCols()))
+                                 ->FindWidget("picture");
       taken[Number(picture.get(), "row") * screen->GetCols() + Number(picture.get(), "col")] =
           picture;
     }
     for (int32_t i = 0; i < static_cast<int32_t>(pictures.size()); ++i) {
-      Ref<IWidget> cell = Cell(screen, i / screen->GetCols(), i % screen->GetCols());
+      Ref<IWidget> cell = test::Found(Cell(screen, i / screen->GetCols(), i % screen->GetCols()));
       cell->GetWidgets()->Clear();
       cell->SetProperty("state", Variant(int32_t{0}));
     }
     for (int32_t i = 0; i < static_cast<int32_t>(pictures.size()); ++i) {
       const auto [r, c] = pictures[i];
-      Ref<IWidget> cell = Cell(screen, i / screen->GetCols(), i % screen->GetCols());
+      Ref<IWidget> cell = test::Found(Cell(screen, i / screen->GetCols(), i % screen->GetCols()));
       cell->GetWidgets()->AddWidget(taken[r * screen->GetCols() + c]);
     }
   }
@@ -61,7 +62,7 @@ TEST_F(MosaicScenariosTest, ExchangeFliesThePicturesThenFixesTheCellsThatHoldThe
   PlayFromStart(screen.get());
   // Cell 0 holds picture 1, cell 1 picture 0, cell 2 picture 2 (not fixed).
   Arrange(screen.get(), {{0, 1}, {0, 0}, {0, 2}});
-  Ref<IWidget> a = Cell(screen.get(), 0, 0);
+  Ref<IWidget> a = test::Found(Cell(screen.get(), 0, 0));
   Ref<IWidget> b = Cell(screen.get(), 0, 1);
   game->engine->sounds.clear();
   ClickCell(screen.get(), 0, 0);
@@ -72,14 +73,14 @@ TEST_F(MosaicScenariosTest, ExchangeFliesThePicturesThenFixesTheCellsThatHoldThe
   // At once: pictures exchanged and hidden, both cells taken, movers flying 166 px apart.
   EXPECT_EQ(StateOf(exchange.get()), "enter");
   EXPECT_EQ(Number(a->FindWidget("picture").get(), "col"), 0);
-  EXPECT_FALSE(a->FindWidget("picture")->GetVisible());
+  EXPECT_FALSE(test::Found(a->FindWidget("picture"))->GetVisible());
   EXPECT_EQ(Number(a.get(), "state"), 2);
   EXPECT_EQ(Number(b.get(), "state"), 2);
   Ref<IWidget> mover = exchange->FindWidget("c_0_0");
   ASSERT_TRUE(mover);
   EXPECT_EQ(exchange->GetWaitList(), "c_0_0;c_0_1;");
   // The board cannot be complete while the exchange runs.
-  Cell(screen.get(), 0, 2)->SetProperty("state", Variant(int32_t{1}));
+  test::Found(Cell(screen.get(), 0, 2))->SetProperty("state", Variant(int32_t{1}));
   game->Frames(400);
   EXPECT_FALSE(screen->GetFinished());
   game->Frames(150);
@@ -95,7 +96,7 @@ TEST_F(MosaicScenariosTest, ExchangeFliesThePicturesThenFixesTheCellsThatHoldThe
   EXPECT_TRUE(exchange->GetDead() || !Scenario(screen.get(), "x_c_0_0_c_0_1"));
   EXPECT_EQ(Number(a.get(), "state"), 1);
   EXPECT_EQ(Number(b.get(), "state"), 1);
-  EXPECT_TRUE(a->FindWidget("picture")->GetVisible());
+  EXPECT_TRUE(test::Found(a->FindWidget("picture"))->GetVisible());
   EXPECT_TRUE(screen->GetFinished());
 }
 
@@ -105,9 +106,9 @@ TEST_F(MosaicScenariosTest, ExchangeWithoutAPictureInPlaceFreesTheCellsAtOnce) {
   Show("GS_GameMosaic", {{"mosaic_level", "2"}});
   PlayFromStart(screen.get());
   Arrange(screen.get(), {{0, 2}, {0, 3}, {0, 0}, {0, 1}});
-  Ref<IWidget> a = Cell(screen.get(), 0, 0);
+  Ref<IWidget> a = test::Found(Cell(screen.get(), 0, 0));
   Ref<IWidget> b = Cell(screen.get(), 0, 1);
-  Ref<IWidget> c = Cell(screen.get(), 0, 2);
+  Ref<IWidget> c = test::Found(Cell(screen.get(), 0, 2));
   game->engine->sounds.clear();
   // Neither cell receives its own picture: no flash, no sound, both selectable again.
   ClickCell(screen.get(), 0, 0);
@@ -134,7 +135,7 @@ TEST_F(MosaicScenariosTest, ExchangeWithoutAPictureInPlaceFreesTheCellsAtOnce) {
   for (int i = 0; i < 100 && StateOf(exchange.get()) != "flash"; ++i) game->Frames(10);
   ASSERT_EQ(StateOf(exchange.get()), "flash");
   EXPECT_EQ(Number(c.get(), "state"), 0);
-  EXPECT_TRUE(c->FindWidget("picture")->GetVisible());
+  EXPECT_TRUE(test::Found(c->FindWidget("picture"))->GetVisible());
   EXPECT_EQ(Number(a.get(), "state"), 2);
   EXPECT_FALSE(exchange->FindWidget("mosaic_cell_flash_c_0_2"));
   EXPECT_TRUE(exchange->FindWidget("mosaic_cell_flash_c_0_0"));
@@ -153,11 +154,12 @@ TEST_F(MosaicScenariosTest, ExchangeOfUnknownCellsChangesNothingAndEnds) {
   params->SetValue("cell2", Variant("nowhere"));
   Ref<IWidget> exchange =
       screen->CreateScreenWidget("mosaic_scenario_exchange_cells", params.get());
-  screen->FindWidget("move_group/scenario_group")->GetWidgets()->AddWidget(exchange);
-  const int32_t col = Number(Cell(screen.get(), 0, 0)->FindWidget("picture").get(), "col");
+  test::Found(screen->FindWidget("move_group/scenario_group"))->GetWidgets()->AddWidget(exchange);
+  const int32_t col =
+      Number(test::Found(Cell(screen.get(), 0, 0))->FindWidget("picture").get(), "col");
   game->Frames(50);
   EXPECT_TRUE(exchange->GetDead() || !exchange->GetOwner());
-  EXPECT_EQ(Number(Cell(screen.get(), 0, 0)->FindWidget("picture").get(), "col"), col);
+  EXPECT_EQ(Number(test::Found(Cell(screen.get(), 0, 0))->FindWidget("picture").get(), "col"), col);
   EXPECT_EQ(Number(Cell(screen.get(), 0, 0).get(), "state"), 0);
 }
 
@@ -173,9 +175,9 @@ TEST_F(MosaicScenariosTest, StartSlidesBoardAndTipThenShowsCellsAndTimerAndRepor
   Show("GS_GameMosaic", {{"mosaic_level", "1"}, {"LevelName", "pond"}});
   Ref<TStateScenario> start = Scenario(screen.get(), "scenario_start_level");
   ASSERT_TRUE(start);
-  Ref<IWidget> group = screen->FindWidget("move_group");
-  Ref<IWidget> tip = screen->FindWidget("game_tip");
-  Ref<IWidget> timer = screen->FindWidget("timer");
+  Ref<IWidget> group = test::Found(screen->FindWidget("move_group"));
+  Ref<IWidget> tip = test::Found(screen->FindWidget("game_tip"));
+  Ref<IWidget> timer = test::Found(screen->FindWidget("timer"));
   EXPECT_EQ(group->GetAnchorLeft(), 800);
   EXPECT_EQ(tip->GetAnchorTop(), -40);
   EXPECT_FALSE(timer->GetVisible());
@@ -211,18 +213,19 @@ TEST_F(MosaicScenariosTest, EndHidesTheTimerAndSlidesFromWhereTheBoardStands) {
   Show("GS_GameMosaic", {{"mosaic_level", "1"}});
   PlayFromStart(screen.get());
   Solve(screen.get());
-  Ref<IWidget> group = screen->FindWidget("move_group");
+  Ref<IWidget> group = test::Found(screen->FindWidget("move_group"));
   group->SetAnchorLeft(100);
   game->ClickWidget("button_close");
   Ref<TStateScenario> end = Scenario(screen.get(), "scenario_end_level");
   ASSERT_TRUE(end);
   game->Frames(10);
   ASSERT_EQ(StateOf(end.get()), "move");
-  EXPECT_FALSE(screen->FindWidget("timer")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("timer"))->GetVisible());
   while (end->GetTimeInState() < 50) game->Frames(10);
   EXPECT_DOUBLE_EQ(group->GetAnchorLeft(), 100 + 50 * 0.5);
   EXPECT_DOUBLE_EQ(group->GetAnchorTop(), 50 + (-600 - 50) * 0.5);
-  EXPECT_DOUBLE_EQ(screen->FindWidget("game_tip")->GetAnchorTop(), 560 + (-40 - 560) * 0.5);
+  EXPECT_DOUBLE_EQ(test::Found(screen->FindWidget("game_tip"))->GetAnchorTop(),
+                   560 + (-40 - 560) * 0.5);
   EXPECT_EQ(Shows("GS_StatMosaic"), 0);
   game->Frames(100);
   EXPECT_EQ(Shows("GS_StatMosaic"), 1);
@@ -240,15 +243,15 @@ TEST_F(MosaicScenariosTest, LargeMosaicScenariosLeaveTheBoardAndHideTheTimer) {
   Show("GS_GameBigMosaic", {{"active_map_part", "asia"}});
   Ref<TStateScenario> start = Scenario(screen.get(), "scenario_start_level");
   ASSERT_TRUE(start);
-  Ref<IWidget> group = screen->FindWidget("move_group");
-  Ref<IWidget> tip = screen->FindWidget("game_tip");
+  Ref<IWidget> group = test::Found(screen->FindWidget("move_group"));
+  Ref<IWidget> tip = test::Found(screen->FindWidget("game_tip"));
   game->Frames(10);
   while (start->GetTimeInState() < 100) game->Frames(10);
   EXPECT_DOUBLE_EQ(tip->GetAnchorTop(), -40 + 600 * 0.5);
   PlayFromStart(screen.get());
   EXPECT_EQ(group->GetAnchorLeft(), 0);
   EXPECT_EQ(group->GetAnchorTop(), 0);
-  EXPECT_FALSE(screen->FindWidget("timer")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("timer"))->GetVisible());
   EXPECT_TRUE(screen->GetCellsGroup()->GetVisible());
   Solve(screen.get());
   game->ClickWidget("button_close");

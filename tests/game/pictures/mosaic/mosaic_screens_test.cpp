@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "support/found.h"
 #include "tests/game/pictures/mosaic/mosaic_test_util.h"
 
 namespace zk::test::mosaic {
@@ -58,7 +59,7 @@ TEST_F(MosaicScreenTest, BoardLayoutSetsTheGridAndTheShuffleLeavesNoCellInPlace)
       ASSERT_EQ(cells->GetCount(), c.rows * c.cols);
       EXPECT_FALSE(screen->GetCellsGroup()->GetVisible());
       for (int i = 0; i < cells->GetCount(); ++i) {
-        Ref<IWidget> cell = cells->GetWidgetByIndex(i);
+        Ref<IWidget> cell = test::Found(cells->GetWidgetByIndex(i));
         // Made row by row at their places.
         EXPECT_EQ(Number(cell.get(), "row"), i / c.cols);
         EXPECT_EQ(Number(cell.get(), "col"), i % c.cols);
@@ -90,13 +91,17 @@ TEST_F(MosaicScreenTest, PlayerSolvesTheBoardByClicksAndTheLevelReportsOnce) {
                          {"level_tips", "Look at the reeds"},
                          {"bg_image", "img_bg"},
                          {"title", "europe"}});
-  EXPECT_EQ(screen->FindWidget("bg")->GetProperty("resourcename").ToString(), "img_bg");
-  EXPECT_EQ(screen->FindWidget("title")->GetProperty("text_utf8").ToString(), "%europe%");
-  EXPECT_EQ(screen->FindWidget("move_group/mosaic_mat")->GetProperty("resourcename").ToString(),
+  EXPECT_EQ(test::Found(screen->FindWidget("bg"))->GetProperty("resourcename").ToString(),
+            "img_bg");
+  EXPECT_EQ(test::Found(screen->FindWidget("title"))->GetProperty("text_utf8").ToString(),
+            "%europe%");
+  EXPECT_EQ(test::Found(screen->FindWidget("move_group/mosaic_mat"))
+                ->GetProperty("resourcename")
+                .ToString(),
             "img_pondMat");
-  EXPECT_EQ(Cell(screen.get(), 0, 0)->GetProperty("resource").ToString(), "img_pond");
+  EXPECT_EQ(test::Found(Cell(screen.get(), 0, 0))->GetProperty("resource").ToString(), "img_pond");
   EXPECT_EQ(screen->GetPhase(), TMosaicGameState::gs_Starting);
-  EXPECT_FALSE(screen->FindWidget("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("button_close"))->GetVisible());
 
   // Presses while the start scenario runs are ignored.
   game->Frames(100);
@@ -106,16 +111,16 @@ TEST_F(MosaicScreenTest, PlayerSolvesTheBoardByClicksAndTheLevelReportsOnce) {
   PlayFromStart(screen.get());
   EXPECT_EQ(game->ShownNames().back(), "GS_HelpMosaic");
   EXPECT_EQ(game->ProfileValue("show_mosaic_help"), "yes");
-  EXPECT_EQ(screen->FindWidget("move_group")->GetAnchorLeft(), 150);
+  EXPECT_EQ(test::Found(screen->FindWidget("move_group"))->GetAnchorLeft(), 150);
   EXPECT_TRUE(screen->GetCellsGroup()->GetVisible());
-  Ref<IWidget> timer = screen->FindWidget("timer");
+  Ref<IWidget> timer = test::Found(screen->FindWidget("timer"));
   EXPECT_TRUE(timer->GetVisible());
   EXPECT_FALSE(timer->GetPaused());
 
   const int exchanges = Solve(screen.get());
   EXPECT_GE(exchanges, 2);
   EXPECT_TRUE(screen->GetFinished());
-  EXPECT_TRUE(screen->FindWidget("button_close")->GetVisible());
+  EXPECT_TRUE(test::Found(screen->FindWidget("button_close"))->GetVisible());
   EXPECT_TRUE(timer->GetPaused());
   const int32_t time_at_solve = timer->GetProperty("current_value").ToInt();
   game->Frames(3000);
@@ -126,7 +131,7 @@ TEST_F(MosaicScreenTest, PlayerSolvesTheBoardByClicksAndTheLevelReportsOnce) {
   EXPECT_EQ(Shows("GS_StatMosaic"), 0);
 
   game->ClickWidget("button_close");
-  EXPECT_FALSE(screen->FindWidget("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("button_close"))->GetVisible());
   game->Frames(2000);
   EXPECT_FALSE(timer->GetVisible());
   ASSERT_EQ(Shows("GS_StatMosaic"), 1);
@@ -158,9 +163,9 @@ TEST_F(MosaicScreenTest, ClicksSelectDeselectAndIgnoreFixedCellsAndDoubleClicks)
   Ref<TZimbrokGameScreenGameMosaic> screen = Load();
   Show("GS_GameMosaic", {{"mosaic_level", "2"}});
   PlayFromStart(screen.get());
-  Ref<IWidget> a = Cell(screen.get(), 0, 0);
+  Ref<IWidget> a = test::Found(Cell(screen.get(), 0, 0));
   Ref<IWidget> b = Cell(screen.get(), 0, 1);
-  Ref<IWidget> c = Cell(screen.get(), 0, 2);
+  Ref<IWidget> c = test::Found(Cell(screen.get(), 0, 2));
   game->engine->sounds.clear();
 
   // A double-click press selects nothing.
@@ -188,7 +193,8 @@ TEST_F(MosaicScreenTest, ClicksSelectDeselectAndIgnoreFixedCellsAndDoubleClicks)
   ClickCell(screen.get(), 0, 2);
   EXPECT_EQ(screen->GetSelectedCell(), b);
   EXPECT_EQ(game->engine->sounds, (std::vector<std::string>(2, "sound_buttonclick")));
-  EXPECT_EQ(screen->FindWidget("move_group/scenario_group")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(screen->FindWidget("move_group/scenario_group"))->GetWidgets()->GetCount(),
+            0);
 
   // The exchange starts: both cells are taken and cannot be selected while it runs.
   ClickCell(screen.get(), 0, 0);
@@ -246,18 +252,18 @@ TEST_F(MosaicScreenTest, LargeMosaicTakesItsLayoutFromTheLocationAndClosesWithIt
   EXPECT_EQ(screen->GetCellWidth(), 160);
   EXPECT_EQ(screen->GetCellHeight(), 150);
   EXPECT_EQ(screen->GetResourceName(), "img_big");
-  EXPECT_EQ(screen->FindWidget("bg")->GetProperty("resourcename").ToString(), "");
-  EXPECT_EQ(screen->FindWidget("move_group")->GetAnchorLeft(), 0);
-  EXPECT_FALSE(screen->FindWidget("button_skip")->GetEnabled());
+  EXPECT_EQ(test::Found(screen->FindWidget("bg"))->GetProperty("resourcename").ToString(), "");
+  EXPECT_EQ(test::Found(screen->FindWidget("move_group"))->GetAnchorLeft(), 0);
+  EXPECT_FALSE(test::Found(screen->FindWidget("button_skip"))->GetEnabled());
   PlayFromStart(screen.get());
   // The board stayed in place, the timer runs hidden, the help opened despite the flag.
-  EXPECT_EQ(screen->FindWidget("move_group")->GetAnchorLeft(), 0);
-  EXPECT_FALSE(screen->FindWidget("timer")->GetVisible());
-  EXPECT_FALSE(screen->FindWidget("timer")->GetPaused());
+  EXPECT_EQ(test::Found(screen->FindWidget("move_group"))->GetAnchorLeft(), 0);
+  EXPECT_FALSE(test::Found(screen->FindWidget("timer"))->GetVisible());
+  EXPECT_FALSE(test::Found(screen->FindWidget("timer"))->GetPaused());
   EXPECT_EQ(Shows("GS_HelpMosaic"), 1);
 
   // Skipped unsolved: the end runs once however often the button is clicked.
-  screen->FindWidget("button_skip")->SetEnabled(true);
+  test::Found(screen->FindWidget("button_skip"))->SetEnabled(true);
   game->ClickWidget("button_skip");
   game->ClickWidget("button_skip");
   game->Frames(1000);
@@ -274,9 +280,11 @@ TEST_F(MosaicScreenTest, LargeMosaicTakesItsLayoutFromTheLocationAndClosesWithIt
   // A layout without a picture: empty picture, "Mat" for the mat; the help opens again.
   Show("GS_GameBigMosaic", {{"active_map_part", "africa"}});
   EXPECT_EQ(screen->GetResourceName(), "");
-  EXPECT_EQ(screen->FindWidget("move_group/mosaic_mat")->GetProperty("resourcename").ToString(),
+  EXPECT_EQ(test::Found(screen->FindWidget("move_group/mosaic_mat"))
+                ->GetProperty("resourcename")
+                .ToString(),
             "Mat");
-  EXPECT_EQ(Cell(screen.get(), 1, 1)->GetProperty("resource").ToString(), "");
+  EXPECT_EQ(test::Found(Cell(screen.get(), 1, 1))->GetProperty("resource").ToString(), "");
   PlayFromStart(screen.get());
   EXPECT_EQ(Shows("GS_HelpMosaic"), 2);
   Solve(screen.get());

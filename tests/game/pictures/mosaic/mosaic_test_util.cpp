@@ -1,4 +1,5 @@
 #include "tests/game/pictures/mosaic/mosaic_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::mosaic {
 
@@ -127,7 +128,7 @@ Ref<IWidget> MosaicTest::Cell(TZimbrokGameScreenGameMosaic* screen, int32_t row,
 }
 
 void MosaicTest::ClickCell(TZimbrokGameScreenGameMosaic* screen, int32_t row, int32_t col) {
-  Ref<IWidget> group = screen->FindWidget("move_group");
+  Ref<IWidget> group = test::Found(screen->FindWidget("move_group"));
   const int32_t x = static_cast<int32_t>(group->GetAnchorLeft()) + col * screen->GetCellWidth() +
                     screen->GetCellWidth() / 2;
   const int32_t y = static_cast<int32_t>(group->GetAnchorTop()) + row * screen->GetCellHeight() +
@@ -148,7 +149,7 @@ int MosaicTest::Solve(TZimbrokGameScreenGameMosaic* screen) {
     if (from_row < 0) return exchanges;
     for (int32_t r = 0; r < screen->GetRows(); ++r) {
       for (int32_t c = 0; c < screen->GetCols(); ++c) {
-        Ref<IWidget> picture = Cell(screen, r, c)->FindWidget("picture");
+        Ref<IWidget> picture = test::Found(Cell(screen, r, c))->FindWidget("picture");
         if (Number(picture.get(), "row") == from_row && Number(picture.get(), "col") == from_col) {
           to_row = r, to_col = c;
         }

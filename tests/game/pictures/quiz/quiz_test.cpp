@@ -7,8 +7,9 @@
 #include "game/pictures/quiz/quiz_control.h"
 #include "game/pictures/quiz/quiz_objects.h"
 #include "game/pictures/quiz/quiz_scenarios.h"
-#include "tests/game/map/screen_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::quiz {
 namespace {
@@ -146,12 +147,12 @@ TEST_F(QuizTest, BoardPairsPlacesAndShuffledIconsAndTheStartShowsThemWithTheTime
   Load();
   StartLevel(1);
   EXPECT_EQ(control->GetState(), TQuizGameState::gs_Starting);
-  Ref<IWidget> places = control->FindWidget("places");
+  Ref<IWidget> places = test::Found(control->FindWidget("places"));
   ASSERT_EQ(places->GetWidgets()->GetCount(), 3);
   const char* names[] = {"cat", "dog", "owl"};
   int32_t icon_lefts = 0;
   for (int i = 0; i < 3; ++i) {
-    Ref<IWidget> place = places->GetWidgets()->GetWidgetByIndex(i);
+    Ref<IWidget> place = test::Found(places->GetWidgets()->GetWidgetByIndex(i));
     EXPECT_EQ(place->GetName(), names[i]);
     EXPECT_EQ(place->GetAnchorLeft(), 25 + i * 120);
     EXPECT_EQ(Text(place, "quiz_id"), std::to_string(i));
@@ -179,7 +180,7 @@ TEST_F(QuizTest, BoardPairsPlacesAndShuffledIconsAndTheStartShowsThemWithTheTime
   EXPECT_FALSE(control->GetHeldIcon());
 
   Frames(5);  // half-way through the slide
-  Ref<IWidget> frame_places = control->FindWidget("frame_places");
+  Ref<IWidget> frame_places = test::Found(control->FindWidget("frame_places"));
   EXPECT_TRUE(frame_places->GetVisible());
   EXPECT_FALSE(places->GetVisible());
   EXPECT_GT(frame_places->GetAnchorLeft(), 10);
@@ -187,9 +188,9 @@ TEST_F(QuizTest, BoardPairsPlacesAndShuffledIconsAndTheStartShowsThemWithTheTime
   for (int i = 0; i < 100 && control->GetState() != TQuizGameState::gs_Playing; ++i) Frames(1);
   ASSERT_EQ(control->GetState(), TQuizGameState::gs_Playing);
   EXPECT_EQ(frame_places->GetAnchorLeft(), 10);
-  EXPECT_EQ(control->FindWidget("frame_icons")->GetAnchorTop(), 290);
+  EXPECT_EQ(test::Found(control->FindWidget("frame_icons"))->GetAnchorTop(), 290);
   EXPECT_TRUE(places->GetVisible());
-  EXPECT_TRUE(control->FindWidget("icons")->GetVisible());
+  EXPECT_TRUE(test::Found(control->FindWidget("icons"))->GetVisible());
   EXPECT_TRUE(Timer()->GetVisible());
   EXPECT_FALSE(Timer()->GetPaused());
   EXPECT_EQ(Timer()->GetAnchorTop(), 40);
@@ -207,7 +208,7 @@ TEST_F(QuizTest, BoardPairsPlacesAndShuffledIconsAndTheStartShowsThemWithTheTime
 TEST_F(QuizTest, DropsFollowTheMatchRule) {
   Load();
   Play(1);
-  Ref<IWidget> cat = Icon("cat");
+  Ref<IWidget> cat = test::Found(Icon("cat"));
   const double cat_home_x = cat->GetAnchorLeft();
 
   // A click picks the icon up; a release outside every place keeps it on the pointer.
@@ -244,7 +245,7 @@ TEST_F(QuizTest, DropsFollowTheMatchRule) {
 
   // Onto its own place, at the place's bottom-right corner: it lands there; the place turns
   // "solved" (and bursts) only when the glide ends.
-  const TRect cat_rect = Place("cat")->GetRect();
+  const TRect cat_rect = test::Found(Place("cat"))->GetRect();
   Drag("cat", {cat_rect.Right, cat_rect.Bottom});
   EXPECT_EQ(Text(Place("cat"), "state"), "empty");
   Frames(5);
@@ -254,7 +255,10 @@ TEST_F(QuizTest, DropsFollowTheMatchRule) {
   EXPECT_EQ(Text(cat, "state"), "solved");
   EXPECT_EQ(cat->GetAnchorLeft(), 25 + 20);
   EXPECT_EQ(cat->GetAnchorTop(), 100);
-  EXPECT_EQ(Place("cat")->FindWidget("ps_quizeffect")->GetProperty("init_creation_count").ToInt(), 7);
+  EXPECT_EQ(test::Found(test::Found(Place("cat"))->FindWidget("ps_quizeffect"))
+                ->GetProperty("init_creation_count")
+                .ToInt(),
+            7);
   // A landed icon does not react to a press.
   Press(Centre(cat));
   EXPECT_FALSE(control->GetHeldIcon());
@@ -264,7 +268,7 @@ TEST_F(QuizTest, DropsFollowTheMatchRule) {
   Frames(11);
   EXPECT_EQ(control->GetErrors(), 1);
   EXPECT_EQ(Text(Icon("dog"), "state"), "normal");
-  const TRect dog_rect = Place("dog")->GetRect();
+  const TRect dog_rect = test::Found(Place("dog"))->GetRect();
   Drag("dog", {dog_rect.Right + 1, dog_rect.Bottom});
   EXPECT_EQ(control->GetHeldIcon(), Icon("dog"));
 }
@@ -282,21 +286,21 @@ TEST_F(QuizTest, PlacingEveryIconPlaysTheEndAndReportsOnceWithTheTimeResults) {
   ASSERT_TRUE(end);
   // The zooms come in the order of the items, each 30 ms after the previous one.
   Frames(11);
-  Ref<IWidget> icons = control->FindWidget("icons");
+  Ref<IWidget> icons = test::Found(control->FindWidget("icons"));
   const char* names[] = {"cat", "dog", "owl"};
   for (int i = 0; i < 3; ++i) {
     Ref<IWidget> zoom = icons->GetWidgets()->GetWidgetByName(std::string("zoom_") + names[i]);
     ASSERT_TRUE(zoom) << names[i];
     EXPECT_EQ(zoom->GetProperty("delaytime").ToInt(), 30 * (i + 1));
-    EXPECT_EQ(zoom->GetAnchorLeft(), Icon(names[i])->GetAnchorLeft());
-    EXPECT_FALSE(Icon(names[i])->GetVisible());
+    EXPECT_EQ(zoom->GetAnchorLeft(), test::Found(Icon(names[i]))->GetAnchorLeft());
+    EXPECT_FALSE(test::Found(Icon(names[i]))->GetVisible());
   }
   EXPECT_EQ(StatShows(), 0);
   for (int i = 0; i < 100 && StatShows() == 0; ++i) Frames(1);
   ASSERT_EQ(StatShows(), 1);
   // The board has dropped out of view: the places' frame stands at y 600.
-  EXPECT_EQ(control->FindWidget("frame_places")->GetAnchorTop(), 600);
-  EXPECT_FALSE(control->FindWidget("places")->GetVisible());
+  EXPECT_EQ(test::Found(control->FindWidget("frame_places"))->GetAnchorTop(), 600);
+  EXPECT_FALSE(test::Found(control->FindWidget("places"))->GetVisible());
   Ref<IParamCollection> results = Results();
   EXPECT_EQ(ParamText(results.get(), "level_cup_time"), "60");
   EXPECT_EQ(ParamText(results.get(), "level_time_in_sec"), "0");
@@ -321,14 +325,14 @@ TEST_F(QuizTest, SkipReportsAtOnceEvenWhileTheStartRuns) {
 TEST_F(QuizTest, HoverHighlightsFollowTheEnginePointer) {
   Load();
   Play(1);
-  Ref<IWidget> place = Place("dog");
+  Ref<IWidget> place = test::Found(Place("dog"));
   game->engine->mouse = Centre(place);
   Frames(1);
   EXPECT_EQ(place->GetProperty("highlight").ToBool(), true);
   game->engine->mouse = {400, 580};
   Frames(1);
   EXPECT_EQ(place->GetProperty("highlight").ToBool(), false);
-  Ref<IWidget> owl = Icon("owl");
+  Ref<IWidget> owl = test::Found(Icon("owl"));
   game->engine->mouse = Centre(owl);
   Frames(1);
   EXPECT_EQ(owl->GetProperty("highlight").ToBool(), true);
@@ -347,12 +351,12 @@ TEST_F(QuizTest, AGlideWithoutDurationTakesFiveSeconds) {
 TEST_F(QuizTest, OneItemStandsAtTheFirstPlacesAndAnEmptyListEndsAfterTheStart) {
   Load();
   StartLevel(2);
-  EXPECT_EQ(Place("hen")->GetAnchorLeft(), 25);
-  EXPECT_EQ(Icon("hen")->GetAnchorLeft(), 80);
+  EXPECT_EQ(test::Found(Place("hen"))->GetAnchorLeft(), 25);
+  EXPECT_EQ(test::Found(Icon("hen"))->GetAnchorLeft(), 80);
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("level", Variant(3));
   control->OnCommand(5, params.get());
-  EXPECT_EQ(control->FindWidget("places")->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(test::Found(control->FindWidget("places"))->GetWidgets()->GetCount(), 0);
   for (int i = 0; i < 200 && StatShows() == 0; ++i) {
     Frames(1);
     if (game->Top()->GetName() == "GS_HelpQuiz") game->CloseTop(nullptr);

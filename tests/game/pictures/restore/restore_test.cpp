@@ -6,8 +6,9 @@
 #include "game/pictures/restore/restore_control.h"
 #include "game/pictures/restore/restore_objects.h"
 #include "game/pictures/restore/restore_scenarios.h"
-#include "tests/game/map/screen_test_util.h"
-#include "tests/game/pictures/frame/frame_test_util.h"
+#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_test_util.h"
+#include "support/found.h"
 
 namespace zk::test::restore {
 namespace {
@@ -122,14 +123,14 @@ class RestoreTest : public GameScreenTestBase {
   }
   static std::string State(const Ref<IWidget>& w) { return w->GetProperty("state").ToString(); }
   Ref<IWidget> Scenario(const std::string& name) {
-    return control->FindWidget("scenario_group")->GetWidgets()->GetWidgetByName(name);
+    return test::Found(control->FindWidget("scenario_group"))->GetWidgets()->GetWidgetByName(name);
   }
   int StatShows() const { return game->ShowCount("GS_StatDiffs"); }
   Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatDiffs"); }
   // Frames until the final picture has come and "button_close" shows.
   void ToCloseButton() {
-    for (int i = 0; i < 400 && !Window("button_close")->GetVisible(); ++i) Frames(1);
-    ASSERT_TRUE(Window("button_close")->GetVisible());
+    for (int i = 0; i < 400 && !test::Found(Window("button_close"))->GetVisible(); ++i) Frames(1);
+    ASSERT_TRUE(test::Found(Window("button_close"))->GetVisible());
   }
   void ClickClose() { frame::SendEvent(screen.get(), Window("button_close").get(), 1); }
 
@@ -140,32 +141,34 @@ class RestoreTest : public GameScreenTestBase {
 TEST_F(RestoreTest, BoardAndStartSlideBringThePiecesThePictureAndTheTimer) {
   StartLevel(1);
   EXPECT_EQ(control->GetState(), TRestoreGameState::gs_Starting);
-  EXPECT_EQ(control->FindWidget("original/image")->GetProperty("resourcename").ToString(), "roomBase");
-  Ref<IWidget> final_image = control->FindWidget("original/final_image");
+  EXPECT_EQ(
+      test::Found(control->FindWidget("original/image"))->GetProperty("resourcename").ToString(),
+      "roomBase");
+  Ref<IWidget> final_image = test::Found(control->FindWidget("original/final_image"));
   EXPECT_EQ(final_image->GetProperty("resourcename").ToString(), "roomFinal");
   EXPECT_FALSE(final_image->GetVisible());
-  EXPECT_EQ(Item("a")->GetAnchorLeft(), 50);
-  EXPECT_EQ(Item("a")->GetAnchorTop(), 470);
-  EXPECT_EQ(Item("b")->GetProperty("restore_id").ToString(), "b");
+  EXPECT_EQ(test::Found(Item("a"))->GetAnchorLeft(), 50);
+  EXPECT_EQ(test::Found(Item("a"))->GetAnchorTop(), 470);
+  EXPECT_EQ(test::Found(Item("b"))->GetProperty("restore_id").ToString(), "b");
   Ref<IWidget> contour = control->FindWidget("original/conturs/b");
   ASSERT_TRUE(contour);
   EXPECT_EQ(contour->GetAnchorLeft(), 200);
   EXPECT_EQ(contour->GetProperty("resourcename").ToString(), "room_bContur");
-  Ref<IWidget> timer = control->FindWidget("original/timer");
+  Ref<IWidget> timer = test::Found(control->FindWidget("original/timer"));
   EXPECT_TRUE(timer->GetPaused());
   EXPECT_FALSE(timer->GetVisible());
   // The screen put the area above the top edge, the panel at 600; the slide brings them in.
   Frames(2);
-  EXPECT_LT(control->FindWidget("original")->GetAnchorTop(), 0);
-  EXPECT_GT(control->FindWidget("panel")->GetAnchorTop(), 450);
-  EXPECT_GT(Window("button_hint")->GetAnchorLeft(), 690);
+  EXPECT_LT(test::Found(control->FindWidget("original"))->GetAnchorTop(), 0);
+  EXPECT_GT(test::Found(control->FindWidget("panel"))->GetAnchorTop(), 450);
+  EXPECT_GT(test::Found(Window("button_hint"))->GetAnchorLeft(), 690);
   ToPlay();
-  EXPECT_EQ(control->FindWidget("original")->GetAnchorTop(), 60);
-  EXPECT_EQ(control->FindWidget("panel")->GetAnchorTop(), 450);
-  EXPECT_EQ(Window("button_menu")->GetAnchorLeft(), 690);
-  EXPECT_EQ(Window("button_hint")->GetAnchorLeft(), 690);
-  EXPECT_EQ(Window("game_tip")->GetAnchorTop(), 560);
-  EXPECT_EQ(Window("button_skip")->GetAnchorTop(), 10);
+  EXPECT_EQ(test::Found(control->FindWidget("original"))->GetAnchorTop(), 60);
+  EXPECT_EQ(test::Found(control->FindWidget("panel"))->GetAnchorTop(), 450);
+  EXPECT_EQ(test::Found(Window("button_menu"))->GetAnchorLeft(), 690);
+  EXPECT_EQ(test::Found(Window("button_hint"))->GetAnchorLeft(), 690);
+  EXPECT_EQ(test::Found(Window("game_tip"))->GetAnchorTop(), 560);
+  EXPECT_EQ(test::Found(Window("button_skip"))->GetAnchorTop(), 10);
   EXPECT_FALSE(timer->GetPaused());
   EXPECT_TRUE(timer->GetVisible());
   // The help comes after every start.
@@ -176,7 +179,7 @@ TEST_F(RestoreTest, BoardAndStartSlideBringThePiecesThePictureAndTheTimer) {
 TEST_F(RestoreTest, APieceLandsOnlyWhenThePointerIsInsideItsTargetRectangle) {
   StartLevel(1);
   ToPlay();
-  Ref<IWidget> a = Item("a");
+  Ref<IWidget> a = test::Found(Item("a"));
   // Picked up, the piece hangs a quarter of its width right and half its height below the
   // pointer; a release outside the picture keeps it held.
   Mouse(kMouseLeftDown, Centre(a));
@@ -188,7 +191,7 @@ TEST_F(RestoreTest, APieceLandsOnlyWhenThePointerIsInsideItsTargetRectangle) {
   // The next press drops it there: wrong, back to the panel.
   Mouse(kMouseLeftDown, {600, 500});
   EXPECT_EQ(State(a), "moving");
-  EXPECT_EQ(Scenario("move_a")->GetProperty("correct").ToString(), "no");
+  EXPECT_EQ(test::Found(Scenario("move_a"))->GetProperty("correct").ToString(), "no");
   Frames(12);
   EXPECT_EQ(State(a), "normal");
   EXPECT_EQ(a->GetAnchorLeft(), 50);
@@ -196,19 +199,22 @@ TEST_F(RestoreTest, APieceLandsOnlyWhenThePointerIsInsideItsTargetRectangle) {
 
   // One pixel beyond the right edge of b's target rectangle (picture x 280): wrong.
   Drag("b", {100 + 281, 60 + 130});
-  EXPECT_EQ(Scenario("move_b")->GetProperty("correct").ToString(), "no");
+  EXPECT_EQ(test::Found(Scenario("move_b"))->GetProperty("correct").ToString(), "no");
   Frames(12);
   EXPECT_EQ(State(Item("b")), "normal");
   // On the bottom-right corner of a's rectangle: correct; the piece lands at its place and is
   // "solved" once its burst has ended.
   Drag("a", {100 + 100, 60 + 90});
-  EXPECT_EQ(Scenario("move_a")->GetProperty("correct").ToString(), "yes");
+  EXPECT_EQ(test::Found(Scenario("move_a"))->GetProperty("correct").ToString(), "yes");
   Frames(11);
   EXPECT_EQ(a->GetAnchorLeft(), 120);
   EXPECT_EQ(a->GetAnchorTop(), 90);
   EXPECT_EQ(State(a), "moving");
-  ASSERT_TRUE(Scenario("move_a")->FindWidget("ps_effect"));
-  EXPECT_EQ(Scenario("move_a")->FindWidget("ps_effect")->GetProperty("emission_count").ToInt(), 30);
+  ASSERT_TRUE(test::Found(Scenario("move_a"))->FindWidget("ps_effect"));
+  EXPECT_EQ(test::Found(test::Found(Scenario("move_a"))->FindWidget("ps_effect"))
+                ->GetProperty("emission_count")
+                .ToInt(),
+            30);
   Frames(8);
   EXPECT_EQ(State(a), "solved");
   // A solved piece is not picked up again.
@@ -224,14 +230,14 @@ TEST_F(RestoreTest, HintsMarkTheFirstLoosePieceAndItsPlace) {
   Ref<IWidget> hint = Scenario("hint_a");
   ASSERT_TRUE(hint);
   EXPECT_EQ(control->GetHintsUsed(), 1);
-  EXPECT_FALSE(Window("button_hint")->GetEnabled());
+  EXPECT_FALSE(test::Found(Window("button_hint"))->GetEnabled());
   Frames(1);
   Ref<IWidget> place_burst = hint->FindWidget("acontur");
   ASSERT_TRUE(place_burst);
   EXPECT_EQ(place_burst->GetProperty("emission_count").ToInt(), 35);
   EXPECT_EQ(place_burst->GetProperty("emission_x").ToInt(), 100 + 20);
   EXPECT_EQ(place_burst->GetProperty("emission_y").ToInt(), 60 + 30);
-  EXPECT_EQ(hint->FindWidget("a")->GetProperty("emission_count").ToInt(), 5);
+  EXPECT_EQ(test::Found(hint->FindWidget("a"))->GetProperty("emission_count").ToInt(), 5);
   // While a's hint runs, the next hint goes to b.
   control->OnCommand(10, nullptr);
   EXPECT_TRUE(Scenario("hint_b"));
@@ -252,21 +258,21 @@ TEST_F(RestoreTest, TheSolvedBoardShowsThePictureAndTheCloseButtonReportsOnce) {
   Drag("b", {310, 170});
   for (int i = 0; i < 30 && control->GetState() == TRestoreGameState::gs_Playing; ++i) Frames(1);
   ASSERT_EQ(control->GetState(), TRestoreGameState::gs_Completing);
-  EXPECT_TRUE(control->FindWidget("original/timer")->GetPaused());
+  EXPECT_TRUE(test::Found(control->FindWidget("original/timer"))->GetPaused());
   Ref<IWidget> final_show = Scenario("scenario_show_final_room");
   ASSERT_TRUE(final_show);
   EXPECT_EQ(final_show->GetProperty("resourcename").ToString(), "roomMask");
   Frames(1);
-  EXPECT_FALSE(control->FindWidget("items")->GetVisible());
-  Ref<IWidget> final_image = control->FindWidget("original/final_image");
+  EXPECT_FALSE(test::Found(control->FindWidget("items"))->GetVisible());
+  Ref<IWidget> final_image = test::Found(control->FindWidget("original/final_image"));
   EXPECT_TRUE(final_image->GetVisible());
   EXPECT_LT(final_image->GetTransparentLevel(), 20);
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   ToCloseButton();
   EXPECT_EQ(final_image->GetTransparentLevel(), 255);
   EXPECT_EQ(StatShows(), 0);
   ClickClose();
-  EXPECT_FALSE(Window("button_close")->GetVisible());
+  EXPECT_FALSE(test::Found(Window("button_close"))->GetVisible());
   for (int i = 0; i < 30 && StatShows() == 0; ++i) Frames(1);
   ASSERT_EQ(StatShows(), 1);
   Ref<IParamCollection> results = Results();
@@ -274,7 +280,7 @@ TEST_F(RestoreTest, TheSolvedBoardShowsThePictureAndTheCloseButtonReportsOnce) {
   EXPECT_EQ(ParamText(results.get(), "level_tips"), "Corners first");
   EXPECT_EQ(ParamText(results.get(), "level_cup_time"), "60");
   EXPECT_EQ(ParamText(results.get(), "skipped", "absent"), "absent");
-  EXPECT_EQ(control->FindWidget("original")->GetAnchorTop(), -300);
+  EXPECT_EQ(test::Found(control->FindWidget("original"))->GetAnchorTop(), -300);
 }
 
 TEST_F(RestoreTest, ASkipDuringTheStartMarksTheLevelAndOneDuringPlayFinishesIt) {
