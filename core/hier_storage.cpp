@@ -656,7 +656,7 @@ Ref<IHierStorage> OpenStorageFile(const std::string& storage_text) {
   std::string text;
   std::string problem;
   Ref<IHierStorage> storage;
-  if (!TryReadResourceFile(file, text)) problem = shown + " is missing or cannot be read";
+  if (!TryReadResourceFile(file, text)) problem = shown + " " + UnreadFileProblem();
   try {
     if (!key.empty()) text = DecipherFromHex(text, key);
     storage = LoadHierStorageFromText(text, TDocumentOrigin::Data);

@@ -14,6 +14,7 @@
 #include "core/named_object.h"
 #include "core/param_text.h"
 #include "core/random.h"
+#include "core/stop_request.h"
 #include "core/stream.h"
 #include "engine/image_resource.h"
 #include "engine/platform/platform_utils.h"
@@ -77,7 +78,7 @@ bool TEngine::Initialize(const std::string& file_name) {
   }
   SeedRandom(platform_->WallClockSeconds());
   // Saves cut short by a crash or a kill leave their temporary files behind.
-  RemoveStaleTemporaryFiles(GetUserDataPath());
+  if (const std::string user = GetUserDataPath(); !user.empty()) RemoveStaleTemporaryFiles(user);
   SetDefaultOptions();
   SetCaption();
   InitAudio();
@@ -673,8 +674,11 @@ void TEngine::LoadResources(IHierStorage* storage, const std::string& group, boo
 void TEngine::LoadResourceFile(const std::string& file_name, const std::string& group, bool pump) {
   const std::string shown = "the resource file " + Quoted(ApplyNameRules(file_name));
   std::string bytes;
-  if (!TryReadResourceFile(file_name, bytes))
-    throw FileError(file_name, shown + " is missing or cannot be read");
+  if (!TryReadResourceFile(file_name, bytes)) {
+    // A read given up because the program is ending says nothing about the file.
+    if (StopRequested()) return;
+    throw FileError(file_name, shown + " " + UnreadFileProblem());
+  }
   Ref<IHierStorage> root;
   try {
     std::string text = NormalizeLineEnds(bytes);
@@ -696,7 +700,9 @@ void TEngine::LoadResourceFile(const std::string& file_name, const std::string& 
     LogFailure(shown + " was loaded in part (" + e.what() + ")");
   }
   // A picture loaded with its file must be there: a screen drawn without it shows whatever
-  // the screen before it left behind.
+  // the screen before it left behind. Pictures left part way for the program's end are not
+  // wanted any more.
+  if (StopRequested()) return;
   for (int i = 0; i < resources_->GetCount(); ++i) {
     Ref<IResource> resource = resources_->GetResource(Variant(int32_t(i)));
     auto* image = dynamic_cast<TImageResource*>(resource.get());
@@ -861,6 +867,11 @@ bool RunApplication(std::string* failure) {
   bool ran = false;
   try {
     CreateApplication(failure);
+    // A start cut short by a signal is the end the signal asked for, not a failure.
+    if (!gApp && StopRequested()) {
+      if (failure) failure->clear();
+      return true;
+    }
     if (gApp) {
       gApp->Run();  // catches every failure of the run itself
       gApp->Finish();

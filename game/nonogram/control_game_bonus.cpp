@@ -8,6 +8,7 @@
 #include "game/common/game_commands.h"
 #include "game/common/property_values.h"
 #include "game/common/widget_values.h"
+#include "game/map/level_checks.h"
 #include "game/nonogram/grid_defs.h"
 #include "shell/player/player_intf.h"
 #include "widgets/cursor.h"
@@ -179,7 +180,10 @@ void TZimbrokControlGameBonus::StartBonusLevel(IParamCollection* params) {
                : nullptr) {
     for (int i = 0; i < defs->GetCount(); ++i) {
       Ref<ILevelDef> def = defs->GetLevelDef(Variant(int32_t{i}));
-      if (def && def->GetProperty("Level") == level_name) pool_->AddLevelDef(def);
+      // A board its data does not let the game draw is said in the log and left out.
+      if (def && def->GetProperty("Level") == level_name &&
+          CheckBonusBoard(def.get(), defs.get(), game))
+        pool_->AddLevelDef(def);
     }
   }
 
