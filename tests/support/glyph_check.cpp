@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/storage_text.h"
+#include "core/xml_text.h"
 
 namespace zk::test {
 namespace {
