@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace {
 
 // Longest wait for input while the game is still, in microseconds: how soon a termination
 // signal is seen then.
-constexpr uint64_t kStillWaitUs = 250'000;
+constexpr uint64_t kStillWaitUs = 1'000'000;
 
 // Whether the address is one the browser may be handed: http or https.
 bool IsWebAddress(const std::string& url) {
@@ -199,7 +200,7 @@ void TEngine::Run() {
     const uint64_t interval = uint64_t{frame_interval_} * 1000;
     uint64_t next = platform_->Microseconds() + interval;
     while (!quitting_) {
-      if (still_) {
+      if (still_for_ > 0) {
         WaitWhileStill();
         next = platform_->Microseconds() + interval;
         continue;
@@ -245,7 +246,7 @@ void TEngine::SetActive(bool active) {
 }
 
 void TEngine::EngineTick() {
-  still_ = false;
+  still_for_ = 0;
   PlatformEvent event;
   if (platform_->PollEvent(event)) {
     Dispatch(event);
@@ -256,7 +257,7 @@ void TEngine::EngineTick() {
 }
 
 void TEngine::RunFrame() {
-  still_ = false;
+  still_for_ = 0;
   uint32_t elapsed = Clock() - last_frame_time_;
   last_frame_time_ = Clock();
   audio_.UpdateDucking();
@@ -270,16 +271,19 @@ void TEngine::RunFrame() {
   PresentFrame();
   EndFrame();
   // Ducked music comes back when the sounds end, which no frame is told of.
-  still_ = !drew && !quitting_ && game && audio_.DuckingList().empty() && game->IsStill();
+  if (!drew && !quitting_ && game && audio_.DuckingList().empty()) still_for_ = game->StillFor();
+  // A change due within a tick is met by the next tick.
+  if (still_for_ <= static_cast<int32_t>(frame_interval_)) still_for_ = 0;
 }
 
 // Ticks of a still game would only hand it time that changes nothing, so the loop sleeps until
-// input comes (or a while has passed, so that a signal is not missed for long). The game then
-// gets the time that passed in one frame before the event is handed on, so that it sees the
-// event at the same time as ticking through the wait would have had it, and the event's
-// answer starts from there.
+// input comes, until the game's next change is due (a timer's next second) or a while has
+// passed, so that a signal is not missed for long. The game then gets the time that passed in
+// one frame before the event is handed on, so that it sees the event at the same time as
+// ticking through the wait would have had it, and the event's answer starts from there.
 void TEngine::WaitWhileStill() {
-  const bool event = platform_->WaitForEvent(platform_->Microseconds() + kStillWaitUs);
+  const uint64_t wait = std::min<uint64_t>(uint64_t(still_for_) * 1000, kStillWaitUs);
+  const bool event = platform_->WaitForEvent(platform_->Microseconds() + wait);
   if (running_ && !quitting_) RunFrame();
   if (event && !quitting_) EngineTick();
 }

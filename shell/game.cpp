@@ -1,5 +1,6 @@
 #include "shell/game.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/hier_storage.h"
@@ -423,6 +424,21 @@ bool TGame::IsStill() {
   Ref<ICursor> cursor = cursors_->GetCurrentCursor();
   Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr;
   return !widget || widget->IsStill();
+}
+
+int32_t TGame::StillFor() {
+  if (splash_logos_shown_ || loading_pending_ || splash_reshow_pending_) return 0;
+  int32_t least = kStillForever;
+  const int count = stack_->GetCount();
+  for (int i = 0; i < count; ++i) {
+    Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i)));
+    if (!screen) continue;
+    if (!screen->IsWindowVisible()) return 0;
+    if (i == count - 1) least = std::min(least, screen->ScreenStillFor());
+  }
+  Ref<ICursor> cursor = cursors_->GetCurrentCursor();
+  Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr;
+  return widget ? std::min(least, widget->StillFor()) : least;
 }
 
 void TGame::DrawGame(ISurface* surface) {

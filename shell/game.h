@@ -74,6 +74,8 @@ class TGame : public TPersistObject,
   // The top screen (the only one updated) and the cursor are still, and nothing waits for a
   // frame: no logo screen, loading, splash to show again or screen to leave the stack.
   bool IsStill() override;
+  // The top screen's and the pointer's StillFor, under the same conditions as IsStill.
+  int32_t StillFor() override;
 
   // IGameScreenOwner
   void SetGameParamNoSave(const std::string& name, const Variant& value) override;
