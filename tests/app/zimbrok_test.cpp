@@ -26,8 +26,6 @@
 #include "support/temp_dir.h"
 #include "support/zip_maker.h"
 
-extern "C" char** environ;
-
 namespace zk {
 namespace {
 
@@ -63,19 +61,7 @@ class TStartedProgram {
   TStartedProgram(const std::string& program,
                   const std::vector<std::pair<std::string, std::string>>& env,
                   const std::filesystem::path& err_file) {
-    std::vector<std::string> env_s;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string name = entry.substr(0, entry.find('='));
-      bool replaced = false;
-      for (auto& [n, v] : env) replaced = replaced || n == name;
-      if (!replaced) env_s.push_back(entry);
-    }
-    for (auto& [n, v] : env)
-      if (!v.empty()) env_s.push_back(n + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    test::ChildEnvironment envp(env);
     std::string path = program;
     char* argv[] = {path.data(), nullptr};
     posix_spawn_file_actions_t fa;
@@ -83,7 +69,7 @@ class TStartedProgram {
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.Pointers()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
   }
   ~TStartedProgram() {
