@@ -27,8 +27,8 @@ Ref<IApp> gApp;
 namespace {
 
 // Longest wait for input while the game is still, in microseconds: how soon a termination
-// signal is seen then.
-constexpr uint64_t kStillWaitUs = 1'000'000;
+// signal is seen then (the quit and its saves must end within a second of the signal).
+constexpr uint64_t kStillWaitUs = 500'000;
 
 // Whether the address is one the browser may be handed: http or https.
 bool IsWebAddress(const std::string& url) {
