@@ -1,8 +1,11 @@
 // Mixing speed of the audio mixer, in multiples of real time: how many seconds of audio one second
-// of processor time renders.
+// of processor time renders. Goal for each mix: at least 100 times real time (on a loaded 8-core
+// machine the slowest, 16 sounds with the module, reached about 520 times), so that mixing takes
+// at most 1% of a core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,8 @@ bool Setup(benchmark::State& state, zk::TMixer& mixer, int sound_channels, bool 
   std::vector<zk::AudioHandle> samples;
   for (const char* f : files) {
     auto bytes = ReadSourceFile(f);
-    zk::AudioHandle sample = bytes.empty() ? 0 : mixer.SampleLoad(bytes.data(), bytes.size(), 4,
-                                                                   zk::kAudioLoop);
+    zk::AudioHandle sample =
+        bytes.empty() ? 0 : mixer.SampleLoad(bytes.data(), bytes.size(), 4, zk::kAudioLoop);
     if (!sample) {
       state.SkipWithError((std::string("sound not loaded: ") + f).c_str());
       return false;
@@ -40,10 +43,9 @@ bool Setup(benchmark::State& state, zk::TMixer& mixer, int sound_channels, bool 
   }
   if (with_music) {
     auto tune = ReadSourceFile("data/music/tune.mod");
-    zk::AudioHandle music =
-        tune.empty()
-            ? 0
-            : mixer.MusicLoad(tune.data(), tune.size(), zk::kAudioLoop | zk::kAudioMusicRamp);
+    zk::AudioHandle music = tune.empty() ? 0
+                                         : mixer.MusicLoad(tune.data(), tune.size(),
+                                                           zk::kAudioLoop | zk::kAudioMusicRamp);
     if (!music) {
       state.SkipWithError("module not loaded: data/music/tune.mod");
       return false;
@@ -90,5 +92,10 @@ BENCHMARK(BM_MixModule)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   zk::bench::TCheckingReporter reporter;
-  return zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
+  const int status = zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
+  std::printf("\n");
+  for (const char* name : {"BM_Mix16SoundsAndModule", "BM_Mix16Sounds", "BM_MixModule"})
+    zk::bench::CheckGoal(std::string(name) + " speed", reporter.Median(name, "x_realtime"),
+                         "x real", zk::bench::EGoal::AtLeast, 100);
+  return status == 0 && zk::bench::FailureCount() == 0 ? 0 : 1;
 }

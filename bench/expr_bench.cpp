@@ -2,7 +2,9 @@
 // expressions in the same run: one that folds to a constant, the swinging-widget line with its
 // time input changing, and one of 20 operators over six variables. Each result is checked
 // against the value it must have before anything is timed; the table at the end gives the
-// ratio of the medians of interleaved, repeated runs (above 1: ours is faster).
+// ratio of the medians of interleaved, repeated runs (above 1: ours is faster), each beside its
+// goal. The goals lie below the ratios reached on a loaded 8-core machine (folded 0.93-1.33,
+// swing 1.05-2.01, twenty operators 1.14-1.62): evaluations of a few nanoseconds are noisy.
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
@@ -118,14 +120,24 @@ BENCHMARK(BM_MuParser_TwentyOperators);
 int main(int argc, char** argv) {
   zk::bench::TCheckingReporter reporter;
   const int status = zk::bench::RunBenchmarks(argc, argv, reporter, 9, "0.1");
-  std::printf("\n%-28s %9s  %-28s %9s %7s\n", "ours", "ns", "reference", "ns", "ratio");
-  for (const char* name : {"Folded", "Swing", "TwentyOperators"}) {
-    const std::string ours = std::string("BM_Zimbrok_") + name;
-    const std::string ref = std::string("BM_MuParser_") + name;
-    const double a = reporter.Median(ours, "cpu_time"), b = reporter.Median(ref, "cpu_time");
-    // Speed ratio: the reference's time over ours.
-    if (a > 0 && b > 0)
-      std::printf("%-28s %9.2f  %-28s %9.2f %7.2f\n", ours.c_str(), a, ref.c_str(), b, b / a);
+  std::printf("\n%-28s %9s  %-28s %9s\n", "ours", "ns", "reference", "ns");
+  const struct {
+    const char* name;
+    double goal;
+  } pairs[] = {{"Folded", 0.75}, {"Swing", 0.8}, {"TwentyOperators", 0.9}};
+  for (const auto& p : pairs) {
+    const std::string ours = std::string("BM_Zimbrok_") + p.name;
+    const std::string ref = std::string("BM_MuParser_") + p.name;
+    std::printf("%-28s %9.2f  %-28s %9.2f\n", ours.c_str(), reporter.Median(ours, "cpu_time"),
+                ref.c_str(), reporter.Median(ref, "cpu_time"));
   }
-  return status;
+  std::printf("\n");
+  for (const auto& p : pairs) {
+    const double a = reporter.Median(std::string("BM_Zimbrok_") + p.name, "cpu_time");
+    const double b = reporter.Median(std::string("BM_MuParser_") + p.name, "cpu_time");
+    // Speed ratio: the reference's time over ours.
+    zk::bench::CheckGoal(std::string(p.name) + ": muparser's time / ours",
+                         a > 0 && b > 0 ? b / a : -1, "x", zk::bench::EGoal::AtLeast, p.goal);
+  }
+  return status == 0 && zk::bench::FailureCount() == 0 ? 0 : 1;
 }

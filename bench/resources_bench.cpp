@@ -2,10 +2,12 @@
 // and font sheet decoded into surfaces (the on-demand ones too), then everything unloaded.
 // Files are found by the file lookup from the source tree's data root, whatever folder the
 // program starts in. Every resource with a picture file must decode to pixels, or the program
-// fails.
+// fails. Goal: at most 150 ms of processor time for the whole load (about 35 ms on a loaded
+// 8-core machine; the margin covers slower machines).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -92,5 +94,10 @@ BENCHMARK(BM_LoadEverySampleResource)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   zk::bench::TCheckingReporter reporter;
-  return zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
+  const int status = zk::bench::RunBenchmarks(argc, argv, reporter, 3, "0.5");
+  std::printf("\n");
+  zk::bench::CheckGoal("loading every sample resource",
+                       reporter.Median("BM_LoadEverySampleResource", "cpu_time"), "ms",
+                       zk::bench::EGoal::AtMost, 150);
+  return status == 0 && zk::bench::FailureCount() == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 
 #include "core/exception.h"
 #include "core/param_text.h"
+#include "core/stop_request.h"
 
 namespace zk {
 
@@ -21,6 +22,8 @@ std::mutex g_lookup_mutex;  // guards the last container
 std::mutex g_suffix_mutex;
 std::string g_archive_suffix = ".zip";
 std::unique_ptr<TResourceReader> g_last_container;
+// The last read of this thread found a file larger than the caps.
+thread_local bool t_last_read_too_large = false;
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -235,7 +238,11 @@ std::unique_ptr<TStream> TResourceReader::ReadArchiveEntry(const std::string& en
   // The sizes come from the archive: check them before trusting them with memory.
   const uint64_t size = info.uncompressed_size;
   const uint64_t packed = info.compressed_size;
-  if (size > kMaxArchiveEntrySize || (info.flag & 1) != 0) return nullptr;
+  if (size > kMaxArchiveEntrySize) {
+    t_last_read_too_large = true;
+    return nullptr;
+  }
+  if ((info.flag & 1) != 0) return nullptr;
   int64_t archive_size = archive_file_->Size();
   if (archive_size < 0 || packed > static_cast<uint64_t>(archive_size)) return nullptr;
   if (info.compression_method == 0) {
@@ -252,6 +259,11 @@ std::unique_ptr<TStream> TResourceReader::ReadArchiveEntry(const std::string& en
   char buf[65536];
   bool ok = true;
   while (data.size() < size) {
+    // A large entry takes a while: the program may be asked to end meanwhile.
+    if (StopRequested()) {
+      ok = false;
+      break;
+    }
     unsigned want = static_cast<unsigned>(std::min<uint64_t>(sizeof buf, size - data.size()));
     int n = unzReadCurrentFile(uf, buf, want);
     if (n <= 0) {
@@ -272,6 +284,7 @@ std::unique_ptr<TStream> TResourceReader::ReadArchiveEntry(const std::string& en
 namespace {
 
 std::unique_ptr<TStream> LookUp(std::string name) {
+  t_last_read_too_large = false;
   if (name.find('/') == std::string::npos) name = "./" + name;
   std::lock_guard<std::mutex> lock(g_lookup_mutex);
   if (g_last_container) {
@@ -314,6 +327,7 @@ std::unique_ptr<TStream> OpenResourceStream(const std::string& name, bool for_re
 
 std::string StreamToString(TStream& stream) {
   int64_t size = stream.Size();
+  t_last_read_too_large = size > kMaxWholeFileSize;
   if (size <= 0 || size > kMaxWholeFileSize) return {};
   try {
     std::string out(static_cast<size_t>(size), '\0');
@@ -330,6 +344,14 @@ bool TryReadResourceFile(const std::string& name, std::string& text) {
   int64_t size = stream->Size();
   text = StreamToString(*stream);
   return size == 0 || !text.empty();
+}
+
+bool LastReadTooLarge() {
+  return t_last_read_too_large;
+}
+
+std::string UnreadFileProblem() {
+  return t_last_read_too_large ? "is too large (over 256 MiB)" : "is missing or cannot be read";
 }
 
 std::string ReadResourceFile(const std::string& name) {

@@ -54,6 +54,13 @@ bool TryReadResourceFile(const std::string& name, std::string& text);
 std::string StreamToString(TStream& stream);
 // Forgets the container that served the last lookup (its archive is closed).
 void ResetFileLookup();
+// Whether the last read of this thread through the lookup (OpenResourceStream for reading,
+// StreamToString, TryReadResourceFile) found the file but refused it for a size over the caps
+// above.
+bool LastReadTooLarge();
+// The end of a message about a file such a read did not serve: "is too large (over 256 MiB)"
+// after LastReadTooLarge, else "is missing or cannot be read".
+std::string UnreadFileProblem();
 
 // One container of files.
 class TResourceReader {

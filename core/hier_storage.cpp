@@ -576,7 +576,10 @@ bool TXMLStorage::SaveToFile(const std::string& file_name) {
 }
 
 bool TXMLStorage::GetXmlText(std::string& text) {
-  if (document_) text = DocumentMarkupUtf8(document_->xml);
+  if (!document_) return true;
+  // Into the room the text already has.
+  text.clear();
+  AppendDocumentMarkupUtf8(text, document_->xml);
   return true;
 }
 
@@ -653,7 +656,7 @@ Ref<IHierStorage> OpenStorageFile(const std::string& storage_text) {
   std::string text;
   std::string problem;
   Ref<IHierStorage> storage;
-  if (!TryReadResourceFile(file, text)) problem = shown + " is missing or cannot be read";
+  if (!TryReadResourceFile(file, text)) problem = shown + " " + UnreadFileProblem();
   try {
     if (!key.empty()) text = DecipherFromHex(text, key);
     storage = LoadHierStorageFromText(text, TDocumentOrigin::Data);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -724,188 +725,402 @@ void LoadXmlDocumentFromStream(pugi::xml_document& doc, TStream& stream) {
 
 // --- Writing ---
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* rep = nullptr;
-    switch (text[i]) {
-      case '"':
-        rep = "&quot;";
-        break;
-      case '&':
-        rep = "&amp;";
-        break;
-      case '<':
-        rep = "&lt;";
-        break;
-      case '>':
-        rep = "&gt;";
-        break;
-      default:
-        continue;
-    }
-    out.append(text.substr(start, i - start));
-    out += rep;
-    start = i + 1;
-  }
-  out.append(text.substr(start));
-}
-
 namespace {
 
-void AppendAttributes(std::string& out, const pugi::xml_node& node) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    out += ' ';
-    out += a.name();
-    out += "=\"";
-    AppendEscaped(out, a.value());
-    out += '"';
+// What a byte of a text to escape is: 0 nothing to do, 1 the end of the text, 2 one of the four
+// characters written as a reference.
+struct TEscapeClasses {
+  unsigned char of[256] = {};
+  constexpr TEscapeClasses() {
+    of[0] = 1;
+    of[static_cast<unsigned char>('"')] = of[static_cast<unsigned char>('&')] = 2;
+    of[static_cast<unsigned char>('<')] = of[static_cast<unsigned char>('>')] = 2;
+  }
+};
+constexpr TEscapeClasses kEscapeClasses;
+
+// Texts of a document end with a zero byte. They are copied 16 bytes at a time: the bytes after
+// the zero are read too, but never beyond the page the zero lies in (a page after it may not be
+// there), and are written to the buffer but not counted. The first byte of the 16 that stops the
+// copy (the zero, or also one of the four to escape) is found from a mask of bit per byte.
+#if defined(__SSE2__)
+// Reads the 16 bytes at P into X when they lie in one page. Reading past the end of a text is
+// what this is for, so the address checker leaves it alone.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("address")))
+#endif
+inline bool
+Load16(const char* p, __m128i& x) {
+  if ((reinterpret_cast<uintptr_t>(p) & 4095) > 4096 - 16) return false;
+  x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return true;
+}
+#endif
+
+// Collects markup in a buffer of its own and appends it to the string in large pieces: most
+// pieces of markup are a few bytes, and appending each to the string costs more than writing it.
+class TMarkupWriter {
+ public:
+  explicit TMarkupWriter(std::string& out) : out_(out) {}
+  TMarkupWriter(const TMarkupWriter&) = delete;
+  TMarkupWriter& operator=(const TMarkupWriter&) = delete;
+  ~TMarkupWriter() { Flush(); }
+
+  void Flush() {
+    out_.append(buf_, static_cast<size_t>(pos_ - buf_));
+    pos_ = buf_;
+  }
+
+  void Put(char c) {
+    Reserve(1);
+    *pos_++ = c;
+  }
+
+  void Put(const char* s, size_t n) {
+    if (n > Room()) {
+      Flush();
+      if (n > kSize) {
+        out_.append(s, n);
+        return;
+      }
+    }
+    std::memcpy(pos_, s, n);
+    pos_ += n;
+  }
+  void Put(std::string_view s) { Put(s.data(), s.size()); }
+  template <size_t N>
+  void PutLiteral(const char (&s)[N]) {
+    Put(s, N - 1);
+  }
+
+  // A zero-terminated text as it is; answers its length.
+  size_t PutText(const char* s) {
+    const char* const start = s;
+    for (;;) {
+      Reserve(16);
+      size_t k = 0;
+#if defined(__SSE2__)
+      __m128i x;
+      if (Load16(s, x)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pos_), x);
+        const unsigned m =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+        k = m ? static_cast<size_t>(__builtin_ctz(m)) : 16;
+      } else
+#endif
+      {
+        while (k < 16 && s[k] != '\0') {
+          pos_[k] = s[k];
+          ++k;
+        }
+      }
+      pos_ += k;
+      s += k;
+      if (k < 16) return static_cast<size_t>(s - start);
+    }
+  }
+
+  // A zero-terminated text with the four escapes applied.
+  void PutEscaped(const char* s) {
+    for (;;) {
+      Reserve(16);
+      size_t k = 0;
+#if defined(__SSE2__)
+      __m128i x;
+      if (Load16(s, x)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pos_), x);
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_setzero_si128()),
+                                      _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('&')),
+                                      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('<')),
+                                                   _mm_cmpeq_epi8(x, _mm_set1_epi8('>')))));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        k = m ? static_cast<size_t>(__builtin_ctz(m)) : 16;
+      } else
+#endif
+      {
+        while (k < 16 && kEscapeClasses.of[static_cast<unsigned char>(s[k])] == 0) {
+          pos_[k] = s[k];
+          ++k;
+        }
+      }
+      pos_ += k;
+      s += k;
+      if (k == 16) continue;
+      if (*s == '\0') return;
+      PutReference(*s++);
+    }
+  }
+
+  // A text that may hold zero bytes, with the four escapes applied.
+  void PutEscaped(std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (kEscapeClasses.of[static_cast<unsigned char>(text[i])] != 2) continue;
+      Put(text.substr(start, i - start));
+      PutReference(text[i]);
+      start = i + 1;
+    }
+    Put(text.substr(start));
+  }
+
+ private:
+  size_t Room() const {
+    return static_cast<size_t>(buf_ + kSize - pos_);
+  }
+  void Reserve(size_t n) {
+    if (Room() < n) Flush();
+  }
+
+  void PutReference(char c) {
+    switch (c) {
+      case '"':
+        PutLiteral("&quot;");
+        break;
+      case '&':
+        PutLiteral("&amp;");
+        break;
+      case '<':
+        PutLiteral("&lt;");
+        break;
+      default:
+        PutLiteral("&gt;");
+        break;
+    }
+  }
+
+  static constexpr size_t kSize = 16384;
+  std::string& out_;
+  char buf_[kSize];
+  char* pos_ = buf_;
+};
+
+// Whether a node or attribute handle is null, without a call into the library: each handle is
+// one pointer, null for none.
+template <class THandle>
+bool IsNull(const THandle& handle) {
+  static_assert(sizeof(THandle) == sizeof(void*) && std::is_trivially_copyable_v<THandle>);
+  const void* p;
+  std::memcpy(&p, &handle, sizeof p);
+  return p == nullptr;
+}
+
+void WriteAttributes(TMarkupWriter& w, const pugi::xml_node& node) {
+  for (pugi::xml_attribute a = node.first_attribute(); !IsNull(a); a = a.next_attribute()) {
+    w.Put(' ');
+    w.PutText(a.name());
+    w.PutLiteral("=\"");
+    w.PutEscaped(a.value());
+    w.Put('"');
   }
 }
 
-void AppendCData(std::string& out, std::string_view text) {
+void WriteCData(TMarkupWriter& w, std::string_view text) {
   // "]]>" cannot stand inside a section: it is split after "]]".
   for (;;) {
     size_t k = text.find("]]>");
-    out += "<![CDATA[";
+    w.PutLiteral("<![CDATA[");
     if (k == std::string_view::npos) {
-      out.append(text);
-      out += "]]>";
+      w.Put(text);
+      w.PutLiteral("]]>");
       return;
     }
-    out.append(text.substr(0, k + 2));
-    out += "]]>";
+    w.Put(text.substr(0, k + 2));
+    w.PutLiteral("]]>");
     text = text.substr(k + 2);
   }
 }
 
-// Writes everything of Node except an element's children and end tag; answers whether the
-// node is an element whose children follow.
-bool AppendOpening(std::string& out, const pugi::xml_node& node) {
-  switch (node.type()) {
+// Node itself when it is no hidden node, otherwise the first sibling after it that is not; null
+// when there is none. In_document says whether the parent is a document (only there can the
+// holder of detached nodes be). Type is set to the answer's type.
+pugi::xml_node VisibleFrom(pugi::xml_node node, bool in_document, pugi::xml_node_type& type) {
+  for (; !IsNull(node); node = node.next_sibling()) {
+    type = node.type();
+    if (type == pugi::node_pi && *node.name() == '\0') continue;
+    if (in_document && type == pugi::node_element &&
+        std::strcmp(node.name(), kDetachedHolderName) == 0)
+      continue;
+    return node;
+  }
+  type = pugi::node_null;
+  return node;
+}
+
+// An element whose child nodes are being written: what its end tag needs.
+struct TOpenElement {
+  pugi::xml_node node;
+  const char* name;
+  size_t name_size;
+};
+
+// Writes everything of Node, of type Type, except an element's children and end tag. For an
+// element with child nodes, answers true, with Open set and First (of type First_type) its first
+// child node.
+bool WriteOpening(TMarkupWriter& w, const pugi::xml_node& node, pugi::xml_node_type type,
+                  TOpenElement& open, pugi::xml_node& first, pugi::xml_node_type& first_type) {
+  switch (type) {
     case pugi::node_element: {
-      out += '<';
-      out += node.name();
-      AppendAttributes(out, node);
-      if (HasChildNodes(node)) {
-        out += '>';
+      const char* name = node.name();
+      w.Put('<');
+      const size_t name_size = w.PutText(name);
+      WriteAttributes(w, node);
+      first = node.first_child();
+      const char* own = "";
+      if (!IsNull(first)) {
+        first_type = first.type();
+        if (first_type == pugi::node_pi && *first.name() == '\0') {
+          own = first.value();
+          first = VisibleFrom(first.next_sibling(), false, first_type);
+        }
+      }
+      if (!IsNull(first)) {
+        w.Put('>');
+        open = {node, name, name_size};
         return true;
       }
-      std::string own = OwnText(node);
-      if (own.empty()) {
-        out += "/>";
+      if (*own == '\0') {
+        w.PutLiteral("/>");
       } else {
-        out += '>';
-        AppendEscaped(out, own);
-        out += "</";
-        out += node.name();
-        out += '>';
+        w.Put('>');
+        w.PutEscaped(own);
+        w.PutLiteral("</");
+        w.Put(name, name_size);
+        w.Put('>');
       }
       return false;
     }
     case pugi::node_pcdata:
-      AppendEscaped(out, node.value());
+      w.PutEscaped(node.value());
       return false;
     case pugi::node_cdata:
-      AppendCData(out, node.value());
+      WriteCData(w, node.value());
       return false;
     case pugi::node_comment:
-      out += "<!--";
-      out += node.value();
-      out += "-->";
+      w.PutLiteral("<!--");
+      w.PutText(node.value());
+      w.PutLiteral("-->");
       return false;
     case pugi::node_pi:
     case pugi::node_declaration:
-      out += "<?";
-      out += node.name();
+      w.PutLiteral("<?");
+      w.PutText(node.name());
       if (*node.value()) {
-        out += ' ';
-        out += node.value();
+        w.Put(' ');
+        w.PutText(node.value());
       } else {
-        AppendAttributes(out, node);
+        WriteAttributes(w, node);
       }
-      out += "?>";
+      w.PutLiteral("?>");
       return false;
-    case pugi::node_document:
-      // A document inside another never happens; its content is written in its place.
-      return true;
     default:
       return false;
   }
 }
 
-void AppendClosing(std::string& out, const pugi::xml_node& node) {
-  if (node.type() == pugi::node_element) {
-    out += "</";
-    out += node.name();
-    out += '>';
+void WriteClosing(TMarkupWriter& w, const TOpenElement& e) {
+  w.PutLiteral("</");
+  w.Put(e.name, e.name_size);
+  w.Put('>');
+}
+
+// Writes Node (of type Type), its following siblings and everything below them, without
+// recursion, so that the depth of a document is limited by memory only. In_document says
+// whether their parent is a document.
+void WriteSiblingsFrom(TMarkupWriter& w, pugi::xml_node node, pugi::xml_node_type type,
+                       bool in_document) {
+  std::vector<TOpenElement> open;
+  TOpenElement element;
+  pugi::xml_node child;
+  pugi::xml_node_type child_type = pugi::node_null;
+  while (!IsNull(node)) {
+    if (WriteOpening(w, node, type, element, child, child_type)) {
+      open.push_back(element);
+      node = child;
+      type = child_type;
+      continue;
+    }
+    // The next sibling, climbing and closing the elements left until there is one.
+    for (;;) {
+      node = VisibleFrom(node.next_sibling(), in_document && open.empty(), type);
+      if (!IsNull(node) || open.empty()) break;
+      WriteClosing(w, open.back());
+      node = open.back().node;
+      open.pop_back();
+    }
   }
 }
 
-// Writes Node and everything below it without recursion, so that the depth of a document is
-// limited by memory only.
-void AppendTree(std::string& out, const pugi::xml_node& top, bool include_top) {
-  if (include_top && !AppendOpening(out, top)) return;
-  pugi::xml_node node = FirstChildNode(top);
-  while (node) {
-    if (AppendOpening(out, node)) {
-      pugi::xml_node child = FirstChildNode(node);
-      if (child) {
-        node = child;
-        continue;
-      }
-      AppendClosing(out, node);
-    }
-    // Climb until a node with a next sibling, closing the elements left.
-    while (node != top) {
-      pugi::xml_node next = NextChildNode(node);
-      if (next) {
-        node = next;
-        break;
-      }
-      node = node.parent();
-      if (node == top) break;
-      AppendClosing(out, node);
-    }
-    if (node == top) break;
+// Writes Top and everything below it, or with Include_top false only its child nodes. A
+// document's content is written in its place.
+void WriteTree(TMarkupWriter& w, const pugi::xml_node& top, bool include_top) {
+  const pugi::xml_node_type top_type = top.type();
+  pugi::xml_node_type type = pugi::node_null;
+  if (top_type == pugi::node_document || !include_top) {
+    const bool in_document = top_type == pugi::node_document;
+    const pugi::xml_node first = VisibleFrom(top.first_child(), in_document, type);
+    WriteSiblingsFrom(w, first, type, in_document);
+    return;
   }
-  if (include_top) AppendClosing(out, top);
+  TOpenElement element;
+  pugi::xml_node first;
+  if (!WriteOpening(w, top, top_type, element, first, type)) return;
+  WriteSiblingsFrom(w, first, type, false);
+  WriteClosing(w, element);
 }
 
 }  // namespace
 
+void AppendEscaped(std::string& out, std::string_view text) {
+  TMarkupWriter w(out);
+  w.PutEscaped(text);
+}
+
 void AppendNodeMarkup(std::string& out, const pugi::xml_node& node) {
   if (!node || IsHiddenNode(node)) return;
-  AppendTree(out, node, node.type() != pugi::node_document);
+  TMarkupWriter w(out);
+  WriteTree(w, node, true);
 }
 
 void AppendChildrenMarkup(std::string& out, const pugi::xml_node& parent) {
-  if (parent) AppendTree(out, parent, false);
+  if (!parent) return;
+  TMarkupWriter w(out);
+  WriteTree(w, parent, false);
+}
+
+void AppendDocumentMarkupUtf8(std::string& out, const pugi::xml_node& doc) {
+  TMarkupWriter w(out);
+  const bool is_document = doc.type() == pugi::node_document;
+  pugi::xml_node_type type = pugi::node_null;
+  for (pugi::xml_node n = VisibleFrom(doc.first_child(), is_document, type); !IsNull(n);
+       n = VisibleFrom(n.next_sibling(), is_document, type)) {
+    pugi::xml_attribute enc;
+    if (type == pugi::node_declaration) enc = n.attribute("encoding");
+    if (!enc || SameTextAscii(enc.value(), "utf-8")) {
+      WriteTree(w, n, true);
+      continue;
+    }
+    // The text is UTF-8 now, whatever the loaded declaration said.
+    w.PutLiteral("<?");
+    w.PutText(n.name());
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      w.Put(' ');
+      w.PutText(a.name());
+      w.PutLiteral("=\"");
+      if (std::strcmp(a.name(), "encoding") == 0)
+        w.PutLiteral("UTF-8");
+      else
+        w.PutEscaped(a.value());
+      w.Put('"');
+    }
+    w.PutLiteral("?>");
+  }
 }
 
 std::string DocumentMarkupUtf8(const pugi::xml_node& doc) {
   std::string out;
-  for (pugi::xml_node n = FirstChildNode(doc); n; n = NextChildNode(n)) {
-    pugi::xml_attribute enc = n.attribute("encoding");
-    if (n.type() != pugi::node_declaration || !enc || SameTextAscii(enc.value(), "utf-8")) {
-      AppendNodeMarkup(out, n);
-      continue;
-    }
-    // The text is UTF-8 now, whatever the loaded declaration said.
-    out += "<?";
-    out += n.name();
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-      out += ' ';
-      out += a.name();
-      out += "=\"";
-      if (std::string_view(a.name()) == "encoding")
-        out += "UTF-8";
-      else
-        AppendEscaped(out, a.value());
-      out += '"';
-    }
-    out += "?>";
-  }
+  AppendDocumentMarkupUtf8(out, doc);
   return out;
 }
 

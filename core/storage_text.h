@@ -51,6 +51,7 @@ std::string ChildrenMarkup(const pugi::xml_node& parent);
 // A whole document as the storage saves it (UTF-8): its markup, with the "encoding" of a
 // declaration that named another character set written as "UTF-8".
 std::string DocumentMarkupUtf8(const pugi::xml_node& doc);
+void AppendDocumentMarkupUtf8(std::string& out, const pugi::xml_node& doc);
 // Text with the four escapes applied.
 void AppendEscaped(std::string& out, std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/named_object.h"
 #include "core/param_text.h"
 #include "core/random.h"
+#include "core/stop_request.h"
 #include "core/stream.h"
 #include "engine/image_resource.h"
 #include "engine/platform/platform_utils.h"
@@ -25,8 +27,8 @@ Ref<IApp> gApp;
 namespace {
 
 // Longest wait for input while the game is still, in microseconds: how soon a termination
-// signal is seen then.
-constexpr uint64_t kStillWaitUs = 250'000;
+// signal is seen then (the quit and its saves must end within a second of the signal).
+constexpr uint64_t kStillWaitUs = 500'000;
 
 // Whether the address is one the browser may be handed: http or https.
 bool IsWebAddress(const std::string& url) {
@@ -76,7 +78,7 @@ bool TEngine::Initialize(const std::string& file_name) {
   }
   SeedRandom(platform_->WallClockSeconds());
   // Saves cut short by a crash or a kill leave their temporary files behind.
-  RemoveStaleTemporaryFiles(GetUserDataPath());
+  if (const std::string user = GetUserDataPath(); !user.empty()) RemoveStaleTemporaryFiles(user);
   SetDefaultOptions();
   SetCaption();
   InitAudio();
@@ -199,7 +201,7 @@ void TEngine::Run() {
     const uint64_t interval = uint64_t{frame_interval_} * 1000;
     uint64_t next = platform_->Microseconds() + interval;
     while (!quitting_) {
-      if (still_) {
+      if (still_for_ > 0) {
         WaitWhileStill();
         next = platform_->Microseconds() + interval;
         continue;
@@ -245,7 +247,7 @@ void TEngine::SetActive(bool active) {
 }
 
 void TEngine::EngineTick() {
-  still_ = false;
+  still_for_ = 0;
   PlatformEvent event;
   if (platform_->PollEvent(event)) {
     Dispatch(event);
@@ -256,7 +258,7 @@ void TEngine::EngineTick() {
 }
 
 void TEngine::RunFrame() {
-  still_ = false;
+  still_for_ = 0;
   uint32_t elapsed = Clock() - last_frame_time_;
   last_frame_time_ = Clock();
   audio_.UpdateDucking();
@@ -270,16 +272,19 @@ void TEngine::RunFrame() {
   PresentFrame();
   EndFrame();
   // Ducked music comes back when the sounds end, which no frame is told of.
-  still_ = !drew && !quitting_ && game && audio_.DuckingList().empty() && game->IsStill();
+  if (!drew && !quitting_ && game && audio_.DuckingList().empty()) still_for_ = game->StillFor();
+  // A change due within a tick is met by the next tick.
+  if (still_for_ <= static_cast<int32_t>(frame_interval_)) still_for_ = 0;
 }
 
 // Ticks of a still game would only hand it time that changes nothing, so the loop sleeps until
-// input comes (or a while has passed, so that a signal is not missed for long). The game then
-// gets the time that passed in one frame before the event is handed on, so that it sees the
-// event at the same time as ticking through the wait would have had it, and the event's
-// answer starts from there.
+// input comes, until the game's next change is due (a timer's next second) or a while has
+// passed, so that a signal is not missed for long. The game then gets the time that passed in
+// one frame before the event is handed on, so that it sees the event at the same time as
+// ticking through the wait would have had it, and the event's answer starts from there.
 void TEngine::WaitWhileStill() {
-  const bool event = platform_->WaitForEvent(platform_->Microseconds() + kStillWaitUs);
+  const uint64_t wait = std::min<uint64_t>(uint64_t(still_for_) * 1000, kStillWaitUs);
+  const bool event = platform_->WaitForEvent(platform_->Microseconds() + wait);
   if (running_ && !quitting_) RunFrame();
   if (event && !quitting_) EngineTick();
 }
@@ -669,8 +674,11 @@ void TEngine::LoadResources(IHierStorage* storage, const std::string& group, boo
 void TEngine::LoadResourceFile(const std::string& file_name, const std::string& group, bool pump) {
   const std::string shown = "the resource file " + Quoted(ApplyNameRules(file_name));
   std::string bytes;
-  if (!TryReadResourceFile(file_name, bytes))
-    throw FileError(file_name, shown + " is missing or cannot be read");
+  if (!TryReadResourceFile(file_name, bytes)) {
+    // A read given up because the program is ending says nothing about the file.
+    if (StopRequested()) return;
+    throw FileError(file_name, shown + " " + UnreadFileProblem());
+  }
   Ref<IHierStorage> root;
   try {
     std::string text = NormalizeLineEnds(bytes);
@@ -692,7 +700,9 @@ void TEngine::LoadResourceFile(const std::string& file_name, const std::string& 
     LogFailure(shown + " was loaded in part (" + e.what() + ")");
   }
   // A picture loaded with its file must be there: a screen drawn without it shows whatever
-  // the screen before it left behind.
+  // the screen before it left behind. Pictures left part way for the program's end are not
+  // wanted any more.
+  if (StopRequested()) return;
   for (int i = 0; i < resources_->GetCount(); ++i) {
     Ref<IResource> resource = resources_->GetResource(Variant(int32_t(i)));
     auto* image = dynamic_cast<TImageResource*>(resource.get());
@@ -857,6 +867,11 @@ bool RunApplication(std::string* failure) {
   bool ran = false;
   try {
     CreateApplication(failure);
+    // A start cut short by a signal is the end the signal asked for, not a failure.
+    if (!gApp && StopRequested()) {
+      if (failure) failure->clear();
+      return true;
+    }
     if (gApp) {
       gApp->Run();  // catches every failure of the run itself
       gApp->Finish();

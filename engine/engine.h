@@ -187,8 +187,9 @@ class TEngine : public TAbstractObject,
   bool running_ = false;
   bool window_created_ = false;
   bool redraw_ = false;
-  // The last tick ran a frame that drew nothing, after which the game was still.
-  bool still_ = false;
+  // The last tick ran a frame that drew nothing, after which the game was still for this many
+  // milliseconds (its StillFor); 0 when it moves or drew.
+  int32_t still_for_ = 0;
   // The display is new and has not been shown a whole frame yet.
   bool present_all_ = false;
   bool quitting_ = false;

@@ -8,6 +8,9 @@
 
 namespace zk {
 
+// The answer of StillFor for a game or widget that stays as it is until input comes.
+inline constexpr int32_t kStillForever = 0x7FFFFFFF;
+
 class IEngine;
 class IHierStorage;  // core/hier_storage.h
 class IMusic;        // engine/sound_intf.h
@@ -78,6 +81,11 @@ class IGame : public virtual IInterface {
   // true the engine waits for input instead of running frames that change nothing, and the
   // frame it runs then gets all the time that passed. A game that cannot tell answers false.
   virtual bool IsStill() = 0;
+  // How long letting time pass would change nothing of the game, in milliseconds: all of that
+  // time handed over in one frame leaves it as the same frames of 10 ms would, and only the
+  // frame that reaches it may show a change (a timer's next second, say). kStillForever for a
+  // still game, 0 for a moving one or one that cannot tell.
+  virtual int32_t StillFor() { return IsStill() ? kStillForever : 0; }
 };
 
 // What the game, its screens, widgets and player data reach of the application.

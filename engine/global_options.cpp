@@ -15,7 +15,9 @@ namespace zk {
 
 bool TGlobalOptions::Load() {
   if (document_) return true;
-  const std::string path = GetUserDataPath() + kFileName;
+  const std::string folder = GetUserDataPath();
+  // Without a user folder there is no file: the name alone would read the data root's.
+  const std::string path = folder.empty() ? std::string() : folder + kFileName;
   // Why the file gives no options; empty when it gives them or is missing (or empty).
   std::string problem;
   std::error_code ec;

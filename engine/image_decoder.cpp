@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/stop_request.h"
+
 namespace zk {
 
 // Both libraries report faults by a long jump back into the decoding function. The functions
@@ -52,6 +54,9 @@ struct PngState {
 void PngRead(png_structp png, png_bytep out, size_t count) {
   auto* state = static_cast<PngState*>(png_get_io_ptr(png));
   if (count > state->size - state->pos) png_error(png, "file ends early");
+  // Called for every small piece of the file: a large picture is left part way when the
+  // program is asked to end.
+  if (StopRequested()) png_error(png, "stopped");
   std::memcpy(out, state->data + state->pos, count);
   state->pos += count;
 }
@@ -132,7 +137,7 @@ void JpegOutputMessage(j_common_ptr) {}
 
 void JpegProgress(j_common_ptr cinfo) {
   auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (dinfo->input_scan_number > kMaxJpegScans) JpegErrorExit(cinfo);
+  if (dinfo->input_scan_number > kMaxJpegScans || StopRequested()) JpegErrorExit(cinfo);
 }
 
 void RunJpegDecoder(j_decompress_ptr cinfo, JpegState* state, const unsigned char* data,

@@ -71,8 +71,8 @@ bool TImageResource::ReadFile(const std::string& file_name, std::string& bytes) 
 bool TImageResource::DecodeFile(const std::string& file_name, bool png, TDecodedImage& image) {
   const std::string shown = "the picture \"" + ApplyNameRules(file_name) + "\"";
   std::string bytes;
-  if (!ReadFile(file_name, bytes)) {
-    decode_failure_ = shown + " is missing or cannot be read";
+  if (!ReadFile(file_name, bytes) || (bytes.empty() && LastReadTooLarge())) {
+    decode_failure_ = shown + " " + UnreadFileProblem();
     return false;
   }
   const DecodeResult result = png ? DecodePng(bytes, image) : DecodeJpeg(bytes, image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/stop_request.h"
 #include "engine/font_resource.h"
 #include "engine/image_resource.h"
 
@@ -174,6 +175,8 @@ void LoadResourceElements(IHierStorage* storage, const std::string& group,
 
   for (const auto& element : elements) {
     if (pump) pump();
+    // The program is ending: the rest is not needed.
+    if (StopRequested()) return;
     const std::string name = ReadStringAttr(element.get(), "name", "");
     // The list's own rule (ASCII case ignored): a case variant of a loaded name would be
     // created and loaded only to be refused by the list.

@@ -1,10 +1,12 @@
 #include "shell/game.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/hier_storage.h"
 #include "core/param_text.h"
 #include "engine/global_options.h"
+#include "engine/platform/platform_utils.h"
 #include "shell/player/high_scores.h"
 #include "shell/player/level_records.h"
 #include "shell/player/user_profiles.h"
@@ -98,6 +100,7 @@ void TGame::LoadProperties(IHierStorage* node) {
   splash_name_ = ReadStringAttr(node, "splashgs");
   close_query_name_ = ReadStringAttr(node, "closequerygs");
   main_name_ = ReadStringAttr(node, "maings");
+  save_failed_name_ = ReadStringAttr(node, "savefailedgs");
   if (!node) return;
   if (node->GetChildCount("custom_settings") > 0) {
     auto settings = Create<TCustomSettingsCollection>();
@@ -116,6 +119,7 @@ void TGame::SaveProperties(IHierStorage* node) {
   WriteStringAttr(node, "splashgs", splash_name_, !splash_name_.empty());
   WriteStringAttr(node, "closequerygs", close_query_name_, !close_query_name_.empty());
   WriteStringAttr(node, "maings", main_name_, !main_name_.empty());
+  WriteStringAttr(node, "savefailedgs", save_failed_name_, !save_failed_name_.empty());
   if (custom_settings_) SaveChildObject(custom_settings_.get(), node, "custom_settings");
   SaveChildObject(cursors_.get(), node, "cursors");
   SaveChildObject(resource_files_.get(), node, "resourcefiles");
@@ -127,6 +131,9 @@ void TGame::SaveProperties(IHierStorage* node) {
 
 void TGame::InitGame(IEngine* engine) {
   engine_ = engine;
+  // A failure of an earlier game in this process is not this one's to tell.
+  TakeUnwrittenUserFile();
+  unwritten_file_told_ = false;
   if (high_scores_) high_scores_->LoadHighScores(engine, false);
   if (level_records_) level_records_->LoadLevelRecords(engine);
   if (user_profiles_) user_profiles_->LoadUserProfiles(engine);
@@ -187,6 +194,15 @@ void TGame::ShowPendingSplash() {
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("LoadComplete", Variant(true));
   ShowGameScreen(splash_name_, params.get());
+}
+
+void TGame::TellUnwrittenFile() {
+  const std::string file = TakeUnwrittenUserFile();
+  if (file.empty() || unwritten_file_told_ || save_failed_name_.empty()) return;
+  unwritten_file_told_ = true;
+  Ref<IParamCollection> params = CreateParamCollection();
+  params->SetValue("file", Variant(file));
+  ShowGameScreen(save_failed_name_, params.get());
 }
 
 void TGame::ShowMainScreen() {
@@ -385,6 +401,7 @@ void TGame::UpdateGame(uint32_t elapsed) {
     loading_pending_ = false;
     StartLoading();
   }
+  TellUnwrittenFile();
   Ref<ICursor> cursor = cursors_->GetCurrentCursor();
   Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr;
   if (widget && engine_) {
@@ -423,6 +440,21 @@ bool TGame::IsStill() {
   Ref<ICursor> cursor = cursors_->GetCurrentCursor();
   Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr;
   return !widget || widget->IsStill();
+}
+
+int32_t TGame::StillFor() {
+  if (splash_logos_shown_ || loading_pending_ || splash_reshow_pending_) return 0;
+  int32_t least = kStillForever;
+  const int count = stack_->GetCount();
+  for (int i = 0; i < count; ++i) {
+    Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i)));
+    if (!screen) continue;
+    if (!screen->IsWindowVisible()) return 0;
+    if (i == count - 1) least = std::min(least, screen->ScreenStillFor());
+  }
+  Ref<ICursor> cursor = cursors_->GetCurrentCursor();
+  Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr;
+  return widget ? std::min(least, widget->StillFor()) : least;
 }
 
 void TGame::DrawGame(ISurface* surface) {
@@ -494,6 +526,7 @@ void TGame::CopyTo(TNamedObject& target) const {
   t->splash_name_ = splash_name_;
   t->close_query_name_ = close_query_name_;
   t->main_name_ = main_name_;
+  t->save_failed_name_ = save_failed_name_;
   t->loading_not_started_ = loading_not_started_;
   t->params_ = CloneParamCollection(params_);
   CopyCollection(screens_, t->screens_);

@@ -26,8 +26,8 @@ bool IsGlobalOption(const std::string& name);
 // software cursors and the player's stores; the engine drives it through IGame and its screens
 // reach it through IGameScreenOwner.
 //
-// Stored form (element "game"): "splashlogosgs", "splashgs", "closequerygs", "maings" (screen
-// names, written when not empty), then the children "custom_settings", "cursors",
+// Stored form (element "game"): "splashlogosgs", "splashgs", "closequerygs", "maings",
+// "savefailedgs" (screen names, written when not empty), then the children "custom_settings", "cursors",
 // "resourcefiles", "params" and "gamescreens".
 //
 // Start-up: the player stores read their files, the cursors are attached, the global options
@@ -37,6 +37,11 @@ bool IsGlobalOption(const std::string& name);
 // the "asynch" resource files load with the engine's loop ticking between resources (nested
 // frames), and the splash screen is shown anew with "LoadComplete". Quitting is refused until
 // the loading phase has ended.
+//
+// A player file that could not be written (TakeUnwrittenUserFile) is told to the player once
+// per run: the first update after it, once the loading phase has ended, shows the
+// "savefailedgs" screen with the show parameter "file" = the file's path. Later failures are
+// only in the failure log.
 //
 // Drawing: every stacked screen is drawn, from the bottom up, then the cursor. A screen that
 // lies wholly under another is drawn too (within the changed areas only), since the one above
@@ -74,6 +79,8 @@ class TGame : public TPersistObject,
   // The top screen (the only one updated) and the cursor are still, and nothing waits for a
   // frame: no logo screen, loading, splash to show again or screen to leave the stack.
   bool IsStill() override;
+  // The top screen's and the pointer's StillFor, under the same conditions as IsStill.
+  int32_t StillFor() override;
 
   // IGameScreenOwner
   void SetGameParamNoSave(const std::string& name, const Variant& value) override;
@@ -105,6 +112,7 @@ class TGame : public TPersistObject,
   const std::string& GetSplashScreenName() const { return splash_name_; }
   const std::string& GetCloseQueryScreenName() const { return close_query_name_; }
   const std::string& GetMainScreenName() const { return main_name_; }
+  const std::string& GetSaveFailedScreenName() const { return save_failed_name_; }
   IGSCollection* GetScreenStack() const { return stack_.get(); }
   Ref<IParamCollection> GetParams() const { return params_; }
   IResourceFileCollection* GetResourceFiles() const { return resource_files_.get(); }
@@ -133,11 +141,15 @@ class TGame : public TPersistObject,
   // The splash screen, once the loading phase wanted to show it anew while it was still
   // hiding: it is shown with "LoadComplete" as soon as it has left the stack.
   void ShowPendingSplash();
+  // Shows the save-failed screen for a player file that could not be written, once per run.
+  void TellUnwrittenFile();
 
   std::string splash_logos_name_;
   std::string splash_name_;
   std::string close_query_name_;
   std::string main_name_;
+  std::string save_failed_name_;
+  bool unwritten_file_told_ = false;
   bool loading_not_started_ = true;
   Ref<IHighScores> high_scores_;
   Ref<IParamCollection> params_;

@@ -189,6 +189,12 @@ bool TGameScreen::IsScreenStill() {
   return !after_show_pending_ && (!window_ || window_->IsStill());
 }
 
+int32_t TGameScreen::ScreenStillFor() {
+  if (!active_) return kStillForever;
+  if (after_show_pending_) return 0;
+  return window_ ? window_->StillFor() : kStillForever;
+}
+
 void TGameScreen::DrawScreen(ISurface* target) {
   if (!window_ || !target) return;
   window_->Draw(target, RoundCoord(window_->GetAnchorLeft()), RoundCoord(window_->GetAnchorTop()));

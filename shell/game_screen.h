@@ -71,6 +71,9 @@ class TGameScreen : public TPropertyObject,
   // Inactive (not updated), or no show waits for its effect and the window is still. A
   // subclass that overrides UpdateScreen answers for itself.
   bool IsScreenStill() override;
+  // The window's StillFor, forever while not active; a subclass that answers IsScreenStill
+  // with false answers 0 here too.
+  int32_t ScreenStillFor() override;
   void DrawScreen(ISurface* target) override;
   TRect GetScreenRect() override;
   void AppActivated(bool active) override;

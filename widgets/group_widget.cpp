@@ -79,6 +79,15 @@ bool TGroupWidget::ChildrenStill() {
   return true;
 }
 
+int32_t TGroupWidget::ChildrenStillFor() {
+  int32_t least = kStillForever;
+  for (int i = 0; i < children_->GetCount() && least > 0; ++i) {
+    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    if (child && !child->GetPaused() && !child->GetDead()) least = std::min(least, child->StillFor());
+  }
+  return least;
+}
+
 void TGroupWidget::Restart() {
   TVisualWidget::Restart();
   for (int i = children_->GetCount() - 1; i >= 0; --i) {
@@ -193,6 +202,11 @@ void TVisualGroupWidget::Invalidate() {
     cache_surface_ = GetImage();
     caching_ = true;
   }
+}
+
+int32_t TVisualGroupWidget::StillFor() {
+  if (!IsOwnClass(this)) return TGroupWidget::StillFor();
+  return ClockIsStill() ? InOwnerTime(ChildrenStillFor()) : 0;
 }
 
 TRect TVisualGroupWidget::GetRect() {

@@ -41,6 +41,8 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
   virtual void UpdateChildren(int32_t dt);
   // Every child the update pass reaches (neither paused nor dead) is still.
   bool ChildrenStill();
+  // The least StillFor of the children the update pass reaches; kStillForever without them.
+  int32_t ChildrenStillFor();
 
   // IWidgetOwner, answered from the group's owner.
   IEngine* GetEngine() override;
@@ -78,6 +80,7 @@ class TVisualGroupWidget : public TGroupWidget {
   // Invalidates the children and the group, then rebuilds the cache while caching is on.
   void Invalidate() override;
   bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
+  int32_t StillFor() override;
   // The union of the visible children's rectangles, moved by the rounded anchors; an empty
   // rectangle at the anchor without them.
   TRect GetRect() override;

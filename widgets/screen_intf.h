@@ -74,6 +74,8 @@ class IGameScreenSlave : public virtual INamedObject {
   // Whether updates would change nothing of the screen until it gets input, a command or a
   // call: see IWidget::IsStill. A screen that cannot tell answers false.
   virtual bool IsScreenStill() { return false; }
+  // How long updates would change nothing of the screen (see IWidget::StillFor).
+  virtual int32_t ScreenStillFor() { return IsScreenStill() ? kStillForever : 0; }
   virtual void DrawScreen(ISurface* target) = 0;
   // The window's rectangle in the screen frame; all 0 without a window.
   virtual TRect GetScreenRect() = 0;

@@ -124,6 +124,11 @@ class IWidget : public virtual IPropertyObject {
   // answers for itself: a class that does not answer is taken to be moving, and so is a
   // subclass of an answering class that does not answer again.
   virtual bool IsStill() { return false; }
+  // How many milliseconds of updates would change nothing the widget shows or does beyond
+  // counting its clock, when they come all at once in one update as well as in steps: only an
+  // update that reaches that time shows the next change. kStillForever when still, 0 when
+  // moving or unknown. Answered class by class, like IsStill.
+  virtual int32_t StillFor() { return IsStill() ? kStillForever : 0; }
   virtual void Restart() = 0;
   virtual void Play() = 0;
   virtual void Stop() = 0;
@@ -345,6 +350,11 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
   void CalculateFunctionStep();
   // The base's time step acts on nothing: no function of time, no time to live.
   bool ClockIsStill() const { return !function_ && time_to_live_ <= 0; }
+  // A time of the widget's clock (what its children and its own steps get) as its owner's
+  // update time: the same at the normal rate; another rate is not worked out (0).
+  int32_t InOwnerTime(int32_t still_for) const {
+    return still_for == kStillForever || time_rate_ == 1.0 ? still_for : 0;
+  }
 
   bool changed_ = false;
   IWidgetOwner* owner_ = nullptr;  // not owned; the owner outlives its attached widgets

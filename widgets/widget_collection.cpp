@@ -92,11 +92,20 @@ void TWidgetCollection::Clear() {
 
 void TWidgetCollection::SortByZ() {
   // Already in order (the usual frame): one pass of comparisons and nothing moves.
+  // Each child is looked at once; a child that is no widget compares with neither neighbour.
   bool ordered = true;
-  for (int i = 0; i + 1 < GetCount() && ordered; ++i) {
-    Ref<IWidget> a = GetWidgetByIndex(i);
-    Ref<IWidget> b = GetWidgetByIndex(i + 1);
-    if (a && b && b->GetZ() < a->GetZ()) ordered = false;
+  bool have_previous = false;
+  int32_t previous = 0;
+  for (int i = 0; i < GetCount() && ordered; ++i) {
+    Ref<IWidget> w = GetWidgetByIndex(i);
+    if (!w) {
+      have_previous = false;
+      continue;
+    }
+    const int32_t z = w->GetZ();
+    if (have_previous && z < previous) ordered = false;
+    previous = z;
+    have_previous = true;
   }
   if (ordered) return;
   // A stable sort: equal z keeps the order of adding.

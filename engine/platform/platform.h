@@ -153,6 +153,11 @@ class IPlatform {
 // chose one, finds only a driver that shows nothing (off-screen, dummy).
 std::unique_ptr<IPlatform> CreateSdlPlatform();
 
+// Shows Text in an error box of the desktop, titled Title, and waits until the player closes
+// it, where a window can open; does nothing without a display, or when SDL_VIDEODRIVER names a
+// driver that shows nothing. For failures that end the program before it has a window.
+void ShowErrorBox(const std::string& title, const std::string& text);
+
 // The platform that the application object creates: the SDL backend unless a factory was set
 // (tests and headless runs set one). An empty factory restores the SDL backend.
 using TPlatformFactory = std::function<std::unique_ptr<IPlatform>()>;

@@ -1,16 +1,23 @@
 #include "engine/platform/platform_utils.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "core/exception.h"
 #include "core/file_lookup.h"
 #include "core/languages.h"
+#include "core/log.h"
 #include "core/stream.h"
 #include "engine/settings.h"
 
@@ -99,22 +106,82 @@ std::string GetApplicationPath() {
   return exe;
 }
 
-std::string GetUserDataPath() {
-  std::string result = GetApplicationPath();
+namespace {
+
+// The folder of GetUserDataPath; Complete tells whether it is the product's own folder and
+// Problem, when not, which folder could not be made.
+std::string FindUserDataFolder(bool& complete, std::string& problem) {
+  complete = false;
   std::string home = UserDataHome();
-  if (home.empty()) return result;
+  if (home.empty()) {
+    problem = "no user data folder is known (neither XDG_DATA_HOME nor HOME names one)";
+    return {};
+  }
   // The XDG data folder is made when missing, as the XDG rules ask of programs that write there.
   std::error_code ec;
   if (!fs::is_directory(home, ec)) {
-    fs::create_directories(home, ec);
-    if (!fs::is_directory(home, ec)) return result;
+    std::error_code made;
+    fs::create_directories(home, made);
+    if (!fs::is_directory(home, ec)) {
+      problem = "the folder \"" + home + "\" cannot be made" +
+                (made ? " (" + made.message() + ")" : std::string());
+      return {};
+    }
   }
-  result = WithSlash(home);
+  std::string result = WithSlash(home);
+  const auto cannot_make = [&](const fs::path& folder) {
+    problem = "the folder \"" + folder.string() + "\" cannot be made";
+    return result;
+  };
   fs::path folder = fs::path(result) / gMakerName;
-  if (gMakerName.empty() || !EnsureFolder(folder)) return result;
+  if (gMakerName.empty() || !EnsureFolder(folder)) return cannot_make(folder);
   folder /= gProductName;
-  if (gProductName.empty() || !EnsureFolder(folder)) return result;
+  if (gProductName.empty() || !EnsureFolder(folder)) return cannot_make(folder);
+  complete = true;
   return WithSlash(folder.string());
+}
+
+}  // namespace
+
+std::string GetUserDataPath() {
+  bool complete = false;
+  std::string problem;
+  return FindUserDataFolder(complete, problem);
+}
+
+std::string MakeUserDataFolder(std::string& problem) {
+  bool complete = false;
+  problem.clear();
+  std::string folder = FindUserDataFolder(complete, problem);
+  return complete ? folder : std::string();
+}
+
+TUserFolderLock::~TUserFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TUserFolderLock::TResult TUserFolderLock::Acquire(const std::string& folder,
+                                                  std::string& problem) {
+  if (fd_ >= 0) return TResult::Locked;
+  const std::string path = WithSlash(folder) + "running.lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    problem = "the file \"" + path + "\" cannot be made (" + std::strerror(errno) + ")";
+    return TResult::Failed;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return TResult::InUse;
+    problem = "the file \"" + path + "\" cannot be locked (" + std::strerror(error) + ")";
+    return TResult::Failed;
+  }
+  fd_ = fd;
+  return TResult::Locked;
 }
 
 std::string NormalizeLineEnds(std::string_view text) {
@@ -150,11 +217,48 @@ bool SaveTextFileLines(const std::string& text, const std::string& path) {
 }
 
 std::string LoadUserTextFile(const std::string& file_name) {
-  return LoadTextFileLines(GetUserDataPath() + file_name);
+  const std::string folder = GetUserDataPath();
+  return folder.empty() ? std::string() : LoadTextFileLines(folder + file_name);
 }
 
+namespace {
+
+std::mutex g_unwritten_mutex;
+std::string g_unwritten_file;  // the first user file not written since it was last taken
+
+// Says in the failure log that the user file could not be written, and keeps it for the game.
+void ReportUnwrittenUserFile(const std::string& path, const std::string& why) {
+  LogFailure("the player file \"" + path + "\" cannot be written (" + why +
+             "); the old file is kept");
+  std::lock_guard<std::mutex> lock(g_unwritten_mutex);
+  if (g_unwritten_file.empty()) g_unwritten_file = path;
+}
+
+}  // namespace
+
 bool SaveUserTextFile(const std::string& text, const std::string& file_name) {
-  return SaveTextFileLines(text, GetUserDataPath() + file_name);
+  const std::string folder = GetUserDataPath();
+  // Without a user folder the name would land in the current folder, the data root.
+  if (folder.empty()) {
+    ReportUnwrittenUserFile(file_name, "there is no user folder");
+    return false;
+  }
+  const std::string path = folder + file_name;
+  try {
+    WriteFileReplacing(path, NormalizeLineEnds(text));
+    return true;
+  } catch (const std::exception& e) {
+    // The system's reason ends the message: "Cannot write file "...": <reason>".
+    const std::string what = e.what();
+    const size_t cut = what.rfind(": ");
+    ReportUnwrittenUserFile(path, cut == std::string::npos ? what : what.substr(cut + 2));
+    return false;
+  }
+}
+
+std::string TakeUnwrittenUserFile() {
+  std::lock_guard<std::mutex> lock(g_unwritten_mutex);
+  return std::exchange(g_unwritten_file, std::string());
 }
 
 bool SaveApplicationTextFile(const std::string& text, const std::string& file_name) {

@@ -24,8 +24,33 @@ std::string GetApplicationPath();
 // The product's folder in the user's data folder: $XDG_DATA_HOME (or ~/.local/share), then
 // gMakerName, then gProductName, each created when missing. When the maker's or the product's
 // folder cannot be made, the user's data folder itself; when that cannot be found or made, the
-// application folder.
+// empty text: the data root is never a user folder. Every writer of user files refuses an
+// empty folder.
 std::string GetUserDataPath();
+
+// The program's user folder: the product's folder of GetUserDataPath, made when missing. Empty,
+// with Problem saying which folder cannot be made and why, when that folder cannot be had (the
+// fallbacks of GetUserDataPath do not count).
+std::string MakeUserDataFolder(std::string& problem);
+
+// An exclusive lock on the file "running.lock" of a user folder, held while the object lives:
+// one running copy of the program per user folder. The system drops the lock when the process
+// ends, however it ends, so a crash never blocks the next start.
+class TUserFolderLock {
+ public:
+  enum class TResult { Locked, InUse, Failed };
+  TUserFolderLock() = default;
+  ~TUserFolderLock();
+  TUserFolderLock(const TUserFolderLock&) = delete;
+  TUserFolderLock& operator=(const TUserFolderLock&) = delete;
+
+  // Locked when this object now holds the lock; InUse when another holder has it; Failed, with
+  // Problem saying why, when the lock file cannot be made or locked.
+  TResult Acquire(const std::string& folder, std::string& problem);
+
+ private:
+  int fd_ = -1;
+};
 
 // Text files are read and written line by line: on reading, every line ends with one line
 // feed (carriage returns, line feeds and their pairs all end a line; a last line without an
@@ -41,9 +66,14 @@ std::string LoadTextFileLines(const std::string& path);
 bool SaveTextFileLines(const std::string& text, const std::string& path);
 
 // LoadTextFileLines / SaveTextFileLines of a file of the user data folder and of the
-// application folder.
+// application folder. A user file that cannot be written (nor without a user folder) keeps its
+// old content, is said in the failure log with the file's path and why, and is kept for
+// TakeUnwrittenUserFile.
 std::string LoadUserTextFile(const std::string& file_name);
 bool SaveUserTextFile(const std::string& text, const std::string& file_name);
+// The path of the first user file that could not be written since the last call, so that the
+// game can tell the player; empty when every save since has worked.
+std::string TakeUnwrittenUserFile();
 bool SaveApplicationTextFile(const std::string& text, const std::string& file_name);
 
 // What became of a damaged file of the user's.

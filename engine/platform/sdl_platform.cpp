@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/exception.h"
+#include "core/stop_request.h"
 #include "engine/platform/sdl_keys.h"
 #include "engine/platform/typed_text.h"
 
@@ -20,6 +21,8 @@ volatile std::sig_atomic_t gTerminateSignal = 0;
 
 void OnTerminateSignal(int) {
   gTerminateSignal = 1;
+  // Loading in progress gives up at its next step, so the end comes soon at any time.
+  RequestStop();
 }
 
 // Once a signal has asked for the end, a second one ends the program at once (SA_RESETHAND),
@@ -41,6 +44,15 @@ bool ShowsNothing(const char* driver) {
 
 }  // namespace
 
+void ShowErrorBox(const std::string& title, const std::string& text) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  // Without a window on a display nobody would see the box, and it would wait for ever.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !ShowsNothing(driver))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 TSdlPlatform::TSdlPlatform() {
   // Closing the window is a request the game may refuse; it must not turn into a quit event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -59,6 +71,7 @@ TSdlPlatform::TSdlPlatform() {
         "Wayland display answered; is DISPLAY set?)");
   }
   gTerminateSignal = 0;
+  ClearStopRequest();
   CatchSignal(SIGTERM, old_term_);
   CatchSignal(SIGINT, old_int_);
 }

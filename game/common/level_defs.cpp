@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "core/file_lookup.h"
 #include "core/languages.h"
 #include "core/param_text.h"
 
@@ -337,6 +338,11 @@ void TLevelDefCollection::AddLevelDef(const Ref<ILevelDef>& def) {
 
 Ref<ILevelDef> TLevelDefCollection::GetLevelDefByNumber(int32_t number) {
   return GetLevelDef(Variant(DecimalText(number)));
+}
+
+std::string TLevelDefCollection::GetSourceFile() {
+  const std::string& text = OutStorage();
+  return text.rfind("file=", 0) == 0 ? ApplyNameRules(text.substr(5)) : std::string();
 }
 
 void TLevelDefRow::CopyTo(TNamedObject& target) const {

@@ -313,6 +313,9 @@ class ILevelDefCollection : public virtual ICollection {
   virtual void AddLevelDef(const Ref<ILevelDef>& def) = 0;
   // GetLevelDef with the decimal text of Number.
   virtual Ref<ILevelDef> GetLevelDefByNumber(int32_t number) = 0;
+  // The data file the definitions were read from (the "file=" of "_outstorage", the name rules
+  // applied); empty when they stand in the document that holds the collection.
+  virtual std::string GetSourceFile() = 0;
 };
 
 // "level_defs" / "level_def"; definitions keep their load order.
@@ -325,6 +328,7 @@ class TLevelDefCollection : public TStaticCreationPersistItemCollection,
   Ref<ILevelDef> GetLevelDef(const Variant& key) override;
   void AddLevelDef(const Ref<ILevelDef>& def) override;
   Ref<ILevelDef> GetLevelDefByNumber(int32_t number) override;
+  std::string GetSourceFile() override;
 };
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include "core/param_text.h"
 #include "game/common/game_commands.h"
 #include "game/common/widget_values.h"
+#include "game/map/level_checks.h"
 #include "game/map/map_progress.h"
 #include "shell/controls/control_widget.h"
 
@@ -165,6 +166,9 @@ void TZimbrokGameScreenMapPart::StartSelectedLevel(IParamCollection* params) {
   Ref<ILevelDefCollection> levels = LevelDefsOf(this);
   Ref<ILevelDef> level = levels ? levels->GetLevelDefByNumber(number) : nullptr;
   if (!level) return;
+  // A level its data does not let the game play is said in the log; the player stays on the
+  // region's map with the profile as it was.
+  if (!CheckLevelDef(level.get(), levels.get(), owner_)) return;
   const std::string type = GetTextProperty(level.get(), "level_type");
   for (const TLevelScreen& entry : kLevelScreens) {
     if (type != entry.level_type) continue;

@@ -5,6 +5,7 @@
 
 #include "core/params.h"
 #include "game/common/level_defs.h"
+#include "game/nonogram/nonogram_play_screen.h"
 #include "shell/game_screen.h"
 #include "widgets/widget.h"
 
@@ -23,32 +24,26 @@ namespace zk {
 // "level_completed", "level_total_points" and "LevelName". Leaving through the pause menu
 // closes it with the dialog's answer and "level_completed" = "no"; a confirmed restart plays
 // the level again from its first round.
-class TZimbrokGameScreenGameBonus : public TGameScreen {
+class TZimbrokGameScreenGameBonus : public TNonogramPlayScreen {
  public:
   // The inherited step, the show parameters kept, every panel off stage.
   void InitScreen(IParamCollection* params) override;
-  void SetOwner(IGameScreenOwner* owner) override;
-  void ClearOwner() override;
-  // The inherited show (with InitScreen), the tools state (command 13), the level started.
-  void ShowScreen(IParamCollection* params) override;
-  void AppActivated(bool active) override;
-  void OnChildScreenClosed(const std::string& name, IParamCollection* results) override;
-  void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
 
   int32_t GetTotalPoints() const { return total_points_; }
   const std::string& GetCompleted() const { return completed_; }
   const std::string& GetLevelName() const { return level_name_; }
-  const Ref<IWidget>& GetGameControl() const { return game_control_; }
   void CopyTo(TNamedObject& target) const override;
 
- private:
-  bool OpenScreen(const std::string& name, IParamCollection* params);
-  void Close(IParamCollection* results);
-  void RestartLevel();
-  void PauseMenuChoice(const std::string& choice, IParamCollection* results);
-  std::string WantedToolsState();
-  void SendToolsState(const std::string& state);
+ protected:
+  // Command 13 has just put the tools frame on the arrow; it waits off stage for the start.
+  void PrepareStart(IParamCollection* params) override;
+  void OnControlEvent(int32_t code, IParamCollection* params) override;
+  bool OnGameScreenClosed(const std::string& name, IParamCollection* results) override;
+  // The level again from its first round, with the parameters it was shown with.
+  void RestartLevel() override;
+  std::string RulesScreen() const override { return "GS_HelpBonus"; }
 
+ private:
   int32_t total_points_ = 0;
   std::string completed_;
   std::string level_name_;
@@ -56,8 +51,6 @@ class TZimbrokGameScreenGameBonus : public TGameScreen {
   int32_t error_pos_ = 0;
   std::string bg_image_;
   int32_t total_leveltime_ = 0;
-  Ref<IWidget> game_control_;
-  Ref<IWidget> tools_;
 };
 
 // "ZimbrokGameScreenMainBonus": the bonus level menu. Its element's child "level_defs" holds

@@ -5,12 +5,9 @@
 
 #include "core/params.h"
 #include "game/common/level_defs.h"
-#include "game/nonogram/nonogram_board.h"
-#include "shell/controls/control_widget.h"
+#include "game/nonogram/nonogram_play_control.h"
 
 namespace zk {
-
-class IGameScreenOwner;
 
 // Points of the bonus game.
 inline constexpr int32_t BonusCellAward = 50;            // a correct cell that starts a combo
@@ -46,21 +43,15 @@ inline constexpr int32_t BonusRoundAward = 1000;         // every solved round
 // "total_leveltime"), 10 hint mode on, 11 a scenario named by "scenario_to_finalize" has
 // ended. Events to the screen: 0x8005 the level is won, 0x8006 lost, with the results (see
 // ReportBonusResults).
-class TZimbrokControlGameBonus : public TControlWidget {
+class TZimbrokControlGameBonus : public TNonogramPlayControl {
  public:
   static constexpr const char* kTypeName = "ZimbrokControlGameBonus";
-
-  enum : uint8_t { kStateIdle = 0, kStateStarting = 1, kStatePlaying = 2 };
-  enum : int32_t { kNoTool = -1, kToolArrow = 0, kToolHammer = 1 };
 
   void Init() override;
   void SetOwner(IWidgetOwner* owner) override;
   void ClearOwner() override;
   void DoUpdate(int32_t dt) override;
   void OnCommand(int32_t code, IParamCollection* params) override;
-  bool MouseMove(int32_t x, int32_t y, int32_t shift) override;
-  bool MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
-  bool MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
 
   // Starts the level named by "LevelName" from its first round: counters, points and the
   // pool of rounds renewed, running scenarios removed, the timer set to the whole time.
@@ -75,77 +66,42 @@ class TZimbrokControlGameBonus : public TControlWidget {
   // Scores an opened cell; Correct for a right claim and for a cell opened as a hint.
   void AwardCellPoints(bool correct, IWidget* cell);
 
-  Ref<IWidget> CellAt(int32_t x, int32_t y);
-  Ref<IWidget> RunScenario(const std::string& name, IParamCollection* params);
-
-  uint8_t GetState() const { return state_; }
   int32_t GetPoints() const { return points_; }
   int32_t GetCellAward() const { return cell_award_; }
   int32_t GetComboWindow() const { return combo_window_; }
   int32_t GetCurrentRound() const { return current_round_; }
   int32_t GetRounds() const { return rounds_; }
-  int32_t GetHintsUsed() const { return hints_used_; }
-  int32_t GetErrorCount() const { return error_count_; }
-  int32_t GetErrorLimit() const { return error_limit_; }
   int32_t GetTimeLimit() const { return time_limit_; }
   int32_t GetTimeElapsed() const { return time_elapsed_; }
-  bool GetHintMode() const { return hint_mode_; }
   const std::string& GetLevelName() const { return level_name_; }
   Ref<ILevelDef> GetRoundDef() const { return round_def_; }
   Ref<ILevelDefCollection> GetRoundPool() const { return pool_; }
-  int32_t GetSolution(int32_t row, int32_t col) const { return board_.Get(row, col); }
   void CopyTo(TNamedObject& target) const override;
 
- private:
-  IGameScreenOwner* ScreenOwner();
-  void SendEventWith(int32_t code, IParamCollection* params);
-  void PlaySound(const std::string& name);
-  void SetCursor(const std::string& name);
-  Ref<IWidget> OwnChild(const std::string& name);
-  void ClearScenarios();
+ protected:
+  void FinishBoard(bool solved) override { FinishRound(solved); }
+  void OnScenarioFinished(IParamCollection* params) override;
+  void OnCellOpened(bool right, IWidget* cell) override { AwardCellPoints(right, cell); }
+  // The claim that solves a round may draw the next board at once.
+  bool ReadsSolutionOnce() const override { return true; }
 
-  void ResetCounters();
+ private:
   void BuildRoundBoard();
-  void ApplyTool(IWidget* cell, int32_t tool);
-  void OpenCellFull(IWidget* cell, bool claim_right);
-  void OpenCellEmpty(IWidget* cell, bool claim_right);
-  void UpdateClues(IWidget* cell);
-  void RegisterError(IWidget* cell);
-  void SetHintMode(bool on);
-  void EnableHintButton();
-  void OnScenarioFinished(IParamCollection* params);
   void ReportBonusResults(bool solved);
   // Adds the no-hint award when no hint was used; the text of "level_hints_bonus".
   std::string AwardNoHint();
-  void ResetDragLine();
-  static bool IsOnDragLine(IWidget* first, IWidget* second, IWidget* added);
 
-  Ref<IWidget> tools_;
-  Ref<IWidget> highlighted_cell_;
-  Ref<IWidget> grid_;
-  Ref<IWidget> scenario_group_;
   Ref<IWidget> points_widget_;
   Ref<ILevelDefCollection> pool_;
   Ref<ILevelDef> round_def_;
   std::string level_name_;
-  uint8_t state_ = kStateIdle;
   int32_t rounds_ = 0;
   int32_t current_round_ = 0;
-  int32_t hints_used_ = 0;
-  int32_t error_limit_ = 0;
-  int32_t error_count_ = 0;
   int32_t time_limit_ = 0;
   int32_t time_elapsed_ = 0;
   int32_t combo_window_ = 0;
   int32_t cell_award_ = BonusCellAward;
   int32_t points_ = 0;
-  bool hint_mode_ = false;
-  Ref<IWidget> first_line_cell_;
-  Ref<IWidget> second_line_cell_;
-  int32_t drag_tool_ = kNoTool;
-  // Where the pointer was at the last press or move, in the control's frame.
-  TPoint drag_pointer_;
-  TNonogramBoard board_;
 };
 
 }  // namespace zk

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "core/params.h"
-#include "shell/game_screen.h"
-#include "widgets/widget.h"
+#include "game/nonogram/nonogram_play_screen.h"
 
 namespace zk {
 
@@ -22,36 +21,18 @@ namespace zk {
 // awards after the statistics, or "level_completed" = "no" when the level was lost or left
 // through the pause menu; a restart asked for on any of these screens restarts the level on
 // this screen instead (command 6).
-class TZimbrokGameScreenGameNonogram : public TGameScreen {
+class TZimbrokGameScreenGameNonogram : public TNonogramPlayScreen {
  public:
-  void Init() override;
-  // The inherited attachment, then the game control and the tools selector bound.
-  void SetOwner(IGameScreenOwner* owner) override;
-  void ClearOwner() override;
-  // The inherited show, the tools state (command 13), PrepareScreen, the level started.
-  void ShowScreen(IParamCollection* params) override;
-  void AppActivated(bool active) override;
-  void OnChildScreenClosed(const std::string& name, IParamCollection* results) override;
-  void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
-
   // The title and background from Params, the blackout clear, the board hidden and every panel
   // off stage where the start scenario fetches it from.
   void PrepareScreen(IParamCollection* params);
 
-  const Ref<IWidget>& GetGameControl() const { return game_control_; }
-  const Ref<IWidget>& GetTools() const { return tools_; }
-
- private:
-  bool OpenScreen(const std::string& name, IParamCollection* params);
-  void Close(IParamCollection* results);
-  void RestartLevel();
-  void PauseMenuChoice(const std::string& choice, IParamCollection* results);
-  // The tools state the current player's mouse setting asks for.
-  std::string WantedToolsState();
-  void SendToolsState(const std::string& state);
-
-  Ref<IWidget> game_control_;
-  Ref<IWidget> tools_;
+ protected:
+  void PrepareStart(IParamCollection* params) override { PrepareScreen(params); }
+  void OnControlEvent(int32_t code, IParamCollection* params) override;
+  bool OnGameScreenClosed(const std::string& name, IParamCollection* results) override;
+  void RestartLevel() override;
+  std::string RulesScreen() const override { return "GS_Tutorial"; }
 };
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "shell/controls/digit_timer_control.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/log.h"
@@ -101,6 +102,19 @@ void TDigitTimerControl::DoUpdate(int32_t dt) {
     current_value_ = ClampCoord(int64_t{current_value_} + dt);
     UpdateTimerDisplay();
   }
+}
+
+int32_t TDigitTimerControl::StillFor() {
+  if (!IsOwnClass(this) || catching_up_ || countdown_ || !ClockIsStill() || current_value_ < 0)
+    return 0;
+  // The shown seconds are the time rounded to the nearest second (a half to the even one), so
+  // they change a little after each half second.
+  auto shown = [](int64_t ms) { return RoundHalfEven(double(ms) / 1000.0); };
+  const int64_t now = shown(current_value_);
+  int64_t next = now * 1000 + 499;
+  while (shown(next) == now) ++next;
+  const int64_t wait = std::clamp<int64_t>(next - current_value_, 1, kStillForever);
+  return std::min(InOwnerTime(static_cast<int32_t>(wait)), ChildrenStillFor());
 }
 
 void TDigitTimerControl::CatchUpStep(int32_t dt) {

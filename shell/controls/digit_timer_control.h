@@ -30,6 +30,9 @@ class TDigitTimerControl : public TControlWidget {
   void SetOwner(IWidgetOwner* owner) override;
   void ClearOwner() override;
   void DoUpdate(int32_t dt) override;
+  // Counting up, the time until the shown second changes (and no sooner than its children's
+  // next change); 0 while it runs up to a value or counts down with its warnings.
+  int32_t StillFor() override;
 
   // Refreshes "time_string" and the children's texts from the time shown, then plays the
   // countdown warning when it is due.

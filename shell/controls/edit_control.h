@@ -34,6 +34,8 @@ class TEditControl : public TControlWidget {
   void FocusLost() override;
   void FocusGained() override;
   bool KeyEvent(int32_t kind, int32_t key, int32_t shift) override;
+  // The field changes only on keys and calls: time moves nothing of it but its children.
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
 
   // The new text; an insertion point past its end goes to the start.
   void SetEditValue(const std::u16string& text);

@@ -34,12 +34,14 @@ TPlayerFileStatus LoadPlayerFile(IEngine* engine, const TPlayerFileSource& sourc
                                  TPlayerFileState& state,
                                  const std::function<void(IHierStorage*)>& load) {
   if (!engine) return TPlayerFileStatus::Missing;
-  const std::string user_path = engine->GetUserDataPath() + source.file_name;
+  const std::string user_folder = engine->GetUserDataPath();
+  // Without a user folder the user has no file: the bare name would be the data root's.
+  const std::string user_path = user_folder.empty() ? std::string() : user_folder + source.file_name;
   std::string path = user_path;
   if (source.from_application_folder ||
-      (source.application_fallback && KindOf(path) == TFileKind::None))
+      (source.application_fallback && (path.empty() || KindOf(path) == TFileKind::None)))
     path = engine->GetApplicationPath() + source.file_name;
-  const TFileKind kind = KindOf(path);
+  const TFileKind kind = path.empty() ? TFileKind::None : KindOf(path);
   if (source.require_existing && kind == TFileKind::None) return TPlayerFileStatus::Missing;
 
   // Why the file loads nothing whole; empty while it does.

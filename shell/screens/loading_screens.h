@@ -38,6 +38,7 @@ class TGameScreenSplashAbstractLoad : public TGameScreenSplashSelfRefresh {
   void ShowScreen(IParamCollection* params) override;
   void UpdateScreen(int32_t dt) override;
   bool IsScreenStill() override { return false; }
+  int32_t ScreenStillFor() override { return 0; }
   void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
   void ClearOwner() override;
 

@@ -59,6 +59,7 @@ class TGameScreenSplashProgress : public TGameScreenSplash {
   void LoadProperties(IHierStorage* node) override;
   void UpdateScreen(int32_t dt) override;
   bool IsScreenStill() override { return false; }
+  int32_t ScreenStillFor() override { return 0; }
   void OnLoadComplete() override;
   void ShowMainScreen() override;
 

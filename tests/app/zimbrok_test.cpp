@@ -5,12 +5,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,8 +24,7 @@
 #include "support/run_program.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
-
-extern "C" char** environ;
+#include "support/zip_maker.h"
 
 namespace zk {
 namespace {
@@ -60,19 +61,7 @@ class TStartedProgram {
   TStartedProgram(const std::string& program,
                   const std::vector<std::pair<std::string, std::string>>& env,
                   const std::filesystem::path& err_file) {
-    std::vector<std::string> env_s;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string name = entry.substr(0, entry.find('='));
-      bool replaced = false;
-      for (auto& [n, v] : env) replaced = replaced || n == name;
-      if (!replaced) env_s.push_back(entry);
-    }
-    for (auto& [n, v] : env)
-      if (!v.empty()) env_s.push_back(n + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    test::ChildEnvironment envp(env);
     std::string path = program;
     char* argv[] = {path.data(), nullptr};
     posix_spawn_file_actions_t fa;
@@ -80,7 +69,7 @@ class TStartedProgram {
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.Pointers()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
   }
   ~TStartedProgram() {
@@ -160,6 +149,188 @@ TEST_F(ZimbrokProgramTest, ASignalEndsTheGamePromptlyAndSavesThePlayers) {
     EXPECT_EQ(program.ExitStatus(), 0) << ReadFile(dir_.Path() + "/err.txt");
     EXPECT_TRUE(std::filesystem::exists(product / gUsersFileName));
   }
+}
+
+std::map<std::string, uintmax_t> FilesBelow(const std::filesystem::path& root);
+
+// Two copies on one user folder would each save their own players over the other's: the
+// second refuses to start, says why and ends with status 1, while the first runs on and keeps
+// its players. The lock dies with its holder: a copy killed outright never blocks the next.
+TEST_F(ZimbrokProgramTest, ASecondCopyOnTheSameUserFolderRefusesToStart) {
+  namespace fs = std::filesystem;
+  const char* build = std::getenv("ZK_BINARY_DIR");
+  ASSERT_TRUE(build && *build);
+  const fs::path product = home_.Path() / gMakerName / "Zimbrokmac";
+  fs::create_directories(product);
+  const std::string anna = R"(<userprofiles current_user_profile_name="Anna">)"
+                           R"(<userprofile name="Anna"><params>)"
+                           R"(<param name="current_level" value="4"/></params></userprofile>)"
+                           R"(</userprofiles>)";
+  std::ofstream(product / gUsersFileName) << EncipherToHex(anna, gUsersCryptKey);
+  const std::string err = dir_.Path() + "/err.txt";
+  // Runs a copy until its audio has started (the game is up); N names its files.
+  auto start = [&](int n) {
+    const std::string audio = dir_.Path() + "/audio" + std::to_string(n) + ".raw";
+    auto program = std::make_unique<TStartedProgram>(
+        program_,
+        std::vector<std::pair<std::string, std::string>>{
+            {"ZIMBROK_DATA_DIR", build},
+            {"XDG_DATA_HOME", home_.Path().string()},
+            {"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", audio},
+            {"SDL_VIDEODRIVER", "dummy"}},
+        dir_.Path() + "/err" + std::to_string(n) + ".txt");
+    EXPECT_TRUE(program->WaitWhileRunning(60000, [&] { return fs::exists(audio); }))
+        << "copy " << n << " did not start: "
+        << ReadFile(dir_.Path() + "/err" + std::to_string(n) + ".txt");
+    return program;
+  };
+  {
+    std::unique_ptr<TStartedProgram> first = start(1);
+    ASSERT_TRUE(first->Running());
+    TStartedProgram second(program_,
+                           {{"ZIMBROK_DATA_DIR", build},
+                            {"XDG_DATA_HOME", home_.Path().string()},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"SDL_VIDEODRIVER", "dummy"}},
+                           err);
+    ASSERT_TRUE(second.WaitForEnd(30000)) << "the second copy runs beside the first";
+    EXPECT_EQ(second.ExitStatus(), 1);
+    EXPECT_NE(ReadFile(err).find("zimbrok: cannot start: the game is already running"),
+              std::string::npos)
+        << ReadFile(err);
+    EXPECT_TRUE(first->Running()) << "the first copy did not survive the second";
+    first->Signal(SIGTERM);
+    ASSERT_TRUE(first->WaitForEnd(30000));
+    EXPECT_EQ(first->ExitStatus(), 0) << ReadFile(dir_.Path() + "/err1.txt");
+  }
+  const std::string users =
+      DecipherFromHex(ReadFile(product / gUsersFileName), gUsersCryptKey);
+  EXPECT_NE(users.find(R"(<userprofile name="Anna">)"), std::string::npos) << users;
+  EXPECT_NE(users.find(R"(<param name="current_level" value="4"/>)"), std::string::npos) << users;
+
+  // A copy that dies without a word leaves the folder free.
+  {
+    std::unique_ptr<TStartedProgram> crashed = start(3);
+    crashed->Signal(SIGKILL);
+    ASSERT_TRUE(crashed->WaitForEnd(30000));
+  }
+  std::unique_ptr<TStartedProgram> next = start(4);
+  EXPECT_TRUE(next->Running());
+}
+
+// With a user folder that cannot be made, the game says which one on standard error and does
+// not start (status 1): its players' files are never written anywhere else, least of all into
+// its data.
+TEST_F(ZimbrokProgramTest, AnImpossibleUserFolderEndsTheStartAndNothingIsWrittenIntoTheData) {
+  namespace fs = std::filesystem;
+  const char* build = std::getenv("ZK_BINARY_DIR");
+  ASSERT_TRUE(build && *build);
+  const fs::path root = dir_.Path() + "/root";
+  fs::create_directories(root);
+  fs::copy(fs::path(build) / "data", root / "data", fs::copy_options::recursive);
+  const std::map<std::string, uintmax_t> before = FilesBelow(root);
+  const std::string err = dir_.Path() + "/err.txt";
+  {
+    TStartedProgram program(program_,
+                            {{"ZIMBROK_DATA_DIR", root.string()},
+                             {"XDG_DATA_HOME", "/dev/null/x"},
+                             {"SDL_AUDIODRIVER", "dummy"},
+                             {"SDL_VIDEODRIVER", "dummy"}},
+                            err);
+    ASSERT_TRUE(program.Started());
+    if (!program.WaitForEnd(20000)) {
+      ADD_FAILURE() << "the game started without a user folder";
+      // Ended as the system ends it, with the saves of a quit, which the data must not receive.
+      program.Signal(SIGTERM);
+      program.WaitForEnd(30000);
+    }
+    EXPECT_EQ(program.ExitStatus(), 1);
+  }
+  EXPECT_NE(ReadFile(err).find("zimbrok: cannot start: the folder \"/dev/null/x\" cannot be made"),
+            std::string::npos)
+      << ReadFile(err);
+  EXPECT_EQ(FilesBelow(root), before) << "the program wrote into its data root";
+}
+
+// A PNG picture of one pixel whose compressed data first runs through Blocks empty blocks:
+// a file of 5 * Blocks bytes that takes its decoder a while and its reader no memory to speak
+// of beyond the file.
+std::string SlowOnePixelPng(size_t blocks) {
+  auto be32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+  };
+  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    be32(out, uint32_t(data.size()));
+    const std::string typed = type + data;
+    out += typed;
+    be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  be32(header, 1);
+  be32(header, 1);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, not interlaced
+  chunk(png, "IHDR", header);
+  const std::string row("\x00\x10\x20\x30\xFF", 5);  // filter byte and one pixel
+  std::string data("\x78\x01", 2);
+  data.reserve(blocks * 5 + 32);
+  for (size_t i = 0; i < blocks; ++i) data.append("\x00\x00\x00\xFF\xFF", 5);
+  data += std::string("\x01\x05\x00\xFA\xFF", 5) + row;
+  be32(data, uint32_t(adler32(1, reinterpret_cast<const Bytef*>(row.data()), row.size())));
+  chunk(png, "IDAT", data);
+  chunk(png, "IEND", "");
+  return png;
+}
+
+// A signal is heard while the game loads, however long the loading would take: the game ends
+// soon after it, with status 0 and the players' file saved, as a granted quit does.
+// The loading here (many pictures of a large archive entry) would take a minute.
+TEST_F(ZimbrokProgramTest, ASignalEndsTheGameWhileItLoads) {
+  namespace fs = std::filesystem;
+  const char* build = std::getenv("ZK_BINARY_DIR");
+  ASSERT_TRUE(build && *build);
+  const fs::path root = dir_.Path() + "/root";
+  fs::create_directories(root);
+  fs::copy(fs::path(build) / "data", root / "data", fs::copy_options::recursive);
+  test::MakeZip((root / "data/large.sgd").string(), {{"slow.png", SlowOnePixelPng(30'000'000)}});
+  std::string resources = "<resources><content>";
+  for (int i = 0; i < 40; ++i) {
+    resources += "<resource name=\"large" + std::to_string(i) +
+                 R"(" type="ImageResource" file="data\large\slow.png" format="png"/>)";
+  }
+  resources += "</content></resources>";
+  std::ofstream(root / "data/res/large.xml") << EncipherToHex(resources, key_);
+  const fs::path ini = root / "data/ini/Zimbrok.ini";
+  std::string game = DecipherFromHex(ReadFile(ini), key_);
+  const size_t at = game.find("<resourcefiles>");
+  ASSERT_NE(at, std::string::npos);
+  game.insert(at + 15,
+              R"(<resourcefile name="large" filename="data\res\large.xml" loadmode="synch"/>)");
+  std::ofstream(ini, std::ios::trunc) << EncipherToHex(game, key_);
+
+  const fs::path product = home_.Path() / gMakerName / "Zimbrokmac";
+  const std::string audio = dir_.Path() + "/audio.raw";
+  const std::string err = dir_.Path() + "/err.txt";
+  TStartedProgram program(program_,
+                          {{"ZIMBROK_DATA_DIR", root.string()},
+                           {"XDG_DATA_HOME", home_.Path().string()},
+                           {"SDL_AUDIODRIVER", "disk"},
+                           {"SDL_DISKAUDIOFILE", audio},
+                           {"SDL_VIDEODRIVER", "dummy"}},
+                          err);
+  ASSERT_TRUE(program.Started());
+  // The audio starts just before the game loads its data.
+  ASSERT_TRUE(program.WaitWhileRunning(30000, [&] { return fs::exists(audio); }))
+      << "the program did not start: " << ReadFile(err);
+  usleep(500 * 1000);
+  ASSERT_TRUE(program.Running()) << ReadFile(err);
+  program.Signal(SIGTERM);
+  // Generous for a loaded machine running the sanitizer build, and far below the time the
+  // loading takes.
+  ASSERT_TRUE(program.WaitForEnd(15000)) << "the signal was not heard while loading";
+  EXPECT_EQ(program.ExitStatus(), 0) << ReadFile(err);
+  EXPECT_TRUE(fs::exists(product / gUsersFileName));
 }
 
 // Without any display SDL would fall back to a driver that shows nothing, and the game would

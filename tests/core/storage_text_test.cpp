@@ -284,6 +284,53 @@ TEST(Writer, WritesTheFourEscapesAndNothingElse) {
   EXPECT_EQ(back->ReadChildText("t").ToString(), value);
 }
 
+// The writer copies texts in blocks and through a buffer of its own: escapes just before, at and
+// after the edges of a block, and texts longer than the buffer, come out as a plain character by
+// character writer would give them.
+TEST(Writer, EscapesTextsOfEveryLengthAlike) {
+  auto escaped = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      switch (c) {
+        case '"':
+          out += "&quot;";
+          break;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        default:
+          out += c;
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> texts;
+  for (size_t length : {1, 15, 16, 17, 31, 32, 33, 16383, 16384, 16385, 40000})
+    for (size_t at : {size_t{0}, length / 2, length - 1}) {
+      std::string text(length, 'x');
+      for (size_t k = 0; k < length; ++k) text[k] = static_cast<char>('a' + k % 26);
+      text[at] = "\"&<>"[(length + at) % 4];
+      texts.push_back(text);
+    }
+  for (const std::string& text : texts) {
+    Ref<IHierStorageRoot> root = CreateHierStorage("r");
+    Ref<IHierStorage> r = Query<IHierStorage>(root);
+    r->WriteValue(std::string(text.size() % 40 + 1, 'n'), text);
+    r->AddChild("t")->WriteText(text);
+    std::string xml;
+    root->GetXmlText(xml);
+    EXPECT_EQ(xml, "<r " + std::string(text.size() % 40 + 1, 'n') + "=\"" + escaped(text) +
+                       "\"><t>" + escaped(text) + "</t></r>")
+        << text.size();
+  }
+}
+
 TEST(Writer, WritesEveryNodeKind) {
   struct Case {
     const char* in;

@@ -198,25 +198,34 @@ Log UpdatesAndKeys(const Log& log) {
 }
 
 // After a frame that drew nothing, a still game is not ticked: the loop waits for input, at
-// most 250 ms at a time, and the frame after the wait gets the time that passed. A game that
-// moves, or a frame that drew something, keeps the 10 ms ticks.
+// most half a second at a time, or until the game's next change is due, and the frame after the
+// wait gets the time that passed. A game that moves, whose next change is due within a tick,
+// or a frame that drew something, keeps the 10 ms ticks.
 TEST_F(EngineTest, RunWaitsForInputWhileTheGameIsStill) {
   struct Case {
     const char* what;
     bool still;
+    int32_t still_for;
     bool draws;
     Log updates;
     uint64_t ms;  // virtual time at the end
   } cases[] = {
-      {"moving", false, false, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
-      {"still", true, false, {"Update 10", "Update 250", "Update 250", "Update 250"}, 760},
-      {"still, drawing", true, true, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
+      {"moving", false, 0, false, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
+      {"still", true, 0, false, {"Update 10", "Update 500", "Update 500", "Update 500"}, 1510},
+      {"next change in 420 ms", false, 420, false,
+       {"Update 10", "Update 420", "Update 420", "Update 420"}, 1270},
+      {"next change within a tick", false, 8, false,
+       {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
+      {"next change in 5 s", false, 5000, false,
+       {"Update 10", "Update 500", "Update 500", "Update 500"}, 1510},
+      {"still, drawing", true, 0, true, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NewPlatform(1280, 1024);
     ASSERT_TRUE(Start(R"(<game type="RecordingGame" quit_after="4"/>)"));
     Game().still = c.still;
+    Game().still_for = c.still_for;
     Game().invalidate = c.draws;
     Game().changed_area = TRect{0, 0, 8, 8};
     TakeLog();
@@ -237,8 +246,8 @@ TEST_F(EngineTest, InputEndsTheWaitOfAStillGameAfterAFrame) {
   TakeLog();
   engine_->Run();
   EXPECT_EQ(UpdatesAndKeys(TakeLog()),
-            (Log{"Update 10", "Update 250", "Update 0", "Key 1 107 0", "Update 10", "Update 250"}));
-  EXPECT_EQ(platform_->Microseconds(), 520'000u);
+            (Log{"Update 10", "Update 500", "Update 0", "Key 1 107 0", "Update 10", "Update 500"}));
+  EXPECT_EQ(platform_->Microseconds(), 1'020'000u);
 }
 
 TEST_F(EngineTest, RunOpensTheWindowCentredWithTheCaption) {

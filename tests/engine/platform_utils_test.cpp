@@ -175,17 +175,62 @@ TEST_F(UserFolderTest, WithoutXdgTheHomeFolderIsUsed) {
 
 TEST_F(UserFolderTest, FallsBackWhenAFolderCannotBeMade) {
   ScopedEnv xdg("XDG_DATA_HOME", home_.Path().string());
-  // A file named like the maker's folder: the user data folder itself is the answer.
+  std::string problem;
+  // A file named like the maker's folder: the user data folder itself is the answer, but the
+  // program's own folder cannot be had.
   WriteBytes(home_.Path() / "Pellucor", "");
   EXPECT_EQ(GetUserDataPath(), home_.Slash());
+  EXPECT_EQ(MakeUserDataFolder(problem), "");
+  EXPECT_EQ(problem, "the folder \"" + home_.Slash() + "Pellucor\" cannot be made");
   fs::remove(home_.Path() / "Pellucor");
   fs::create_directory(home_.Path() / "Pellucor");
   WriteBytes(home_.Path() / "Pellucor" / "Product", "");
   EXPECT_EQ(GetUserDataPath(), home_.Slash());
+  EXPECT_EQ(MakeUserDataFolder(problem), "");
+  EXPECT_EQ(problem, "the folder \"" + home_.Slash() + "Pellucor/Product\" cannot be made");
+  fs::remove(home_.Path() / "Pellucor" / "Product");
+  EXPECT_EQ(MakeUserDataFolder(problem), home_.Slash() + "Pellucor/Product/");
+  EXPECT_EQ(problem, "");
+}
 
-  // A user data folder that cannot exist: the application folder.
-  ScopedEnv bad("XDG_DATA_HOME", home_.Slash() + "Pellucor/Product/x");
-  EXPECT_EQ(GetUserDataPath(), data_root_.Slash());
+// A user data folder that cannot exist is never replaced by the data root: there is no user
+// folder, nothing is saved and nothing read, and the program is told which folder failed.
+TEST_F(UserFolderTest, WithoutAUserFolderNothingIsWrittenIntoTheDataRoot) {
+  ScopedEnv bad("XDG_DATA_HOME", "/dev/null/x");
+  // The program runs in its data root.
+  struct Back {
+    fs::path old = fs::current_path();
+    ~Back() { fs::current_path(old); }
+  } back;
+  fs::current_path(data_root_.Path());
+  WriteBytes(data_root_.Path() / "t.txt", "the data root's\n");
+  EXPECT_EQ(GetUserDataPath(), "");
+  std::string problem;
+  EXPECT_EQ(MakeUserDataFolder(problem), "");
+  EXPECT_EQ(problem.rfind("the folder \"/dev/null/x\" cannot be made (", 0), 0u) << problem;
+  EXPECT_FALSE(SaveUserTextFile("x", "u.txt"));
+  EXPECT_EQ(LoadUserTextFile("t.txt"), "");
+  EXPECT_FALSE(fs::exists(data_root_.Path() / "u.txt"));
+  EXPECT_EQ(ReadBytes(data_root_.Path() / "t.txt"), "the data root's\n");
+}
+
+// The lock of a user folder is held by one holder at a time, also within one process, and is
+// free again once its holder has gone.
+TEST_F(UserFolderTest, OneLockPerUserFolder) {
+  std::string problem;
+  using R = TUserFolderLock::TResult;
+  {
+    TUserFolderLock first, second, elsewhere;
+    EXPECT_EQ(first.Acquire(home_.Path().string(), problem), R::Locked);
+    EXPECT_EQ(second.Acquire(home_.Path().string(), problem), R::InUse);
+    EXPECT_EQ(elsewhere.Acquire(data_root_.Path().string(), problem), R::Locked);
+  }
+  TUserFolderLock again;
+  EXPECT_EQ(again.Acquire(home_.Path().string(), problem), R::Locked);
+  TUserFolderLock nowhere;
+  EXPECT_EQ(nowhere.Acquire("/dev/null/x", problem), R::Failed);
+  EXPECT_EQ(problem.rfind("the file \"/dev/null/x/running.lock\" cannot be made (", 0), 0u)
+      << problem;
 }
 
 }  // namespace

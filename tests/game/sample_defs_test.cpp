@@ -11,6 +11,7 @@
 #include "core/hier_storage.h"
 #include "game/common/game_settings.h"
 #include "game/common/level_defs.h"
+#include "game/map/level_checks.h"
 #include "game/common/map_part_defs.h"
 #include "game/common/property_values.h"
 #include "game/nonogram/grid_defs.h"
@@ -139,6 +140,36 @@ class SampleDefsTest : public ::testing::Test {
  private:
   std::filesystem::path old_cwd_;
 };
+
+// Every level a region of the sample game holds passes the check the map makes before it
+// starts one.
+TEST_F(SampleDefsTest, EveryLevelOfTheRegionsPassesTheCheckBeforeItStarts) {
+  EXPECT_EQ(levels->GetSourceFile(), "data/defs/level_defs.xml");
+  int checked = 0;
+  for (const char* name : kRegions) {
+    for (int32_t position = 1;
+         regions->GetLevelIndexInPart(name, regions->GetGlobalLevelNumber(name, position)) > 0;
+         ++position) {
+      const int32_t number = regions->GetGlobalLevelNumber(name, position);
+      Ref<ILevelDef> def = levels->GetLevelDefByNumber(number);
+      ASSERT_TRUE(def) << number;
+      EXPECT_EQ(LevelDefProblem(def.get(), nullptr), "") << number;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, levels->GetCount() - 1);  // all but the reaction cards
+
+  // And every board the bonus levels draw their rounds from.
+  Ref<TLevelDefCollection> bonus = Create<TLevelDefCollection>();
+  Ref<IHierStorage> screen = LoadHierStorageFromText(
+      R"(<screen><level_defs _outstorage="file=data/defs/bonus_level_defs.xml"/></screen>)");
+  ASSERT_TRUE(LoadChildObject(bonus.get(), screen.get(), "", 0));
+  ASSERT_GT(bonus->GetCount(), 0);
+  for (int i = 0; i < bonus->GetCount(); ++i) {
+    Ref<ILevelDef> board = bonus->GetLevelDef(Variant(int32_t(i)));
+    EXPECT_EQ(BonusBoardProblem(board.get(), nullptr), "") << board->GetName();
+  }
+}
 
 TEST_F(SampleDefsTest, SevenRegionsInTheirOrderNumberEveryLevelOnce) {
   ASSERT_EQ(regions->GetCount(), 7);

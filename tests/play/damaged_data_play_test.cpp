@@ -38,21 +38,30 @@ std::string ReadAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The screens folder becomes the archive "screens.sgd" whose entry "main.xml" claims more
+// The folder Folder of the data becomes the archive "<Folder>.sgd" whose entry Entry claims more
 // bytes than any entry may hold.
-void RefuseMainScreenInArchive(const fs::path& data) {
+void OversizeEntryInArchive(const fs::path& data, const std::string& folder,
+                            const std::string& entry) {
   std::vector<test::TZipEntry> entries;
-  for (const auto& item : fs::directory_iterator(data / "screens"))
+  for (const auto& item : fs::directory_iterator(data / folder))
     entries.push_back({item.path().filename().string(), ReadAll(item.path()), true});
-  fs::remove_all(data / "screens");
-  const std::string archive = (data / "screens.sgd").string();
+  fs::remove_all(data / folder);
+  const std::string archive = (data / (folder + ".sgd")).string();
   test::MakeZip(archive, entries);
   std::string bytes = ReadAll(archive);
-  const test::TZipOffsets at = test::FindZipEntry(bytes, "main.xml");
+  const test::TZipOffsets at = test::FindZipEntry(bytes, entry);
   ASSERT_NE(at.central_header, std::string::npos);
   test::PatchLe32(bytes, at.local_header + 22, 0x7FFFFFF0u);    // uncompressed size
   test::PatchLe32(bytes, at.central_header + 24, 0x7FFFFFF0u);  // the same in the directory
   std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void RefuseMainScreenInArchive(const fs::path& data) {
+  OversizeEntryInArchive(data, "screens", "main.xml");
+}
+
+void RefuseBackdropInArchive(const fs::path& data) {
+  OversizeEntryInArchive(data, "images", "backdrop.jpg");
 }
 
 class DamagedDataPlayTest : public test::PlayTest {
@@ -114,8 +123,11 @@ const TDamageCase kStartCases[] = {
      "cannot start: the data file \"data/screens/main.xml\" is damaged ("},
     {"MainScreenNoise", [](const fs::path& d) { FillWithNoise(d / "screens/main.xml"); },
      "cannot start: the data file \"data/screens/main.xml\" holds no document"},
-    {"MainScreenRefusedByItsArchive", RefuseMainScreenInArchive,
-     "cannot start: the data file \"data/screens/main.xml\" is missing or cannot be read"},
+    {"MainScreenTooLargeInItsArchive", RefuseMainScreenInArchive,
+     "cannot start: the data file \"data/screens/main.xml\" is too large (over 256 MiB)"},
+    {"PictureTooLargeInItsArchive", RefuseBackdropInArchive,
+     "cannot start: the resource file \"data/res/common.xml\" names a picture it cannot load: "
+     "the picture \"data/images/backdrop.jpg\" is too large (over 256 MiB)"},
     {"LevelDefinitionsCutShort", [](const fs::path& d) { CutInHalf(d / "defs/level_defs.xml"); },
      "cannot start: the data file \"data/defs/level_defs.xml\" is damaged ("},
     {"StartResourcesMissing", [](const fs::path& d) { fs::remove(d / "res/common.xml"); },

@@ -62,6 +62,7 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_StatNonogramWithTips",
        Finished({{"level", "10"}, {"level_hints_used", "0"}, {"level_errors", "2"}})},
       {"GS_LevelInfo", {{"title", "europe"}, {"LevelName", "%lvl_10%"}, {"size", "10 x 10"}}},
+      {"GS_SaveFailed", {{"file", "/home/ada/.local/share/Pellucor/Zimbrokmac/users.dat"}}},
       {"GS_GameMosaic",
        {{"mosaic_level", "1"},
         {"resourcename", "mosaic_lighthouse"},
@@ -508,6 +509,8 @@ TEST_F(GalleryTest, TheScreensTheGameOpensExist) {
     EXPECT_TRUE(screens->GetGameScreen(Variant(std::string(name)))) << name;
   }
   EXPECT_EQ(Game().GetCloseQueryScreenName(), "GS_Quit");
+  EXPECT_EQ(Game().GetSaveFailedScreenName(), "GS_SaveFailed");
+  EXPECT_TRUE(screens->GetGameScreen(Variant(Game().GetSaveFailedScreenName())));
 }
 
 }  // namespace

@@ -191,5 +191,36 @@ TEST_F(MosaicPlayTest, MosaicAndRotatedTilesFromTheMainScreenArePlayedToTheEnd) 
   EXPECT_EQ(Top(), "GS_Main");
 }
 
+// While a mosaic is played and left alone, its timer is all that changes: the game tells the
+// engine how long until the timer shows its next second, the frames until then show nothing
+// new, and the one that reaches it shows the new time.
+TEST_F(MosaicPlayTest, ALeftMosaicTellsWhenItsTimerShowsTheNextSecond) {
+  StartAsAda();
+  ClickWidget("button_mosaic");
+  RunUntilTop("GS_GameMosaic", 2000);
+  ASSERT_EQ(Top(), "GS_GameMosaic");
+  PlayFromStart("GS_GameMosaic");
+  platform_->SetMouse(795, 595);
+  Run(3000);
+  Ref<IWidget> timer = TopScreen()->GetWindow()->FindWidget("timer");
+  ASSERT_TRUE(timer);
+  for (int second = 0; second < 3; ++second) {
+    SCOPED_TRACE(second);
+    // A frame that drew is followed by one more tick before the game is asked.
+    Run(10);
+    const int32_t still = Game().StillFor();
+    ASSERT_GT(still, 10);
+    ASSERT_LE(still, 1001);
+    const std::string shown = timer->GetProperty("time_string").ToString();
+    const int presents = platform_->PresentCount();
+    Run((still - 1) / 10 * 10);
+    EXPECT_EQ(platform_->PresentCount(), presents);
+    EXPECT_EQ(timer->GetProperty("time_string").ToString(), shown);
+    Run(10);
+    EXPECT_GT(platform_->PresentCount(), presents);
+    EXPECT_NE(timer->GetProperty("time_string").ToString(), shown);
+  }
+}
+
 }  // namespace
 }  // namespace zk

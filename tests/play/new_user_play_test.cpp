@@ -48,6 +48,15 @@ TEST_F(NewUserPlayTest, TheFirstPlayerTypesANameAndIsSaved) {
   ClickWidget("button_cancel");
   EXPECT_EQ(Top(), "GS_NewUser");
 
+  // With the name field focused and nothing typed, the prompt is still: no frame shows
+  // anything new until a key comes.
+  ClickWidget("edit_name");
+  Run(500);
+  EXPECT_TRUE(Game().IsStill());
+  const int presents = platform_->PresentCount();
+  Run(2000);
+  EXPECT_EQ(platform_->PresentCount(), presents);
+
   // The blanks round the name are dropped; Backspace removes the character before it.
   ClickWidget("edit_name");
   TypeText(" Adaa");

@@ -162,8 +162,9 @@ TEST_F(NonogramPlayTest, SolvedLevelsShowTheStatisticsWithTipsOnceThenPlain) {
   }
   EXPECT_TRUE(ShowsAt("levelTips",
                       "A number beside a row or above a column tells how many filled cells stand "
-                      "together there, in that order. Fill cells with the arrow and break the "
-                      "empty ones with the hammer; the right button switches the tool."));
+                      "together there, in that order. Fill cells with the arrow, break empty "
+                      "ones with the hammer; the right button switches tools, or breaks, as set "
+                      "in Options."));
   EXPECT_EQ(GetTextProperty(TopScreen()->GetWindow()->FindWidget("levelErrors").get(), "text_utf8"),
             "0");
 

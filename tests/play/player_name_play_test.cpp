@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/storage_text.h"
+#include "core/xml_text.h"
 #include "play/bonus_player.h"
 #include "shell/player/player_intf.h"
 #include "support/glyph_check.h"

@@ -110,8 +110,10 @@ TEST_F(ScreensPlayTest, TextsStandClearOfWhatTheyWouldHide) {
   Start();
   for (const char* name : {"GS_StatDiffs", "GS_StatMosaic"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(Show(name, {{"level_time", "1 : 05"}, {"level_time_in_sec", "65"},
-                            {"level_cup_time", "120"}, {"level_hints_used", "0"},
+    ASSERT_TRUE(Show(name, {{"level_time", "1 : 05"},
+                            {"level_time_in_sec", "65"},
+                            {"level_cup_time", "120"},
+                            {"level_hints_used", "0"},
                             {"level_tips", "Birds and lamps come and go."}}));
     RunUntilTop(name);
     Run(4000);
@@ -130,7 +132,8 @@ TEST_F(ScreensPlayTest, TextsStandClearOfWhatTheyWouldHide) {
   SaveFrame("map_first_time");
   const TRect box = ScreenRect(W("plate").get());
   Ref<IGameScreenSlave> map = Game().GetGameScreens()->GetGameScreen(Variant("GS_Map"));
-  for (const char* name : {"location_names/plate_north_america", "location_names/name_north_america"}) {
+  for (const char* name :
+       {"location_names/plate_north_america", "location_names/name_north_america"}) {
     Ref<IWidget> label = map->GetWindow()->FindWidget(name);
     ASSERT_TRUE(label) << name;
     EXPECT_FALSE(Overlap(box, ScreenRect(label.get()))) << name;
@@ -146,15 +149,14 @@ TEST_F(ScreensPlayTest, TextsStandClearOfWhatTheyWouldHide) {
 // its own plate, not the lines behind it; a question asked over the Players screen dims it.
 TEST_F(ScreensPlayTest, DialogsCoverWhatLiesBeneath) {
   Start();
-  ASSERT_TRUE(Show("GS_StatNonogramBonus",
-                   {{"level_result", "%bonus_level_completed%"},
-                    {"level_progress", "%bonus_level_progress_completed%"},
-                    {"level_points", "9810"},
-                    {"level_hints_bonus", "+ 1000 %points%"},
-                    {"level_time_bonus", "+ 1000 %points%"},
-                    {"level_total_points", "11810"},
-                    {"award_record", "no"},
-                    {"LevelName", "north_america"}}));
+  ASSERT_TRUE(Show("GS_StatNonogramBonus", {{"level_result", "%bonus_level_completed%"},
+                                            {"level_progress", "%bonus_level_progress_completed%"},
+                                            {"level_points", "9810"},
+                                            {"level_hints_bonus", "+ 1000 %points%"},
+                                            {"level_time_bonus", "+ 1000 %points%"},
+                                            {"level_total_points", "11810"},
+                                            {"award_record", "no"},
+                                            {"LevelName", "north_america"}}));
   Run(6000);
   ASSERT_TRUE(Show("GS_SubmitScore"));
   RunUntilTop("GS_SubmitScore");
@@ -167,7 +169,8 @@ TEST_F(ScreensPlayTest, DialogsCoverWhatLiesBeneath) {
   const int y = corner.Y + 112;
   const uint32_t first = Pixel(corner.X + 4, y);
   int other = 0;
-  for (int x = corner.X + 4; x < corner.X + plate->GetWidth() - 4; ++x) other += Pixel(x, y) != first;
+  for (int x = corner.X + 4; x < corner.X + plate->GetWidth() - 4; ++x)
+    other += Pixel(x, y) != first;
   EXPECT_EQ(other, 0) << "what lies beneath shows through the dialog";
   ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
   Run(1000);
@@ -197,8 +200,8 @@ TEST_F(ScreensPlayTest, DialogsCoverWhatLiesBeneath) {
 // them again.
 TEST_F(ScreensPlayTest, AFinishedLevelDropsItsInstructionSkipAndHint) {
   Start({{"show_restore_help", "yes"}, {"show_quiz_help", "yes"}, {"show_mosaic_help", "yes"}});
-  const Params restore = {{"replay", "no"}, {"level", "6"}, {"title", "australia"},
-                          {"bg_image", "backdrop"}};
+  const Params restore = {
+      {"replay", "no"}, {"level", "6"}, {"title", "australia"}, {"bg_image", "backdrop"}};
   ASSERT_TRUE(Show("GS_GameRestore", restore));
   RunUntilTop("GS_GameRestore");
   EXPECT_TRUE(W("button_hint")->GetEnabled());
@@ -210,8 +213,8 @@ TEST_F(ScreensPlayTest, AFinishedLevelDropsItsInstructionSkipAndHint) {
   EXPECT_FALSE(W("button_skip")->GetVisible());
   EXPECT_FALSE(W("button_hint")->GetEnabled());
 
-  const Params quiz = {{"replay", "no"}, {"level", "5"}, {"title", "australia"},
-                       {"bg_image", "backdrop"}};
+  const Params quiz = {
+      {"replay", "no"}, {"level", "5"}, {"title", "australia"}, {"bg_image", "backdrop"}};
   while (!Top().empty() && Top() != "GS_Main") {
     ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
     Run(1000);
@@ -260,8 +263,9 @@ TEST_F(ScreensPlayTest, AFinishedLevelDropsItsInstructionSkipAndHint) {
 // difference leaves no ring.
 TEST_F(ScreensPlayTest, AFoundDifferenceIsMarkedInBothPictures) {
   Start({{"show_diffs_help", "yes"}});
-  ASSERT_TRUE(Show("GS_GameDiffs", {{"replay", "no"}, {"level", "3"}, {"title", "north_america"},
-                                    {"bg_image", "backdrop"}}));
+  ASSERT_TRUE(Show(
+      "GS_GameDiffs",
+      {{"replay", "no"}, {"level", "3"}, {"title", "north_america"}, {"bg_image", "backdrop"}}));
   RunUntilTop("GS_GameDiffs");
   Ref<IWidget> control = W("control_game_diffs");
   for (int t = 0; t < 8000 && test::MiniGameState(control.get()) != 2; t += 10) Run(10);
@@ -278,7 +282,8 @@ TEST_F(ScreensPlayTest, AFoundDifferenceIsMarkedInBothPictures) {
   // A hit on the first patch, wherever it lies.
   Ref<IWidget> patch;
   for (const char* group : {"group1", "group2"}) {
-    Ref<IWidgetCollection> diffs = W(std::string("control_game_diffs/") + group + "/diffs")->GetWidgets();
+    Ref<IWidgetCollection> diffs =
+        W(std::string("control_game_diffs/") + group + "/diffs")->GetWidgets();
     if (!patch && diffs->GetCount() > 0) patch = diffs->GetWidgetByIndex(0);
   }
   ASSERT_TRUE(patch);
@@ -313,12 +318,16 @@ TEST_F(ScreensPlayTest, AFoundDifferenceIsMarkedInBothPictures) {
 // so that each line hangs from the bar of the couple above it.
 TEST_F(ScreensPlayTest, TheTreesVerticalLinesMeetTheirBars) {
   Start();
-  ASSERT_TRUE(Show("GS_GameTree", {{"replay", "no"}, {"level", "8"}, {"title", "south_america"},
-                                   {"bg_image", "backdrop"}}));
+  ASSERT_TRUE(Show(
+      "GS_GameTree",
+      {{"replay", "no"}, {"level", "8"}, {"title", "south_america"}, {"bg_image", "backdrop"}}));
   RunUntilTop("GS_GameTree");
   Run(3000);  // the lines and places are in; the help shows over them
-  Ref<IWidget> control = Game().GetGameScreens()->GetGameScreen(Variant("GS_GameTree"))
-                             ->GetWindow()->FindWidget("control_game_tree");
+  Ref<IWidget> control = Game()
+                             .GetGameScreens()
+                             ->GetGameScreen(Variant("GS_GameTree"))
+                             ->GetWindow()
+                             ->FindWidget("control_game_tree");
   ASSERT_TRUE(control);
   std::vector<TRect> holders;  // the bars and the places
   std::vector<std::pair<std::string, TRect>> verticals;
@@ -347,7 +356,8 @@ TEST_F(ScreensPlayTest, TheTreesVerticalLinesMeetTheirBars) {
   };
   for (const auto& entry : verticals) {
     EXPECT_TRUE(held(entry.second, entry.second.Top)) << entry.first << ": its top end is loose";
-    EXPECT_TRUE(held(entry.second, entry.second.Bottom)) << entry.first << ": its bottom end is loose";
+    EXPECT_TRUE(held(entry.second, entry.second.Bottom))
+        << entry.first << ": its bottom end is loose";
   }
 }
 
@@ -379,8 +389,10 @@ TEST_F(ScreensPlayTest, PointsAndFilledCellsLookAlikeEverywhere) {
 // board's control, beside the cells too, as the texts tell the player: in a level and in the
 // tutorial.
 TEST_F(ScreensPlayTest, ARightPressBesideTheBoardSwitchesTheTool) {
-  Start({{"show_hint_button_hint", "yes"}, {"show_right_button_hint", "yes"},
-         {"show_tips_and_tricks", "yes"}, {"show_hint_error", "yes"}});
+  Start({{"show_hint_button_hint", "yes"},
+         {"show_right_button_hint", "yes"},
+         {"show_tips_and_tricks", "yes"},
+         {"show_hint_error", "yes"}});
   auto right_click = [this](TPoint p) {
     platform_->SetMouse(p.X, p.Y, kHeldRight);
     PlatformEvent press;
@@ -396,8 +408,9 @@ TEST_F(ScreensPlayTest, ARightPressBesideTheBoardSwitchesTheTool) {
     platform_->PushEvent(release);
     Run(100);
   };
-  ASSERT_TRUE(Show("GS_GameNonogram", {{"replay", "no"}, {"level", "7"},
-                                       {"title", "south_america"}, {"bg_image", "backdrop"}}));
+  ASSERT_TRUE(Show(
+      "GS_GameNonogram",
+      {{"replay", "no"}, {"level", "7"}, {"title", "south_america"}, {"bg_image", "backdrop"}}));
   RunUntilTop("GS_GameNonogram");
   Run(5000);
   ASSERT_EQ(Top(), "GS_GameNonogram");
@@ -433,10 +446,13 @@ TEST_F(ScreensPlayTest, ARightPressBesideTheBoardSwitchesTheTool) {
 // The pause menu's panel covers the whole board of a 10 x 10 level, its clues included: no edge
 // of the board shows beside it.
 TEST_F(ScreensPlayTest, ThePauseMenuCoversTheBoard) {
-  Start({{"show_hint_button_hint", "yes"}, {"show_right_button_hint", "yes"},
-         {"show_tips_and_tricks", "yes"}, {"show_hint_error", "yes"}});
-  ASSERT_TRUE(Show("GS_GameNonogram", {{"replay", "no"}, {"level", "4"},
-                                       {"title", "north_america"}, {"bg_image", "backdrop"}}));
+  Start({{"show_hint_button_hint", "yes"},
+         {"show_right_button_hint", "yes"},
+         {"show_tips_and_tricks", "yes"},
+         {"show_hint_error", "yes"}});
+  ASSERT_TRUE(Show(
+      "GS_GameNonogram",
+      {{"replay", "no"}, {"level", "4"}, {"title", "north_america"}, {"bg_image", "backdrop"}}));
   RunUntilTop("GS_GameNonogram");
   Run(5000);
   ASSERT_EQ(Top(), "GS_GameNonogram");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,40 @@ TEST_F(DigitTimerTest, CountsUpAndShowsRoundedMinutesAndSeconds) {
     EXPECT_EQ(Text("sec"), k.sec) << k.ms;
     EXPECT_EQ(t->GetProperty("time_string").ToString(), k.time_string) << k.ms;
   }
+}
+
+// Counting up, the timer tells how long it shows the same time: an update one millisecond
+// shorter changes nothing shown, the next millisecond shows the new second, and the whole time
+// in one update ends where steps of 10 ms end. Running up to a value or counting down, it does
+// not tell (0).
+TEST_F(DigitTimerTest, TellsHowLongItShowsTheSameTime) {
+  for (int32_t start : {0, 10, 1200, 1490, 2400, 2500, 59400, 3725000}) {
+    SCOPED_TRACE(start);
+    Ref<TDigitTimerControl> t = LoadTimer();
+    t->SetProperty("currenttime", Variant(start));
+    const int32_t still = t->StillFor();
+    ASSERT_GT(still, 0);
+    ASSERT_LE(still, 1001);
+    const std::string shown = Text("min");
+    screen->Update(still - 1);
+    EXPECT_EQ(Text("min"), shown);
+    screen->Update(1);
+    EXPECT_NE(Text("min"), shown);
+    const std::string after = Text("min");
+    // The same time in steps of at most 10 ms.
+    Ref<TDigitTimerControl> stepped = LoadTimer();
+    stepped->SetProperty("currenttime", Variant(start));
+    for (int32_t left = still; left > 0; left -= 10) screen->Update(std::min(left, 10));
+    EXPECT_EQ(Text("min"), after);
+    EXPECT_EQ(stepped->GetCurrentValue(), start + still);
+  }
+  Ref<TDigitTimerControl> t = LoadTimer();
+  t->SetProperty("currenttime", Variant(int32_t{1000}));
+  t->SetProperty("value", Variant(int32_t{5000}));
+  EXPECT_EQ(t->StillFor(), 0);  // running up to the value
+  Ref<TDigitTimerControl> down = LoadTimer(R"(countdown="yes")");
+  down->SetProperty("currenttime", Variant(int32_t{90000}));
+  EXPECT_EQ(down->StillFor(), 0);
 }
 
 TEST_F(DigitTimerTest, PausedTimerStandsStill) {

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "core/storage_text.h"
 #include "core/xml_text.h"
 
 namespace zk::test {

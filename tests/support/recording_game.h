@@ -37,6 +37,7 @@ class TRecordingGame : public TPersistObject, public virtual IGame {
   void SetGameParam(const std::string& name, const std::string& value) override;
   void AfterUpdate() override;
   bool IsStill() override { return still; }
+  int32_t StillFor() override { return still_for > 0 ? still_for : IGame::StillFor(); }
 
   // The engine given to InitGame (borrowed).
   IEngine* engine = nullptr;
@@ -57,6 +58,9 @@ class TRecordingGame : public TPersistObject, public virtual IGame {
   int quit_after = 0;
   // The answer of IsStill ("still" attribute); not logged.
   bool still = false;
+  // The answer of StillFor when above 0 (the game's next change is due then); else the one
+  // IsStill gives.
+  int32_t still_for = 0;
   // Called at the start of every update with its number (counted from 1), when set.
   std::function<void(int)> on_update;
 

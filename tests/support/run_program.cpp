@@ -25,6 +25,20 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
+ChildEnvironment::ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& env) {
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (auto& [n, v] : env) replaced = replaced || n == name;
+    if (!replaced) entries_.push_back(entry);
+  }
+  for (auto& [n, v] : env)
+    if (!v.empty()) entries_.push_back(n + "=" + v);
+  for (auto& e : entries_) pointers_.push_back(e.data());
+  pointers_.push_back(nullptr);
+}
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::pair<std::string, std::string>>& env,
                       const ProgramInput& input) {
@@ -35,19 +49,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> env_s;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    bool replaced = false;
-    for (auto& [n, v] : env) replaced = replaced || n == name;
-    if (!replaced) env_s.push_back(entry);
-  }
-  for (auto& [n, v] : env)
-    if (!v.empty()) env_s.push_back(n + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  ChildEnvironment envp(env);
 
   auto dir = std::filesystem::temp_directory_path();
   std::string out_path = (dir / ("zk-run-" + std::to_string(getpid()) + ".out")).string();
@@ -73,7 +75,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.Pointers());
   posix_spawn_file_actions_destroy(&fa);
   if (rc == 0) {
     int status = 0;

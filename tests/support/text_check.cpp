@@ -24,26 +24,35 @@ bool SameColour(uint32_t a, uint32_t b) {
 TTextInk CompareTextInk(TTextWidget& widget, const std::u16string& text, const TFrameView& frame,
                         int dx, int dy) {
   TTextInk result;
-  if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return result;
-  Ref<TSurface> scratch = Create<TSurface>();
-  scratch->SetSize(frame.width, frame.height);
-  scratch->SetHasAlpha(true);
-  scratch->Clear();
   // The widget's owner frame on the screen, and the widget's place in it.
   const TPoint origin = widget.ScreenToLocal(0, 0);
   const int32_t x = RoundCoord(widget.GetAnchorLeft()) - origin.X + dx;
   const int32_t y = RoundCoord(widget.GetAnchorTop()) - origin.Y + dy;
   const std::u16string said = widget.GetText();
   widget.SetText(text);
-  widget.Draw(scratch.get(), x, y);
+  // The scratch surface holds the widget's box and its glyphs (which may lie outside it), also
+  // where they leave the frame.
+  TRect extent{0, 0, widget.GetWidth(), widget.GetHeight()};
+  const TRect bounds = widget.GetTextBounds();
+  if (bounds.Right > bounds.Left && bounds.Bottom > bounds.Top) UnionRect(extent, bounds, extent);
+  Ref<TSurface> scratch = Create<TSurface>();
+  scratch->SetSize(extent.Right - extent.Left, extent.Bottom - extent.Top);
+  scratch->SetHasAlpha(true);
+  scratch->Clear();
+  widget.Draw(scratch.get(), -extent.Left, -extent.Top);
   widget.SetText(said);
-  for (int py = 0; py < frame.height; ++py) {
-    for (int px = 0; px < frame.width; ++px) {
+  for (int sy = 0; sy < scratch->GetHeight(); ++sy) {
+    for (int sx = 0; sx < scratch->GetWidth(); ++sx) {
       uint32_t c = 0;
-      scratch->GetPixel(c, px, py);
+      scratch->GetPixel(c, sx, sy);
       if ((c >> 24) == 0) continue;
       ++result.ink;
-      if ((c >> 24) != 0xFF) continue;
+      const int px = x + extent.Left + sx;
+      const int py = y + extent.Top + sy;
+      if ((c >> 24) != 0xFF || !frame.pixels || px < 0 || py < 0 || px >= frame.width ||
+          py >= frame.height) {
+        continue;
+      }
       ++result.opaque;
       if (SameColour(frame.pixels[size_t(py) * size_t(frame.width) + size_t(px)], c))
         ++result.shown;

@@ -23,12 +23,12 @@ struct TFrameView {
   int height = 0;
 };
 
-// Text drawn alone by Widget (its font, layout, colour and transparency, at its place in the
-// frame) on a transparent scratch surface the size of the frame, then compared with the frame
-// where that drawing is opaque; Dx and Dy move the drawing from the widget's place (a grid
-// draws one cell widget on each of its lines). The widget is left as it was.
+// Text drawn alone by Widget (its font, layout, colour and transparency) on a transparent
+// scratch surface, then compared with the frame at the widget's place where that drawing is
+// opaque; Dx and Dy move the drawing from the widget's place (a grid draws one cell widget on
+// each of its lines). The widget is left as it was.
 struct TTextInk {
-  int64_t ink = 0;     // pixels the text covers at all
+  int64_t ink = 0;     // pixels the text covers at all, in the frame or not
   int64_t opaque = 0;  // of them, inside the frame and fully opaque
   int64_t shown = 0;   // of those, the ones the frame shows in the text's colour
 };

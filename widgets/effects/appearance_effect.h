@@ -140,6 +140,9 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
   // While applying only the effects list advances; the effect's end finishes it here.
   void DoUpdate(int32_t dt) override;
   bool IsStill() override { return IsOwnClass(this) && EffectWidgetStill(); }
+  int32_t StillFor() override {
+    return IsOwnClass(this) ? EffectWidgetStillFor() : TVisualGroupWidget::StillFor();
+  }
   TRect GetRect() override;
   void Draw(ISurface* target, int32_t x, int32_t y) override;
   bool GetMouseStop() override;
@@ -170,6 +173,9 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
  protected:
   // No effect runs, and the group is still.
   bool EffectWidgetStill() { return !applying_ && ClockIsStill() && ChildrenStill(); }
+  int32_t EffectWidgetStillFor() {
+    return !applying_ && ClockIsStill() ? InOwnerTime(ChildrenStillFor()) : 0;
+  }
 
   Ref<IAppearanceEffects> effects_;
   std::string current_effect_name_;
@@ -188,6 +194,9 @@ class TAppearanceEffectWdiget : public TAbstractEffectWdiget {
  public:
   void SetVisible(bool value) override;
   bool IsStill() override { return IsOwnClass(this) && EffectWidgetStill(); }
+  int32_t StillFor() override {
+    return IsOwnClass(this) ? EffectWidgetStillFor() : TAbstractEffectWdiget::StillFor();
+  }
   void EffectStateChanged(const std::string& name, bool running) override;
   void EffectFinished(const std::string& name) override;
 

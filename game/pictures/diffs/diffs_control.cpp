@@ -207,7 +207,8 @@ void TZimbrokControlGameDiffs::FoundDiff(IWidget* diff) {
 void TZimbrokControlGameDiffs::MarkFound(IWidget* diff) {
   Ref<IParamCollection> params = CreateParamCollection();
   params->SetValue("name", Variant(diff->GetName()));
-  params->SetValue("anchor_left", Variant(static_cast<int32_t>(std::lround(diff->GetAnchorLeft()))));
+  params->SetValue("anchor_left",
+                   Variant(static_cast<int32_t>(std::lround(diff->GetAnchorLeft()))));
   params->SetValue("anchor_top", Variant(static_cast<int32_t>(std::lround(diff->GetAnchorTop()))));
   params->SetValue("width", Variant(diff->GetWidth()));
   params->SetValue("height", Variant(diff->GetHeight()));

@@ -35,9 +35,9 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   // The show parameters and level information (with Params only), the board, then the
   // inherited show.
   void ShowScreen(IParamCollection* params) override;
-  // The inherited update, then the completion test.
+  // The inherited update, then the completion test. The test reads only the cells' states,
+  // which time does not change while the window is still: the screen is as still as its window.
   void UpdateScreen(int32_t dt) override;
-  bool IsScreenStill() override { return false; }
   // The inherited dispatch; a press that no widget took, during play, picks the cell under the
   // point.
   bool ScreenMouseEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) override;

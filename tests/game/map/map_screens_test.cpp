@@ -8,6 +8,7 @@
 
 #include "core/hier_storage.h"
 #include "core/languages.h"
+#include "core/log.h"
 #include "game/common/level_defs.h"
 #include "game/common/map_part_defs.h"
 #include "tests/game/common/screen_test_util.h"
@@ -338,16 +339,20 @@ TEST_F(MapScreensTest, RegionScreenPutsItsWidgetsOffStageAndStartsANewShowScenar
 }
 
 TEST_F(MapScreensTest, EachLevelTypeOpensItsGameScreenAndTheTutorialOnce) {
+  // Each definition gives what its game needs; the last two cannot be played.
   PublishLevels(R"(
-    <level_def name="1" extraparams="level_type=nonogram\show_tutorial=part1"/>
-    <level_def name="2" extraparams="level_type=quiz\show_tutorial=part1"/>
-    <level_def name="3" extraparams="level_type=diffs"/>
-    <level_def name="4" extraparams="level_type=restore"/>
-    <level_def name="5" extraparams="level_type=tree"/>
-    <level_def name="6" extraparams="level_type=path\gs_name=GS_GamePath2"/>
-    <level_def name="7" extraparams="level_type=satchel\gs_name=GS_GameSatchel"/>
-    <level_def name="8" extraparams="level_type=puzzle\resourcename=lvl_8"/>
-    <level_def name="9" extraparams="level_type=mystery\show_tutorial=part2"/>)");
+    <level_def name="1" extraparams="level_type=nonogram\resourcename=p\rows=1\cols=2\show_tutorial=part1"><rows><row name="0" cells="10"/></rows></level_def>
+    <level_def name="2" extraparams="level_type=quiz\animals_list=sun\show_tutorial=part1"/>
+    <level_def name="3" extraparams="level_type=diffs\resourcename=p\show_tutorial=part2"><diffs><diff name="1"/></diffs></level_def>
+    <level_def name="4" extraparams="level_type=restore\resourcename=p"><restores><restore name="1"/></restores></level_def>
+    <level_def name="5" extraparams="level_type=tree"><leafs><leaf name="1"/></leafs></level_def>
+    <level_def name="6" extraparams="level_type=path\gs_name=GS_GamePath2\rows=1\cols=1\start_x=0\start_y=0\width=50\height=50"><paths><path name="0_0"/></paths></level_def>
+    <level_def name="7" extraparams="level_type=satchel\gs_name=GS_GameSatchel\rows=1\cols=1\init_x=0\init_y=0\width=50\height=50"><satchels><satchel name="1"/></satchels></level_def>
+    <level_def name="8" extraparams="level_type=puzzle\resourcename=lvl_8"><elements><element name="1"/></elements></level_def>
+    <level_def name="9" extraparams="level_type=mystery\show_tutorial=part3"/>
+    <level_def name="10" extraparams="level_type=nonogram\resourcename=p\rows=-1\cols=2\show_tutorial=part3"/>)");
+  std::vector<std::string> log;
+  auto old_sink = SetLogSink([&](const std::string& line) { log.push_back(line); });
   Ref<IGameScreenSlave> screen = game->AddScreen(kMapPartScreen);
   ASSERT_TRUE(
       game->ShowGameScreen("GS_MapPart", Params({{"active_map_part", "north_america"}}).get()));
@@ -355,35 +360,40 @@ TEST_F(MapScreensTest, EachLevelTypeOpensItsGameScreenAndTheTutorialOnce) {
   const std::vector<std::vector<std::string>> opened = {
       {"GS_GameNonogram", "GS_Tutorial"},
       {"GS_GameQuiz"},  // part1 has been shown
-      {"GS_GameDiffs"},
+      {"GS_GameDiffs", "GS_Tutorial"},
       {"GS_GameRestore"},
       {"GS_GameTree"},
       {"GS_GamePath2"},
       {"GS_GameSatchel"},
       {"GS_GamePuzzle"},
-      {"GS_Tutorial"},  // no game screen for an unknown type
+      {},  // an unknown type: the player stays on the region's map, without the tutorial
+      {},  // a board of no size: the same
   };
-  for (int level = 1; level <= 9; ++level) {
+  for (int level = 1; level <= 10; ++level) {
     SCOPED_TRACE(level);
     game->shown.clear();
+    log.clear();
     Ref<IParamCollection> event = Params({{"replay", "no"}, {"title", "north_america"}});
     event->SetValue("level", Variant(int32_t{level}));
     Handler(screen)->HandleEvent(control.get(), 0x8003, event.get());
     std::vector<std::string> names = game->ShownNames();
     EXPECT_EQ(names, opened[level - 1]);
-    if (!names.empty() && names[0] != "GS_Tutorial") {
+    EXPECT_EQ(log.size(), names.empty() ? 1u : 0u);
+    if (!names.empty()) {
       EXPECT_EQ(Param(game->shown[0].params.get(), "level"), std::to_string(level));
       EXPECT_EQ(Param(game->shown[0].params.get(), "resourcename"),
                 level == 8 ? "lvl_8" : "<none>");
     }
-    if (names.back() == "GS_Tutorial") {
+    if (!names.empty() && names.back() == "GS_Tutorial") {
       EXPECT_EQ(Param(game->shown.back().params.get(), "tutorial_part"),
                 level == 1 ? "part1" : "part2");
     }
     while (game->Top()->GetName() != "GS_MapPart") game->CloseTop(nullptr);
   }
+  SetLogSink(old_sink);
   EXPECT_EQ(game->ProfileValue("show_tutorialpart1"), "yes");
   EXPECT_EQ(game->ProfileValue("show_tutorialpart2"), "yes");
+  EXPECT_EQ(game->ProfileValue("show_tutorialpart3"), "");
 
   game->shown.clear();
   Handler(screen)->HandleEvent(control.get(), 0x8004, nullptr);
@@ -424,7 +434,8 @@ TEST_F(MapScreensTest, GameResultsReachTheControlWithTheirLevelType) {
 
 TEST_F(MapScreensTest, RegionScreenClosesWithTheCompletedScreensResults) {
   PublishLevels(
-      R"(<level_def name="1" extraparams="level_type=quiz"/><level_def name="2" extraparams="level_type=quiz"/>)");
+      R"(<level_def name="1" extraparams="level_type=quiz\animals_list=sun"/>)"
+      R"(<level_def name="2" extraparams="level_type=quiz\animals_list=sun"/>)");
   game->AddScreen(kMapPartScreen);
   game->AddScreen(kLocationCompletedScreen);
   SetProfile("current_level", "2");

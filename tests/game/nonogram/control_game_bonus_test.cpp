@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "core/random.h"
 #include "game/common/game_commands.h"
 #include "game/nonogram/grid_defs.h"
@@ -418,6 +419,24 @@ TEST_F(ControlGameBonusTest, FewerBoardsThanRoundsEndTheLevelAsLost) {
   UseBoards("australia", {kBoard, kBoard});
   Start(1);
   EXPECT_EQ(Value(LastEvent(evLevelFailed).get(), "level_progress"), "0 / 1");
+}
+
+// A board whose picture does not match its size is said in the log and never drawn: the level
+// has one board fewer.
+TEST_F(ControlGameBonusTest, ABoardThatCannotBePlayedIsLeftOutWithALineInTheLog) {
+  std::vector<std::string> log;
+  auto old_sink = SetLogSink([&](const std::string& line) { log.push_back(line); });
+  UseBoards("north_america", {kBoard, "101"});
+  Start(2);
+  SetLogSink(old_sink);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "the bonus board \"north_america_2\" cannot be played: row 0 of its picture "
+                     "has 3 cells, not the 8 of its board"}));
+  ASSERT_TRUE(Control()->GetRoundDef());
+  EXPECT_EQ(Control()->GetRoundDef()->GetName(), "north_america_1");
+  Begin();
+  Solve();
+  EXPECT_EQ(Value(LastEvent(evLevelFailed).get(), "level_progress"), "1 / 2");
 }
 
 TEST_F(ControlGameBonusTest, OneHintPerLevelAndARestartBeginsAgain) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/found.h"
 #include "tests/game/objects/puzzle/puzzle_test_util.h"
 
 namespace zk::test::puzzle {
 namespace {
 
 using PuzzleObjectsTest = PuzzleTest;
-#include "support/found.h"
 
 TEST_F(PuzzleObjectsTest, APieceShowsTheLookOfItsStateAndKeepsItWhileMoving) {
   LoadScreen();
