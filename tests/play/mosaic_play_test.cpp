@@ -201,7 +201,7 @@ TEST_F(MosaicPlayTest, ALeftMosaicTellsWhenItsTimerShowsTheNextSecond) {
   ASSERT_EQ(Top(), "GS_GameMosaic");
   PlayFromStart("GS_GameMosaic");
   platform_->SetMouse(795, 595);
-  Run(3000);
+  Run(6000);  // past the skip button's enabling, 5 s into the level: then only the timer changes
   Ref<IWidget> timer = TopScreen()->GetWindow()->FindWidget("timer");
   ASSERT_TRUE(timer);
   for (int second = 0; second < 3; ++second) {
