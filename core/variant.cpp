@@ -1,12 +1,14 @@
 #include "core/variant.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 #include "core/exception.h"
 #include "core/param_text.h"
+#include "core/utf8.h"
 
 namespace zk {
 
@@ -29,21 +31,22 @@ std::string TidyExponent(std::string s) {
   return mant + "E" + (neg ? "-" : "") + exp;
 }
 
-void DaysToCivil(int64_t z, int& y, unsigned& m, unsigned& d) {
-  // Days since 1970-01-01 to a proleptic Gregorian date.
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<int>(yy + (m <= 2));
-}
-
 }  // namespace
+
+TCivilDate CivilDateOfDay(int64_t days_since_1970) {
+  // The calendar repeats every 400 years, so whole cycles are counted apart and the calendar
+  // types, whose years are bounded, see a day of the first cycle only.
+  constexpr int64_t kDaysPer400Years = 146097;
+  int64_t cycles = days_since_1970 / kDaysPer400Years;
+  int64_t day = days_since_1970 % kDaysPer400Years;
+  if (day < 0) {
+    day += kDaysPer400Years;
+    --cycles;
+  }
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+  return {int64_t{static_cast<int>(date.year())} + 400 * cycles,
+          static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day())};
+}
 
 int64_t RoundHalfEven(double v) {
   if (std::isnan(v)) return 0;
@@ -111,82 +114,11 @@ bool ParseInt64(const std::string& text, int64_t& out) {
 }
 
 std::u16string Utf8ToUtf16(const std::string& s) {
-  std::u16string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp;
-    int extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
+  return DecodeUtf8(s, TUtf8BadSequence::Replace);
 }
 
 std::string Utf16ToUtf8(const std::u16string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
+  return EncodeUtf8(s, TUtf16Pairs::Join);
 }
 
 bool Variant::IsInteger() const noexcept {
@@ -235,13 +167,11 @@ std::string Variant::ToString() const {
         whole += 1;
         secs -= 86400;
       }
-      int y;
-      unsigned m, d;
-      DaysToCivil(static_cast<int64_t>(whole) - 25569, y, m, d);
+      const TCivilDate date = CivilDateOfDay(static_cast<int64_t>(whole) - kDateDaysBefore1970);
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.4d-%.2u-%.2uT%.2d-%.2d-%.2d", y, m, d,
-                    static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-                    static_cast<int>(secs % 60));
+      std::snprintf(buf, sizeof buf, "%.4d-%.2u-%.2uT%.2d-%.2d-%.2d", static_cast<int>(date.Year),
+                    date.Month, date.Day, static_cast<int>(secs / 3600),
+                    static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
       return buf;
     }
     case VarType::Interface:

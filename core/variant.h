@@ -106,6 +106,16 @@ bool ParseInt64(const std::string& text, int64_t& out);
 // Round half to even.
 int64_t RoundHalfEven(double v);
 
+// The proleptic Gregorian date of a day counted from 1970-01-01 (negative before it). Dates
+// hold their days from 1899-12-30, which is day -25569 here.
+struct TCivilDate {
+  int64_t Year = 1970;
+  unsigned Month = 1;
+  unsigned Day = 1;
+};
+TCivilDate CivilDateOfDay(int64_t days_since_1970);
+inline constexpr int64_t kDateDaysBefore1970 = 25569;
+
 // UTF-8 <-> 16-bit units.
 std::u16string Utf8ToUtf16(const std::string& s);
 std::string Utf16ToUtf8(const std::u16string& s);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/param_text.h"
+#include "core/utf8.h"
 
 namespace zk {
 
@@ -16,51 +17,11 @@ const char kDetachedHolderName[] =
 // --- UTF-8 and one-byte texts ---
 
 std::string Utf8EncodeText(std::u16string_view wide) {
-  std::string out;
-  out.reserve(wide.size());
-  for (char16_t c : wide) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return EncodeUtf8(wide, TUtf16Pairs::EachUnit);
 }
 
 std::u16string Utf8DecodeText(std::string_view text) {
-  size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) text = text.substr(0, zero);
-  std::u16string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    unsigned c = static_cast<unsigned char>(text[i++]);
-    if (c < 0x80) {
-      out += static_cast<char16_t>(c);
-      continue;
-    }
-    // The bits below the top one decide the length, so a lead byte from 0xE0 up (and the
-    // stray continuation bytes 0xA0..0xBF) take three bytes, the rest two.
-    c &= 0x3F;
-    if (c & 0x20) {
-      if (i >= n) return {};
-      unsigned t = static_cast<unsigned char>(text[i++]);
-      if ((t & 0xC0) != 0x80) return {};
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (i >= n) return {};
-    unsigned t = static_cast<unsigned char>(text[i++]);
-    if ((t & 0xC0) != 0x80) return {};
-    out += static_cast<char16_t>(((c << 6) | (t & 0x3F)) & 0xFFFF);
-  }
-  return out;
+  return DecodeUtf8(text, TUtf8BadSequence::EmptyResult);
 }
 
 std::string WideStringToAnsi(std::u16string_view wide) {
@@ -106,39 +67,7 @@ std::u16string DocumentTextToWide(std::string_view text) {
   // Document texts are well formed, apart from numeric references above U+FFFF, which the
   // parser writes as four-byte sequences; those become surrogate pairs. A stray byte is taken
   // as one character.
-  std::u16string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  const size_t n = text.size();
-  auto cont = [&](size_t k) {
-    return k < n && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
-  };
-  while (i < n) {
-    unsigned c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0 && c < 0xF8 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      uint32_t cp = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) |
-                    ((text[i + 2] & 0x3Fu) << 6) | (text[i + 3] & 0x3Fu);
-      if (cp >= 0x10000 && cp <= 0x10FFFF) {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-      } else {
-        out += u'?';
-      }
-      i += 4;
-    } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
-      out += static_cast<char16_t>(((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) |
-                                   (text[i + 2] & 0x3Fu));
-      i += 3;
-    } else if (c >= 0xC0 && c < 0xE0 && cont(i + 1)) {
-      out += static_cast<char16_t>(((c & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu));
-      i += 2;
-    } else {
-      out += static_cast<char16_t>(c);
-      i += 1;
-    }
-  }
-  return out;
+  return DecodeUtf8(text, TUtf8BadSequence::KeepByte);
 }
 
 // --- The node model ---
@@ -188,19 +117,10 @@ bool DecodeOleDate(double days, int parts[6]) {
   if (serial <= 0) {
     parts[0] = parts[1] = parts[2] = 0;
   } else {
-    // Civil date from days since 1970-01-01.
-    int64_t z = static_cast<int64_t>(whole) - 25569 + 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    parts[0] = static_cast<int>(y);
-    parts[1] = static_cast<int>(m);
-    parts[2] = static_cast<int>(d);
+    const TCivilDate date = CivilDateOfDay(static_cast<int64_t>(whole) - kDateDaysBefore1970);
+    parts[0] = static_cast<int>(date.Year);
+    parts[1] = static_cast<int>(date.Month);
+    parts[2] = static_cast<int>(date.Day);
   }
   int64_t secs = ms / 1000;
   parts[3] = static_cast<int>(secs / 3600);

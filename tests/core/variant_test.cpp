@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "core/hash_list.h"
+#include "core/xml_text.h"
 
 namespace zk {
 namespace {
@@ -151,6 +152,33 @@ TEST(HashList, OrderAndFailures) {
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Remove("a"), 1);
   EXPECT_EQ(list.Count(), 1);
+}
+
+// Dates count days from 1899-12-30; both texts of a date read the same calendar.
+TEST(VariantDate, CalendarEdgesReadTheSameInBothTexts) {
+  const struct {
+    double days;
+    const char* text;
+  } cases[] = {
+      {0, "1899-12-30T00-00-00"},        {60, "1900-02-28T00-00-00"},
+      {61, "1900-03-01T00-00-00"},       {25568, "1969-12-31T00-00-00"},
+      {25569, "1970-01-01T00-00-00"},    {36525, "1999-12-31T00-00-00"},
+      {36526, "2000-01-01T00-00-00"},    {36585, "2000-02-29T00-00-00"},
+      {36586, "2000-03-01T00-00-00"},    {73109, "2100-02-28T00-00-00"},
+      {73110, "2100-03-01T00-00-00"},    {-109512, "1600-02-29T00-00-00"},
+      {-693593, "0001-01-01T00-00-00"},  {2958465, "9999-12-31T00-00-00"},
+      {36585.75, "2000-02-29T18-00-00"},
+  };
+  for (const auto& c : cases) {
+    const Variant date(Variant::DateValue{c.days});
+    EXPECT_EQ(date.ToString(), c.text) << c.days;
+    EXPECT_EQ(ValueText(date), c.text) << c.days;
+  }
+  // The last second of a year: the variant rounds to the next midnight, markup drops the
+  // part of a second.
+  const Variant late(Variant::DateValue{36525 + 0.9999999999});
+  EXPECT_EQ(late.ToString(), "2000-01-01T00-00-00");
+  EXPECT_EQ(ValueText(late), "1999-12-31T23-59-59");
 }
 
 }  // namespace
