@@ -203,6 +203,11 @@ class TInterfaceCollection : public TKeyedCollection<Ref<IInterface>> {
   // A new reference, or null.
   Ref<IInterface> GetItem(const Variant& key) const;
   Ref<IInterface> ItemByIndex(int index) const;
+  // The item at Index without a new reference; null past the end.
+  IInterface* PointerAt(int index) const noexcept {
+    const Ref<IInterface>* p = DataAt(index);
+    return p ? p->get() : nullptr;
+  }
   Ref<IInterface> ItemByName(std::string_view name) const;
   Ref<IInterface> ItemByHash(uint32_t hash) const;
 };

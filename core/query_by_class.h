@@ -12,8 +12,10 @@ namespace zk {
 // between two subobjects is fixed by the layout of the complete object), so the dynamic_cast,
 // which searches the class's whole base graph, runs once per class and its result is
 // remembered. Only for complete objects (not from a constructor or destructor of P's class).
+// The same answer as a plain pointer, no reference taken: for checks that call nothing which
+// could release the object.
 template <class I>
-Ref<I> QueryByClass(IInterface* p) noexcept {
+I* QueryPointerByClass(IInterface* p) noexcept {
   if (!p) return nullptr;
   // Per class seen lately: whether it has interface I, and where. A slot holds one class;
   // another class falling on it replaces it.
@@ -32,7 +34,11 @@ Ref<I> QueryByClass(IInterface* p) noexcept {
     slot.offset = found ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(p) : 0;
   }
   if (!slot.found) return nullptr;
-  return Ref<I>(reinterpret_cast<I*>(reinterpret_cast<char*>(p) + slot.offset));
+  return reinterpret_cast<I*>(reinterpret_cast<char*>(p) + slot.offset);
+}
+template <class I>
+Ref<I> QueryByClass(IInterface* p) noexcept {
+  return Ref<I>(QueryPointerByClass<I>(p));
 }
 template <class I>
 Ref<I> QueryByClass(const Ref<IInterface>& p) noexcept {

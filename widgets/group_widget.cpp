@@ -73,7 +73,7 @@ void TGroupWidget::UpdateChildren(int32_t dt) {
 
 bool TGroupWidget::ChildrenStill() {
   for (int i = 0; i < children_->GetCount(); ++i) {
-    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    IWidget* child = children_->WidgetAt(i);
     if (child && !child->GetPaused() && !child->GetDead() && !child->IsStill()) return false;
   }
   return true;
@@ -82,8 +82,9 @@ bool TGroupWidget::ChildrenStill() {
 int32_t TGroupWidget::ChildrenStillFor() {
   int32_t least = kStillForever;
   for (int i = 0; i < children_->GetCount() && least > 0; ++i) {
-    Ref<IWidget> child = children_->GetWidgetByIndex(i);
-    if (child && !child->GetPaused() && !child->GetDead()) least = std::min(least, child->StillFor());
+    IWidget* child = children_->WidgetAt(i);
+    if (child && !child->GetPaused() && !child->GetDead())
+      least = std::min(least, child->StillFor());
   }
   return least;
 }
@@ -215,7 +216,7 @@ TRect TVisualGroupWidget::GetRect() {
   TRect r{ax, ay, ax, ay};
   bool first = true;
   for (int i = 0; i < children_->GetCount(); ++i) {
-    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    IWidget* child = children_->WidgetAt(i);
     if (!child || !child->GetVisible()) continue;
     const TRect c = MoveRect(child->GetRect(), ax, ay);
     if (first) {
@@ -235,8 +236,9 @@ void TVisualGroupWidget::Draw(ISurface* target, int32_t x, int32_t y) {
   if (!target) return;
   if (!caching_) {
     for (int i = 0; i < children_->GetCount(); ++i) {
-      Ref<IWidget> child = children_->GetWidgetByIndex(i);
-      if (child && child->GetVisible()) {
+      IWidget* look = children_->WidgetAt(i);
+      if (look && look->GetVisible()) {
+        Ref<IWidget> child(look);
         child->Draw(target, ClampCoord(int64_t{x} + RoundCoord(child->GetAnchorLeft())),
                     ClampCoord(int64_t{y} + RoundCoord(child->GetAnchorTop())));
       }
@@ -257,7 +259,7 @@ bool TVisualGroupWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
   const int32_t px = ClampCoord(int64_t{x} - RoundCoord(anchor_left_));
   const int32_t py = ClampCoord(int64_t{y} - RoundCoord(anchor_top_));
   for (int i = children_->GetCount() - 1; i >= 0; --i) {
-    Ref<IWidget> child = children_->GetWidgetByIndex(i);
+    IWidget* child = children_->WidgetAt(i);
     if (child && child->ContainsPoint(px, py, force)) return true;
   }
   return false;

@@ -55,6 +55,7 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
   Ref<IWidget> FindWidget(const std::string& path) override;
   std::string GetPath() override { return WidgetPath(); }
   void InvalidateRect(const TRect& rect) override;
+  void ChildZOrLifeChanged() override { children_->ChildZOrLifeChanged(); }
 
   Ref<IWidgetFactoryCollection> GetFactories() const { return factories_; }
   void SetFactories(const Ref<IWidgetFactoryCollection>& factories) { factories_ = factories; }

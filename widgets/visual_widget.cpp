@@ -8,6 +8,7 @@ void TVisualWidget::LoadProperties(IHierStorage* node) {
   TAbstractWidget::LoadProperties(node);
   visible_ = ReadBoolAttr(node, "visible", false);
   z_ = ReadIntegerAttr(node, "z", 0);
+  if (owner_) owner_->ChildZOrLifeChanged();
   anchor_left_ = ReadFloatAttr(node, "anchor_left", 0.0);
   anchor_top_ = ReadFloatAttr(node, "anchor_top", 0.0);
   mouse_stop_ = ReadBoolAttr(node, "mousestop", false);
@@ -23,8 +24,10 @@ void TVisualWidget::SaveProperties(IHierStorage* node) {
 }
 
 void TVisualWidget::SetZ(int32_t value) {
-  if (value != z_) SetChanged(true);
+  if (value == z_) return;
+  SetChanged(true);
   z_ = value;
+  if (owner_) owner_->ChildZOrLifeChanged();
 }
 
 void TVisualWidget::SetAnchorLeft(double value) {

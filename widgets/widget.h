@@ -91,6 +91,9 @@ class IWidgetOwner : public virtual INamedObject {
   virtual Ref<IWidget> FindWidget(const std::string& path) = 0;
   virtual std::string GetPath() = 0;
   virtual void InvalidateRect(const TRect& rect) = 0;
+  // An attached child's z changed or it died: the list that holds it looks at its order and
+  // its dead children again.
+  virtual void ChildZOrLifeChanged() {}
 };
 
 // Whether Self is the object's own class, not a base of it: IsStill is answered class by class.
@@ -252,7 +255,11 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
 
   // Life and time.
   bool GetDead() override { return dead_; }
-  void SetDead(bool value) override { dead_ = value; }
+  void SetDead(bool value) override {
+    const bool died = value && !dead_;
+    dead_ = value;
+    if (died && owner_) owner_->ChildZOrLifeChanged();
+  }
   bool GetPaused() override { return paused_; }
   void SetPaused(bool value) override { paused_ = value; }
   bool GetUpdated() override { return updated_; }

@@ -47,6 +47,7 @@ void TWidgetCollection::Init() {
 
 void TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
   list_changed_ = true;
+  ChildZOrLifeChanged();
   if (!widget) return;
   const std::string name = widget->GetName();
   // Refused names are found before the widget is touched, so that no widget ends up attached
@@ -65,7 +66,7 @@ void TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
     const int32_t z = widget->GetZ();
     index = 0;
     for (int i = items_.GetCount() - 1; i >= 0; --i) {
-      Ref<IWidget> other = GetWidgetByIndex(i);
+      IWidget* other = WidgetAt(i);
       if (other && other->GetZ() <= z) {
         index = i + 1;
         break;
@@ -93,11 +94,14 @@ void TWidgetCollection::Clear() {
 void TWidgetCollection::SortByZ() {
   // Already in order (the usual frame): one pass of comparisons and nothing moves.
   // Each child is looked at once; a child that is no widget compares with neither neighbour.
+  if (owner_ && !order_stale_ && order_count_ == GetCount()) return;
+  order_stale_ = false;
+  order_count_ = GetCount();
   bool ordered = true;
   bool have_previous = false;
   int32_t previous = 0;
   for (int i = 0; i < GetCount() && ordered; ++i) {
-    Ref<IWidget> w = GetWidgetByIndex(i);
+    IWidget* w = WidgetAt(i);
     if (!w) {
       have_previous = false;
       continue;
@@ -124,24 +128,31 @@ void TWidgetCollection::UpdateAll(int32_t dt) {
   while (list_changed_) {
     list_changed_ = false;
     for (int i = 0; i < GetCount(); ++i) {
-      Ref<IWidget> child = GetWidgetByIndex(i);
+      IWidget* child = WidgetAt(i);
       if (child && !child->GetPaused() && !child->GetDead() && !child->GetUpdated()) {
-        child->Update(dt);
+        // Held while it runs: its update may take it out of the list.
+        Ref<IWidget> held(child);
+        held->Update(dt);
       }
     }
   }
 }
 
 void TWidgetCollection::RemoveDead() {
+  if (owner_ && !dead_stale_ && dead_count_ == GetCount()) return;
+  // Cleared first: a child detached below may let another die.
+  dead_stale_ = false;
   for (int i = GetCount() - 1; i >= 0; --i) {
     if (i >= GetCount()) continue;  // a detached child may have taken siblings with it
-    Ref<IWidget> child = GetWidgetByIndex(i);
-    if (!child || !child->GetDead()) continue;
+    IWidget* look = WidgetAt(i);
+    if (!look || !look->GetDead()) continue;
+    Ref<IWidget> child(look);
     child->PrepareDraw(true, false);
     child->ClearOwner();
     TSimpleWidgetCollection::Delete(Variant(int32_t{i}));
     changed_ = true;
   }
+  dead_count_ = GetCount();
 }
 
 void TWidgetCollection::SetPropertyAll(const std::string& name, const Variant& value) {
@@ -152,10 +163,12 @@ void TWidgetCollection::SetPropertyAll(const std::string& name, const Variant& v
 
 void TWidgetCollection::PrepareDrawAll(bool force, bool content_changed) {
   for (int i = 0; i < GetCount(); ++i) {
-    Ref<IWidget> child = GetWidgetByIndex(i);
-    if (!child) continue;
-    child->SetUpdated(false);
-    if (child->GetVisible() || child->GetWasVisible()) {
+    IWidget* look = WidgetAt(i);
+    if (!look) continue;
+    look->SetUpdated(false);
+    if (look->GetVisible() || look->GetWasVisible()) {
+      // Held while it reports: what the report sets off may change the list.
+      Ref<IWidget> child(look);
       child->PrepareDraw(force, content_changed);
       changed_ = changed_ || child->GetInvalidated();
     }
@@ -164,6 +177,7 @@ void TWidgetCollection::PrepareDrawAll(bool force, bool content_changed) {
 
 void TWidgetCollection::SetOwnerAll(IWidgetOwner* owner) {
   owner_ = owner;
+  ChildZOrLifeChanged();
   for (int i = 0; i < GetCount(); ++i) {
     if (Ref<IWidget> child = GetWidgetByIndex(i)) child->SetOwner(owner);
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/persist_collections.h"
+#include "core/query_by_class.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -18,6 +19,12 @@ class TSimpleWidgetCollection : public TTypedCreationPersistItemCollection,
   Ref<IWidget> GetWidget(const Variant& key) override;
   Ref<IWidget> GetWidgetByIndex(int index) override;
   Ref<IWidget> GetWidgetByName(const std::string& name) override;
+  // The child at Index without a new reference (null past the end or when it is no widget):
+  // for walks that only look at the children, or that hold a reference of their own while a
+  // call may change the list.
+  IWidget* WidgetAt(int index) const noexcept {
+    return QueryPointerByClass<IWidget>(items_.PointerAt(index));
+  }
   // Appends under the widget's own name.
   void AddWidget(const Ref<IWidget>& widget) override;
   void AddWidgetWithName(const Ref<IWidget>& widget, const std::string& name) override;
@@ -42,12 +49,25 @@ class TWidgetCollection : public TSimpleWidgetCollection, public virtual IWidget
   void Clear() override;
 
   bool GetSorted() override { return sorted_; }
-  void SetSorted(bool value) override { sorted_ = value; }
+  void SetSorted(bool value) override {
+    sorted_ = value;
+    order_stale_ = true;
+  }
+  // Looks at the order only when it may have changed: a child was added or attached, changed
+  // its z, or the list holds another number of children than at the last look. A list without
+  // an owner hears of no child's change and always looks.
   void SortByZ() override;
   // Updates every child that is not paused, dead or already updated, in passes until a pass
   // adds or deletes no child.
   void UpdateAll(int32_t dt) override;
+  // Looks for dead children only when one may be there: a child died, was added or attached, or
+  // the number of children changed since the last look; always in a list without an owner.
   void RemoveDead() override;
+  // A child's z changed or it died.
+  void ChildZOrLifeChanged() {
+    order_stale_ = true;
+    dead_stale_ = true;
+  }
   void SetPropertyAll(const std::string& name, const Variant& value) override;
   void PrepareDrawAll(bool force, bool content_changed) override;
   void SetOwnerAll(IWidgetOwner* owner) override;
@@ -61,6 +81,10 @@ class TWidgetCollection : public TSimpleWidgetCollection, public virtual IWidget
   IWidgetOwner* owner_ = nullptr;  // not owned: the group that holds this list
   bool changed_ = false;
   bool list_changed_ = false;
+  bool order_stale_ = true;
+  bool dead_stale_ = true;
+  int order_count_ = -1;  // the number of children at the last look at the order
+  int dead_count_ = -1;   // and at the last look for dead ones
 };
 
 }  // namespace zk

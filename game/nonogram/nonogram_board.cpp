@@ -5,6 +5,7 @@
 
 #include "game/common/property_values.h"
 #include "game/common/widget_values.h"
+#include "widgets/widget_collection.h"
 
 namespace zk {
 
@@ -185,6 +186,14 @@ Ref<IWidget> TNonogramBoard::CellAt(IWidget* control, IWidget* grid, int32_t x, 
   const TPoint origin = control->ScreenToLocal(0, 0);
   const TPoint p =
       frame->ScreenToClient(ClampCoord(int64_t{x} - origin.X), ClampCoord(int64_t{y} - origin.Y));
+  // Asked every frame: the cells are looked at without taking references.
+  if (auto* list = dynamic_cast<TSimpleWidgetCollection*>(cells.get())) {
+    for (int i = 0; i < list->GetCount(); ++i) {
+      IWidget* cell = list->WidgetAt(i);
+      if (cell && cell->ContainsPoint(p.X, p.Y, false)) return Ref<IWidget>(cell);
+    }
+    return nullptr;
+  }
   for (int i = 0; i < cells->GetCount(); ++i) {
     Ref<IWidget> cell = cells->GetWidgetByIndex(i);
     if (cell && cell->ContainsPoint(p.X, p.Y, false)) return cell;

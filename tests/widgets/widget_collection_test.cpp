@@ -67,6 +67,40 @@ TEST_F(WidgetTest, SortedListInsertsAfterTheLastChildWithZNotAbove) {
   unsorted->Clear();
 }
 
+// A settled list skips its order check and dead search; every way a child's z or life changes
+// between frames must still be seen on the next frame.
+TEST_F(WidgetTest, SettledListStillSeesNewZAndDeathsOfItsChildren) {
+  struct Case {
+    const char* what;
+    void (*change)(IWidgetCollection& list);
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {"z raised", [](IWidgetCollection& l) { l.GetWidgetByName("a")->SetZ(9); }, {"b", "c", "a"}},
+      {"z set by a property",
+       [](IWidgetCollection& l) { l.GetWidgetByName("c")->SetProperty("z", Variant(-1)); },
+       {"c", "a", "b"}},
+      {"died", [](IWidgetCollection& l) { l.GetWidgetByName("b")->SetDead(true); }, {"a", "c"}},
+      {"nothing", [](IWidgetCollection&) {}, {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedGroup g;
+    g.List().AddWidget(Box("a", 1));
+    g.List().AddWidget(Box("b", 2));
+    g.List().AddWidget(Box("c", 3));
+    // Two settled frames: the list has looked and found nothing to do.
+    for (int frame = 0; frame < 2; ++frame) {
+      g.group->Update(10);
+      g.group->PrepareDraw(false, false);
+    }
+    c.change(g.List());
+    g.group->Update(10);
+    g.group->PrepareDraw(false, false);
+    EXPECT_EQ(Names(g.List()), c.order);
+  }
+}
+
 TEST_F(WidgetTest, GetWidgetTakesPositionsAndNamesOnly) {
   AttachedGroup g;
   g.List().AddWidget(Box("button", 0));

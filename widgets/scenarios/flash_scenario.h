@@ -68,7 +68,11 @@ class TFlashScenario : public TAbstractWidget {
   // Pauses the scenario and ends the tween (FinishTween).
   void Stop() override;
   int32_t GetZ() override { return z_; }
-  void SetZ(int32_t value) override { z_ = value; }
+  void SetZ(int32_t value) override {
+    const bool moved = value != z_;
+    z_ = value;
+    if (moved && owner_) owner_->ChildZOrLifeChanged();
+  }
   // True only while the tween runs with "mousestop" set.
   bool GetMouseStop() override { return catch_mouse_ && started_; }
   void SetMouseStop(bool value) override { catch_mouse_ = value; }
