@@ -362,6 +362,7 @@ void TControlCardHits::SetOwner(IWidgetOwner* owner) {
 
 void TControlCardHits::ClearOwner() {
   Counter.reset();
+  HiddenSkip.reset();
   TControlBaseCards::ClearOwner();
 }
 
@@ -371,6 +372,8 @@ Ref<IWidget> TControlCardHits::Timer() {
 
 void TControlCardHits::EnterStarting() {
   Reported = false;
+  if (HiddenSkip) HiddenSkip->SetVisible(true);
+  HiddenSkip.reset();
   TControlBaseCards::EnterStarting();
   LoadCardImageLists();
   OpenIndexes.assign(kMaxCards, false);
@@ -549,6 +552,13 @@ void TControlCardHits::EnterFinished() {
   if (Phase == TReactionGameState::gs_Playing) {
     Phase = TReactionGameState::gs_Completing;
     if (Ref<IWidget> timer = Timer()) timer->SetPaused(true);
+    // Skip speaks of play; only a button this control hid comes back with the next level.
+    IWindow* window = OwnerWindow();
+    Ref<IWidget> skip = window ? window->FindWidget("button_skip") : nullptr;
+    if (skip && skip->GetVisible()) {
+      skip->SetVisible(false);
+      HiddenSkip = skip;
+    }
     // Without an end scenario the level reports at once rather than never.
     if (!RunScenario("scenario_end_level", nullptr, false)) SendResults();
   } else if (Phase == TReactionGameState::gs_Completing) {
