@@ -514,7 +514,12 @@ bool TControlCardHits::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t bu
     AddTimePenalty(params.get());
     return true;
   }
-  card->SetProperty("currenttime", Variant(GetWholeProperty(this, "open_time", 3000) + 1));
+  // A card caught face up turns back on the next renewal. One caught as it turns back keeps
+  // its clock, which started with the turn: it lies face down for the open time like any
+  // other, rather than giving its place at once to a new card under the player's pointer.
+  if (Text(card.get(), "card_state") == "face") {
+    card->SetProperty("currenttime", Variant(GetWholeProperty(this, "open_time", 3000) + 1));
+  }
   card->SetProperty("card_good", Variant(int32_t{-2}));
   ++Hits;
   SetCounterValue(GetCounterValue() - 1);
