@@ -192,5 +192,42 @@ TEST_F(ReactionPlayTest, ACardThatShowsNoFaceCostsNoTime) {
   EXPECT_GT(turning, 50);
 }
 
+// A player who catches each fish as its card turns back and, a moment later (past the
+// double-click time), clicks the same place again to make sure: the second click meets the
+// caught card lying face down, never a card opened in its place, and costs nothing.
+TEST_F(ReactionPlayTest, ASecondClickWhereAFishWasCaughtCostsNoTime) {
+  StartFromMainScreen();
+  Ref<IWidget> timer = test::Found(control_->FindWidget("timer"));
+  for (int t = 0; t < 10000 && timer->GetPaused(); t += 10) Run(10);
+  Ref<IWidgetCollection> cards = test::Found(control_->FindWidget("cards")->GetWidgets());
+  Ref<IWidget> counter = test::Found(control_->FindWidget("counter"));
+  int caught = 0;
+  for (int t = 0; t < 120000 && Top() == "GS_GameReaction"; t += 10) {
+    Run(10);
+    if (counter->GetProperty("value").ToString() == "0") continue;  // the goal is reached
+    for (int i = 0; i < cards->GetCount(); ++i) {
+      Ref<IWidget> card = cards->GetWidgetByIndex(i);
+      if (card->GetProperty("card_good").ToString() != "1" ||
+          card->GetProperty("card_state").ToString() != "back" ||
+          !card->GetProperty("animation").ToBool() ||
+          card->GetProperty("currenttime").ToInt() > 100) {  // early in its turn back
+        continue;
+      }
+      const TPoint p = CentreOf(card.get());
+      Click(p);
+      ASSERT_EQ(card->GetProperty("card_good").ToString(), "-2");
+      ++caught;
+      Run(700);
+      Click(p);
+      ASSERT_LT(timer->GetProperty("value").ToInt(),
+                timer->GetProperty("current_value").ToInt() + 20000)
+          << "the second click after catch " << caught << " cost time";
+      break;
+    }
+  }
+  EXPECT_EQ(Top(), "GS_StatReaction");
+  EXPECT_GT(caught, 0);
+}
+
 }  // namespace
 }  // namespace zk
