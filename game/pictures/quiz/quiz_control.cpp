@@ -183,34 +183,6 @@ Ref<IWidget> TZimbrokControlGameQuiz::IconAtPos(int32_t x, int32_t y) {
   return ChildAtPos(Icons.get(), x, y);
 }
 
-bool TZimbrokControlGameQuiz::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) {
-  const bool handled = TMiniGameControl::MouseDown(x, y, shift, button);
-  if (state_ != TQuizGameState::gs_Playing) return handled;
-  if (!HeldIcon) {
-    Ref<IWidget> icon = IconAtPos(x, y);
-    if (icon && State(icon.get()) == "normal") DropQuizIcon(icon.get(), true, x, y);
-  } else {
-    Ref<IWidget> icon = HeldIcon;
-    DropQuizIcon(icon.get(), false, x, y);
-  }
-  return handled;
-}
-
-bool TZimbrokControlGameQuiz::MouseMove(int32_t x, int32_t y, int32_t shift) {
-  const bool handled = TMiniGameControl::MouseMove(x, y, shift);
-  if (HeldIcon) CenterOn(HeldIcon.get(), x, y);
-  return handled;
-}
-
-bool TZimbrokControlGameQuiz::MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) {
-  const bool handled = TMiniGameControl::MouseUp(x, y, shift, button);
-  if (state_ == TQuizGameState::gs_Playing && HeldIcon && PlaceAtPos(x, y)) {
-    Ref<IWidget> icon = HeldIcon;
-    DropQuizIcon(icon.get(), false, x, y);
-  }
-  return handled;
-}
-
 void TZimbrokControlGameQuiz::CenterOn(IWidget* icon, int32_t x, int32_t y) {
   icon->SetAnchorLeft(x - Half(icon->GetWidth()));
   icon->SetAnchorTop(y - Half(icon->GetHeight()));
@@ -218,10 +190,7 @@ void TZimbrokControlGameQuiz::CenterOn(IWidget* icon, int32_t x, int32_t y) {
 
 void TZimbrokControlGameQuiz::DropQuizIcon(IWidget* icon, bool pick_up, int32_t x, int32_t y) {
   if (pick_up) {
-    HeldIcon = Ref<IWidget>(icon);
-    CenterOn(icon, x, y);
-    PlaySound("sound_buttonclick");
-    icon->SetZ(icon->GetZ() + 1);
+    PickUpPiece(icon, x, y);
     return;
   }
   Ref<IParamCollection> params = CreateParamCollection();
@@ -245,8 +214,7 @@ void TZimbrokControlGameQuiz::DropQuizIcon(IWidget* icon, bool pick_up, int32_t 
     AddChild(ScenarioGroup.get(), glide);
     icon->SetProperty("state", Variant("moving"));
   }
-  icon->SetZ(icon->GetZ() - 1);
-  HeldIcon.reset();
+  ReleasePiece(icon);
 }
 
 void TZimbrokControlGameQuiz::AddTimePenalty(IParamCollection* params) {
@@ -289,10 +257,6 @@ void TZimbrokControlGameQuiz::UpdateHighlights() {
   Ref<IWidget> place = PlaceAtPos(point.X, point.Y);
   MoveHover(HoverPlace, place, place && State(place.get()) != "solved");
   MoveHover(HoverIcon, IconAtPos(point.X, point.Y), true);
-}
-
-void TZimbrokControlGameQuiz::PlaySound(const std::string& name) {
-  if (IWindow* window = OwnerWindow()) window->PlayScreenSound(name);
 }
 
 }  // namespace zk
