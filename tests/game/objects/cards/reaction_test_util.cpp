@@ -87,39 +87,15 @@ std::string TReactionScreenMarkup::Xml() const {
   xml +=
       R"(<widget type="ButtonControl" name="button_menu" width="100" height="40" )"
       R"(anchor_left="690" anchor_top="10" visible="yes" enabled="yes" mousestop="yes" z="10"/>)";
-  xml += "</widgets><sounds>";
-  for (const char* sound : {"sound_new_card", "sound_wrong_card_click", "sound_seagull"}) {
-    xml += std::string(R"(<sound name=")") + sound + R"(" resourcename="snd"/>)";
-  }
-  xml += "</sounds></window></gamescreen>";
+  xml += "</widgets>" +
+         SoundsMarkup({"sound_new_card", "sound_wrong_card_click", "sound_seagull"}) +
+         "</window></gamescreen>";
   return xml;
 }
 
 void ReactionTest::SetUp() {
-  GameScreenTestBase::SetUp();
+  SetUpGame(kReactionLevels, true);
   SeedRandom(11);
-  game->params->SetValue("level_defs", Variant(frame::LoadLevelDefs(kReactionLevels)));
-  game->profiles->GetOrCreateProfile("ann");
-  game->profiles->SetCurrentProfile("ann");
-  game->AddPlainScreen("GS_Map");
-  game->AddPlainScreen("GS_StatReaction");
-  game->AddPlainScreen("GS_HelpReaction");
-  ASSERT_TRUE(game->ShowGameScreen("GS_Map", nullptr));
-}
-
-void ReactionTest::LoadScreen(const TReactionScreenMarkup& markup) {
-  screen = game->AddScreen(markup.Xml());
-  ASSERT_TRUE(screen);
-  control = Query<TControlCardHits>(Window("control_game_reaction"));
-  ASSERT_TRUE(control);
-}
-
-void ReactionTest::StartLevel(int32_t level) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("level", Variant(level));
-  params->SetValue("title", Variant("coast"));
-  params->SetValue("replay", Variant("no"));
-  ASSERT_TRUE(game->ShowGameScreen("GS_GameReaction", params.get()));
 }
 
 void ReactionTest::PlayFromStart() {
