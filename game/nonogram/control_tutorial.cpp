@@ -335,14 +335,7 @@ bool TZimbrokControlTutorial::MouseMove(int32_t x, int32_t y, int32_t shift) {
   const bool result = TControlWidget::MouseMove(x, y, shift);
   // Every cell the pointer passed since its last report is claimed in turn, until a claim
   // ends the drag.
-  const TPoint from = drag_pointer_;
-  drag_pointer_ = {x, y};
-  if (drag_tool_ == kNoTool) return result;
-  for (const TPoint& p : TNonogramBoard::CellEntries(this, grid_.get(), from, {x, y})) {
-    if (drag_tool_ == kNoTool) break;
-    MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool_));
-  }
-  drag_pointer_ = {x, y};
+  TNonogramBoard::Sweep(this, grid_.get(), drag_pointer_, {x, y}, shift, drag_tool_);
   return result;
 }
 

@@ -225,6 +225,18 @@ std::vector<TPoint> TNonogramBoard::CellEntries(IWidget* control, IWidget* grid,
   return entries;
 }
 
+void TNonogramBoard::Sweep(TControlWidget* control, IWidget* grid, TPoint& pointer, TPoint to,
+                           int32_t shift, const int32_t& drag_tool) {
+  const TPoint from = pointer;
+  pointer = to;
+  if (drag_tool < 0) return;
+  for (const TPoint& p : CellEntries(control, grid, from, to)) {
+    if (drag_tool < 0) break;
+    control->MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool));
+  }
+  pointer = to;
+}
+
 void TNonogramBoard::MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell) {
   if (cell.get() == highlighted.get()) return;
   if (highlighted) highlighted->SetProperty("highlight", Variant("no"));

@@ -6,6 +6,7 @@
 
 #include "game/common/level_defs.h"
 #include "game/nonogram/grid_defs.h"
+#include "shell/controls/control_widget.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -41,6 +42,12 @@ class TNonogramBoard {
   // From counts as the one it was on at the start. A fast pointer's jump is so taken cell by
   // cell, as a slow pointer would have gone.
   static std::vector<TPoint> CellEntries(IWidget* control, IWidget* grid, TPoint from, TPoint to);
+  // A sweep with a button held: the pointer, last reported at Pointer, is now at To. Pointer :=
+  // To; while a tool is dragged (DragTool 0 or more), every cell entered on the way
+  // (CellEntries) is pressed in turn through Control's MouseDown with that tool, until a press
+  // ends the drag (DragTool negative); Pointer := To again after the presses.
+  static void Sweep(TControlWidget* control, IWidget* grid, TPoint& pointer, TPoint to,
+                    int32_t shift, const int32_t& drag_tool);
   // Moves the hover highlight ("highlight" "yes") from Highlighted to Cell; a null Cell only
   // takes it away.
   static void MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell);

@@ -3,26 +3,12 @@
 #include <cmath>
 
 #include "game/common/property_values.h"
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 
 namespace zk {
 
 namespace {
-
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
-
-int32_t ChildCount(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetCount() : 0;
-}
-
-Ref<IWidget> Child(IWidget* group, int32_t index) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetWidgetByIndex(index) : nullptr;
-}
 
 int32_t Nearest(double value) {
   return static_cast<int32_t>(std::nearbyint(value));
@@ -144,7 +130,7 @@ void TZimbrokControlGameRestore::AddLevelResults(IParamCollection* results) {
 bool TZimbrokControlGameRestore::AllItemsSolved() {
   const int32_t count = ChildCount(Items.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> item = Child(Items.get(), i);
+    Ref<IWidget> item = ChildByIndex(Items.get(), i);
     if (item && State(item.get()) != "solved") return false;
   }
   return true;
@@ -167,7 +153,7 @@ void TZimbrokControlGameRestore::OnScenarioFinished(IParamCollection* params) {
 void TZimbrokControlGameRestore::UseHint() {
   const int32_t count = ChildCount(Items.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> item = Child(Items.get(), i);
+    Ref<IWidget> item = ChildByIndex(Items.get(), i);
     if (!item || State(item.get()) != "normal") continue;
     Ref<IParamCollection> params = CreateParamCollection();
     params->SetValue("name", Variant(item->GetName()));
@@ -188,7 +174,7 @@ void TZimbrokControlGameRestore::UseHint() {
 Ref<IWidget> TZimbrokControlGameRestore::ItemAtPos(int32_t x, int32_t y) {
   const int32_t count = ChildCount(Items.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> item = Child(Items.get(), i);
+    Ref<IWidget> item = ChildByIndex(Items.get(), i);
     if (item && item->ContainsPoint(x, y, false)) return item;
   }
   return nullptr;
