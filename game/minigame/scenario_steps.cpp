@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/named_object.h"
+#include "core/object.h"
 #include "core/params.h"
+#include "core/persist_intf.h"
 #include "game/common/game_commands.h"
 #include "game/common/widget_values.h"
 
@@ -55,6 +58,19 @@ void SlideFromRest(IWidget* widget, TSlideAxis axis, double to, double progress)
     const double rest = GetDoubleProperty(widget, "init_y", widget->GetAnchorTop());
     widget->SetAnchorTop(Slide(rest, to, progress));
   }
+}
+
+void LoadPathFunction(IHierStorage* node, Ref<IPathFunction>& path) {
+  if (!node || node->GetChildCount("function") < 1) return;
+  Ref<IHierStorage> function = node->GetChild("function", 0);
+  if (!function) return;
+  Ref<IPathFunction> made = Query<IPathFunction>(CreateNamedObject(
+      ReadStringAttr(function.get(), "type", ""), ReadStringAttr(function.get(), "name", "")));
+  if (!made) return;
+  if (path) path->DoneFunction();
+  path = made;
+  if (Ref<IPersistObject> persist = Query<IPersistObject>(path)) persist->Load(function.get());
+  path->InitFunction(nullptr);
 }
 
 void ShowLevelName(TStateScenario& scenario, double factor, TRevealPrecision precision) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/hier_storage.h"
+#include "functions/path_function.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/widget.h"
 
@@ -52,6 +54,11 @@ void SlideToRest(IWidget* widget, TSlideAxis axis, double from, double progress)
 // Out of play: the widget's anchor := Slide(its place in play, To, Progress), the place read
 // now (where the widget stands when it has none). Nothing without a widget.
 void SlideFromRest(IWidget* widget, TSlideAxis axis, double to, double progress);
+
+// The path function of Node's first child element "function" (its "type" and "name", then
+// its own load, then its start): it replaces Path (whose old function is ended) once it is
+// made; nothing without such an element or when its type makes no path function.
+void LoadPathFunction(IHierStorage* node, Ref<IPathFunction>& path);
 
 // How the wait for the level's name is reckoned: the product of the reveal time and the
 // game's factor taken in single or in double precision.

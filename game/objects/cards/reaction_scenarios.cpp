@@ -101,16 +101,7 @@ void TScenarioFlyingFish::Init() {
 
 void TScenarioFlyingFish::LoadProperties(IHierStorage* node) {
   TControlStateScenario::LoadProperties(node);
-  if (!node || node->GetChildCount("function") < 1) return;
-  Ref<IHierStorage> function = node->GetChild("function", 0);
-  if (!function) return;
-  Ref<IPathFunction> path = Query<IPathFunction>(CreateNamedObject(
-      ReadStringAttr(function.get(), "type", ""), ReadStringAttr(function.get(), "name", "")));
-  if (!path) return;
-  if (Path) Path->DoneFunction();
-  Path = path;
-  if (Ref<IPersistObject> persist = Query<IPersistObject>(Path)) persist->Load(function.get());
-  Path->InitFunction(nullptr);
+  LoadPathFunction(node, Path);
 }
 
 void TScenarioFlyingFish::SaveProperties(IHierStorage* node) {
@@ -172,6 +163,26 @@ void TScenarioFlyingFish::EnterExit(TState&) {
   SetDead(true);
 }
 
+// ---- Start and end of a level ----
+
+void TReactionLevelScenario::ClearOwner() {
+  Mat.reset();
+  Cards.reset();
+  Animal.reset();
+  Counter.reset();
+  GameTip.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TReactionLevelScenario::FindBoard() {
+  IWidget* control = GetControlGame().get();
+  Mat = ChildAt(control, "../mat");
+  Animal = ChildAt(control, "control_animal");
+  Cards = ChildAt(control, "cards");
+  Counter = ChildAt(control, "counter");
+  GameTip = ChildAt(control, "../game_tip");
+}
+
 // ---- Start of a level ----
 
 void TScenarioReactionStartLevel::Init() {
@@ -190,22 +201,8 @@ void TScenarioReactionStartLevel::Init() {
            &TScenarioReactionStartLevel::AlwaysDone, nullptr, nullptr);
 }
 
-void TScenarioReactionStartLevel::ClearOwner() {
-  Mat.reset();
-  Cards.reset();
-  Animal.reset();
-  Counter.reset();
-  GameTip.reset();
-  TControlStateScenario::ClearOwner();
-}
-
 void TScenarioReactionStartLevel::EnterEnter(TState&) {
-  IWidget* control = GetControlGame().get();
-  Mat = ChildAt(control, "../mat");
-  Animal = ChildAt(control, "control_animal");
-  Cards = ChildAt(control, "cards");
-  Counter = ChildAt(control, "counter");
-  GameTip = ChildAt(control, "../game_tip");
+  FindBoard();
   SetShown(Animal.get(), false);
   SetShown(Cards.get(), false);
   SetShown(Counter.get(), false);
@@ -271,22 +268,8 @@ void TScenarioReactionEndLevel::Init() {
            &TScenarioReactionEndLevel::AlwaysDone, nullptr, nullptr);
 }
 
-void TScenarioReactionEndLevel::ClearOwner() {
-  Mat.reset();
-  Cards.reset();
-  Animal.reset();
-  Counter.reset();
-  GameTip.reset();
-  TControlStateScenario::ClearOwner();
-}
-
 void TScenarioReactionEndLevel::EnterEnter(TState&) {
-  IWidget* control = GetControlGame().get();
-  Mat = ChildAt(control, "../mat");
-  Animal = ChildAt(control, "control_animal");
-  Cards = ChildAt(control, "cards");
-  Counter = ChildAt(control, "counter");
-  GameTip = ChildAt(control, "../game_tip");
+  FindBoard();
   GameTipFromY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
 }
 

@@ -56,18 +56,7 @@ void TScenarioMosaicStartLevel::Init() {
 
 void TScenarioMosaicStartLevel::LoadProperties(IHierStorage* node) {
   TStateScenario::LoadProperties(node);
-  if (!MovesBoard() || !node || node->GetChildCount("function") < 1) return;
-  Ref<IHierStorage> function = node->GetChild("function", 0);
-  if (!function) return;
-  Ref<IPathFunction> path = Query<IPathFunction>(CreateNamedObject(
-      ReadStringAttr(function.get(), "type", ""), ReadStringAttr(function.get(), "name", "")));
-  if (!path) return;
-  if (PathFunction) PathFunction->DoneFunction();
-  PathFunction = path;
-  if (Ref<IPersistObject> persist = Query<IPersistObject>(PathFunction)) {
-    persist->Load(function.get());
-  }
-  PathFunction->InitFunction(nullptr);
+  if (MovesBoard()) LoadPathFunction(node, PathFunction);
 }
 
 void TScenarioMosaicStartLevel::ClearOwner() {

@@ -106,4 +106,21 @@ inline std::string SoundsMarkup(std::initializer_list<const char*> names) {
   return xml + "</sounds>";
 }
 
+// A "path_segment" function named Name whose cells are those its scenario sets ("x1", "y1",
+// "x2", "y2", "TotalTime") and reads ("x", "y", "t", "length").
+inline std::string PathSegmentMarkup(const std::string& name) {
+  return R"(<function type="path_segment" name=")" + name +
+         R"("><paramspace><paramdefs>)"
+         R"(<paramdef name="x" col="0" row="0" static="yes"/>)"
+         R"(<paramdef name="y" col="0" row="1" static="yes"/>)"
+         R"(<paramdef name="t" col="1" row="0" static="yes"/>)"
+         R"(<paramdef name="x1" col="2" row="0" static="yes"/>)"
+         R"(<paramdef name="y1" col="2" row="1" static="yes"/>)"
+         R"(<paramdef name="x2" col="2" row="2" static="yes"/>)"
+         R"(<paramdef name="y2" col="2" row="3" static="yes"/>)"
+         R"(<paramdef name="TotalTime" col="2" row="4" static="yes"/>)"
+         R"(<paramdef name="length" col="2" row="5" static="yes"/>)"
+         R"(</paramdefs></paramspace></function>)";
+}
+
 }  // namespace zk::test

@@ -48,17 +48,8 @@ std::string TReactionScreenMarkup::Xml() const {
               R"(<widget type="scenario_flying_fish" name="fish_%name%" visible="yes" )"
               R"(extraparams="init_x=%init_x%\init_y=%init_y%\end_x=600\end_y=300\duration=300">)"
               R"(<widgets><widget type="rect_widget" name="fish" width="10" height="10" )"
-              R"(visible="yes"/></widgets><function type="path_segment" name="flight">)"
-              R"(<paramspace><paramdefs><paramdef name="x" col="0" row="0" static="yes"/>)"
-              R"(<paramdef name="y" col="0" row="1" static="yes"/>)"
-              R"(<paramdef name="t" col="1" row="0" static="yes"/>)"
-              R"(<paramdef name="x1" col="2" row="0" static="yes"/>)"
-              R"(<paramdef name="y1" col="2" row="1" static="yes"/>)"
-              R"(<paramdef name="x2" col="2" row="2" static="yes"/>)"
-              R"(<paramdef name="y2" col="2" row="3" static="yes"/>)"
-              R"(<paramdef name="TotalTime" col="2" row="4" static="yes"/>)"
-              R"(<paramdef name="length" col="2" row="5" static="yes"/>)"
-              R"(</paramdefs></paramspace></function></widget>)");
+              R"(visible="yes"/></widgets>)" +
+                  PathSegmentMarkup("flight") + "</widget>");
   xml += factory(
       "reaction_error",
       R"(<widget type="rect_widget" name="error_%name%" anchor_left="%anchor_left%" )"
