@@ -308,12 +308,7 @@ Ref<IWidget> TZimbrokControlTutorial::CellAt(int32_t x, int32_t y) {
 
 void TZimbrokControlTutorial::DoUpdate(int32_t dt) {
   TControlWidget::DoUpdate(dt);
-  if (!mouse_enabled_) return;
-  IEngine* engine = owner_ ? owner_->GetEngine() : nullptr;
-  if (!engine) return;
-  const TPoint mouse = engine->GetMousePos();
-  const TPoint p = ScreenToLocal(mouse.X, mouse.Y);
-  TNonogramBoard::MoveHighlight(highlighted_cell_, CellAt(p.X, p.Y));
+  if (mouse_enabled_) TNonogramBoard::HighlightUnderPointer(this, grid_.get(), highlighted_cell_);
 }
 
 bool TZimbrokControlTutorial::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) {

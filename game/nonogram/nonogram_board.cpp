@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/engine_intf.h"
 #include "game/common/property_values.h"
 #include "game/common/widget_values.h"
 #include "widgets/widget_collection.h"
@@ -235,6 +236,16 @@ void TNonogramBoard::Sweep(TControlWidget* control, IWidget* grid, TPoint& point
     control->MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool));
   }
   pointer = to;
+}
+
+void TNonogramBoard::HighlightUnderPointer(IWidget* control, IWidget* grid,
+                                           Ref<IWidget>& highlighted) {
+  IWidgetOwner* owner = control->GetOwner();
+  IEngine* engine = owner ? owner->GetEngine() : nullptr;
+  if (!engine) return;
+  const TPoint mouse = engine->GetMousePos();
+  const TPoint p = control->ScreenToLocal(mouse.X, mouse.Y);
+  MoveHighlight(highlighted, CellAt(control, grid, p.X, p.Y));
 }
 
 void TNonogramBoard::MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell) {

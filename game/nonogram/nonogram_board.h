@@ -51,6 +51,9 @@ class TNonogramBoard {
   // Moves the hover highlight ("highlight" "yes") from Highlighted to Cell; a null Cell only
   // takes it away.
   static void MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell);
+  // The hover highlight moved to the cell of Grid under the engine's pointer (taken into the
+  // frame of Control's anchors); nothing without an engine.
+  static void HighlightUnderPointer(IWidget* control, IWidget* grid, Ref<IWidget>& highlighted);
 
   // After Cell was opened: the clue digits of its row and of its column hidden when the line
   // is all open, else the clues of the runs closed off from either end crossed out.

@@ -146,11 +146,7 @@ Ref<IWidget> TNonogramPlayControl::CellAt(int32_t x, int32_t y) {
 
 void TNonogramPlayControl::DoUpdate(int32_t dt) {
   TControlWidget::DoUpdate(dt);
-  IEngine* engine = owner_ ? owner_->GetEngine() : nullptr;
-  if (!engine) return;
-  const TPoint mouse = engine->GetMousePos();
-  const TPoint p = ScreenToLocal(mouse.X, mouse.Y);
-  TNonogramBoard::MoveHighlight(highlighted_cell_, CellAt(p.X, p.Y));
+  TNonogramBoard::HighlightUnderPointer(this, grid_.get(), highlighted_cell_);
 }
 
 // --- Play ---
