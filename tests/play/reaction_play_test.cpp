@@ -141,5 +141,93 @@ TEST_F(ReactionPlayTest, LettingFishPassAndClickingJunkWinsNoMedal) {
   EXPECT_EQ(Top(), "GS_Main");
 }
 
+// Whether a card shows its face: its face picture is drawn, however faint.
+bool FaceInSight(IWidget* card) {
+  Ref<IWidget> face = test::Found(card->FindWidget("card/face"));
+  return face->GetVisible() && face->GetProperty("transparentlevel").ToInt() > 0;
+}
+
+// A player who clicks cards that show no face (face down, or half way through a turn, the
+// face out of sight) is never charged: a card takes clicks only while its face can be seen.
+// The clicks come as quick presses, one frame apart.
+TEST_F(ReactionPlayTest, ACardThatShowsNoFaceCostsNoTime) {
+  StartFromMainScreen();
+  Ref<IWidget> timer = test::Found(control_->FindWidget("timer"));
+  for (int t = 0; t < 10000 && timer->GetPaused(); t += 10) Run(10);
+  ASSERT_FALSE(timer->GetPaused());
+  int turning = 0;  // clicks on cards in the middle of a turn
+  Ref<IWidgetCollection> cards = test::Found(control_->FindWidget("cards")->GetWidgets());
+  for (int t = 0; t < 30000 && Top() == "GS_GameReaction"; t += 10) {
+    Run(10);
+    for (int i = 0; i < cards->GetCount(); ++i) {
+      Ref<IWidget> card = cards->GetWidgetByIndex(i);
+      if (FaceInSight(card.get())) continue;
+      const bool moving = card->GetProperty("animation").ToBool();
+      // Every turning card, and now and then one at rest.
+      if (!moving && (t / 10 + i) % 37 != 0) continue;
+      const std::string seen = card->GetName() + " " + card->GetProperty("card_state").ToString() +
+                               (moving ? " turning" : " at rest") + ", good " +
+                               card->GetProperty("card_good").ToString();
+      const TPoint p = CentreOf(card.get());
+      platform_->SetMouse(p.X, p.Y, kHeldLeft);
+      PlatformEvent press;
+      press.kind = PlatformEventKind::MouseDown;
+      press.button = kButtonLeft;
+      press.clicks = 1;
+      platform_->PushEvent(press);
+      engine_->EngineTick();
+      platform_->SetMouse(p.X, p.Y);
+      PlatformEvent release;
+      release.kind = PlatformEventKind::MouseUp;
+      release.button = kButtonLeft;
+      platform_->PushEvent(release);
+      engine_->EngineTick();
+      if (moving) ++turning;
+      ASSERT_LT(timer->GetProperty("value").ToInt(),
+                timer->GetProperty("current_value").ToInt() + 20000)
+          << "a click on " << seen << " cost time, " << t << " ms into play";
+      break;
+    }
+  }
+  EXPECT_GT(turning, 50);
+}
+
+// A player who catches each fish as its card turns back and, a moment later (past the
+// double-click time), clicks the same place again to make sure: the second click meets the
+// caught card lying face down, never a card opened in its place, and costs nothing.
+TEST_F(ReactionPlayTest, ASecondClickWhereAFishWasCaughtCostsNoTime) {
+  StartFromMainScreen();
+  Ref<IWidget> timer = test::Found(control_->FindWidget("timer"));
+  for (int t = 0; t < 10000 && timer->GetPaused(); t += 10) Run(10);
+  Ref<IWidgetCollection> cards = test::Found(control_->FindWidget("cards")->GetWidgets());
+  Ref<IWidget> counter = test::Found(control_->FindWidget("counter"));
+  int caught = 0;
+  for (int t = 0; t < 120000 && Top() == "GS_GameReaction"; t += 10) {
+    Run(10);
+    if (counter->GetProperty("value").ToString() == "0") continue;  // the goal is reached
+    for (int i = 0; i < cards->GetCount(); ++i) {
+      Ref<IWidget> card = cards->GetWidgetByIndex(i);
+      if (card->GetProperty("card_good").ToString() != "1" ||
+          card->GetProperty("card_state").ToString() != "back" ||
+          !card->GetProperty("animation").ToBool() ||
+          card->GetProperty("currenttime").ToInt() > 100) {  // early in its turn back
+        continue;
+      }
+      const TPoint p = CentreOf(card.get());
+      Click(p);
+      ASSERT_EQ(card->GetProperty("card_good").ToString(), "-2");
+      ++caught;
+      Run(700);
+      Click(p);
+      ASSERT_LT(timer->GetProperty("value").ToInt(),
+                timer->GetProperty("current_value").ToInt() + 20000)
+          << "the second click after catch " << caught << " cost time";
+      break;
+    }
+  }
+  EXPECT_EQ(Top(), "GS_StatReaction");
+  EXPECT_GT(caught, 0);
+}
+
 }  // namespace
 }  // namespace zk

@@ -196,8 +196,8 @@ TEST_F(ScreensPlayTest, DialogsCoverWhatLiesBeneath) {
 
 // Once play is over, nothing on the screen speaks of play any more: the instruction line and the
 // skip button are gone and the hint takes no clicks, whether the board waits for its close
-// button (restoration, mosaic) or the statistics come at once (quiz). The next level shows
-// them again.
+// button (restoration, mosaic) or the statistics come at once (quiz, cards). The next level
+// shows them again.
 TEST_F(ScreensPlayTest, AFinishedLevelDropsItsInstructionSkipAndHint) {
   Start({{"show_restore_help", "yes"}, {"show_quiz_help", "yes"}, {"show_mosaic_help", "yes"}});
   const Params restore = {
@@ -257,6 +257,28 @@ TEST_F(ScreensPlayTest, AFinishedLevelDropsItsInstructionSkipAndHint) {
   ASSERT_TRUE(W("button_close")->GetVisible());
   SaveFrame("mosaic_finished");
   EXPECT_FALSE(tip->GetVisible());
+
+  // Cards, twice from the main screen: its skip button goes when play ends and is back for the
+  // next level.
+  while (!Top().empty() && Top() != "GS_Main") {
+    ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(1000);
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Top(), "GS_Main");
+    ClickWidget("button_reaction");
+    RunUntilTop("GS_GameReaction");
+    Ref<IWidget> skip = W("button_skip");
+    EXPECT_TRUE(skip->GetVisible());
+    SkipOnceItTakesClicks("GS_GameReaction");
+    RunUntilTop("GS_StatReaction");
+    ASSERT_EQ(Top(), "GS_StatReaction");
+    EXPECT_FALSE(skip->GetVisible());
+    ClickWidget("button_ok");
+    RunUntilTop("GS_Main", 3000);
+    Run(1500);  // the main screen's buttons slide in
+  }
 }
 
 // A found difference is ringed in both pictures while its patch fades; a click beside every

@@ -362,6 +362,7 @@ void TControlCardHits::SetOwner(IWidgetOwner* owner) {
 
 void TControlCardHits::ClearOwner() {
   Counter.reset();
+  HiddenSkip.reset();
   TControlBaseCards::ClearOwner();
 }
 
@@ -371,6 +372,8 @@ Ref<IWidget> TControlCardHits::Timer() {
 
 void TControlCardHits::EnterStarting() {
   Reported = false;
+  if (HiddenSkip) HiddenSkip->SetVisible(true);
+  HiddenSkip.reset();
   TControlBaseCards::EnterStarting();
   LoadCardImageLists();
   OpenIndexes.assign(kMaxCards, false);
@@ -511,7 +514,12 @@ bool TControlCardHits::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t bu
     AddTimePenalty(params.get());
     return true;
   }
-  card->SetProperty("currenttime", Variant(GetWholeProperty(this, "open_time", 3000) + 1));
+  // A card caught face up turns back on the next renewal. One caught as it turns back keeps
+  // its clock, which started with the turn: it lies face down for the open time like any
+  // other, rather than giving its place at once to a new card under the player's pointer.
+  if (Text(card.get(), "card_state") == "face") {
+    card->SetProperty("currenttime", Variant(GetWholeProperty(this, "open_time", 3000) + 1));
+  }
   card->SetProperty("card_good", Variant(int32_t{-2}));
   ++Hits;
   SetCounterValue(GetCounterValue() - 1);
@@ -549,6 +557,13 @@ void TControlCardHits::EnterFinished() {
   if (Phase == TReactionGameState::gs_Playing) {
     Phase = TReactionGameState::gs_Completing;
     if (Ref<IWidget> timer = Timer()) timer->SetPaused(true);
+    // Skip speaks of play; only a button this control hid comes back with the next level.
+    IWindow* window = OwnerWindow();
+    Ref<IWidget> skip = window ? window->FindWidget("button_skip") : nullptr;
+    if (skip && skip->GetVisible()) {
+      skip->SetVisible(false);
+      HiddenSkip = skip;
+    }
     // Without an end scenario the level reports at once rather than never.
     if (!RunScenario("scenario_end_level", nullptr, false)) SendResults();
   } else if (Phase == TReactionGameState::gs_Completing) {

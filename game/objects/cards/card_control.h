@@ -186,15 +186,17 @@ class TControlCardHits : public TControlBaseCards {
   // live.
   bool MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
 
-  // The inherited actions, then the board, the counter and the start scenario.
+  // The inherited actions, then the board, the counter and the start scenario; the skip button
+  // hidden at the end of the last level shows again.
   void EnterStarting() override;
   // The inherited action, then the clock of the openings at 0.
   void EnterPlaying() override;
   // Marks the level skipped; during play the level ends at once, as when the goal is reached
   // but without waiting for the cards and the fish.
   void SkipLevel() override;
-  // The default cursor; then the first call starts "scenario_end_level" and stops the timer,
-  // the second sends the results (event 0x8005, once per level).
+  // The default cursor; then the first call starts "scenario_end_level", stops the timer and
+  // hides the screen's skip button (play is over), the second sends the results (event
+  // 0x8005, once per level).
   void EnterFinished() override;
   // The inherited handling; then, when nothing is tracked any more, the closing is over (or,
   // with the goal reached, the level ends).
@@ -227,6 +229,8 @@ class TControlCardHits : public TControlBaseCards {
   Ref<IWidget> Counter;
   // The results of the current level were sent.
   bool Reported = false;
+  // The screen's skip button, while this control keeps it hidden after play.
+  Ref<IWidget> HiddenSkip;
 };
 
 }  // namespace zk

@@ -124,6 +124,15 @@ void TZimbrokCardPicture::ShowSides() {
     ShowSide(to.get(), true, 255);
     return;
   }
+  if (Direction == 1) {
+    // A card takes clicks until it has turned back: its face stays in sight over the back for
+    // the whole turn, fading out, so that no card that still counts looks face down.
+    if (face && back && face->GetZ() <= back->GetZ()) face->SetZ(back->GetZ() + 1);
+    ShowSide(back.get(), true, 255);
+    ShowSide(face.get(), true,
+             static_cast<int32_t>(255 - int64_t{255} * t / std::max(OverturnTime, 1)));
+    return;
+  }
   const int32_t half = OverturnTime / 2;
   if (t < half) {
     ShowSide(to.get(), false, 255);

@@ -37,9 +37,10 @@ class TZimbrokReactionCard : public TControlWidget {
 
 // "ZimbrokCardPicture": the turning picture of a card. Its children "face" and "back" are the
 // two sides; "direction" 0 turns it face up and 1 face down. A turn lasts "overturn_time" ms
-// on the widget's clock: the side it leaves fades out over the first half, the side it turns
-// to fades in over the second; then only that side shows and the widget pauses itself (a
-// restart plays the next turn).
+// on the widget's clock. Face up: the back fades out over the first half, the face fades in
+// over the second. Face down: the face, drawn over the back, fades out over the whole turn,
+// since the card still takes clicks while it turns back. Then only the side turned to shows
+// and the widget pauses itself (a restart plays the next turn).
 //
 // Stored form adds "direction" and "overturn_time".
 class TZimbrokCardPicture : public TVisualGroupWidget {

@@ -185,8 +185,9 @@ TEST_F(CardControlTest, AClickCatchesAGoodCardOrCostsTimeForABadOneOnlyWhenItSho
     EXPECT_EQ(control->GetHits(), caught ? 1 : 0);
     EXPECT_EQ(static_cast<bool>(Scenario("fish_1")), caught);
     if (caught) {
-      // The next renewal turns it back at once; the fish starts at the card's place.
-      EXPECT_EQ(CardValue(index, "currenttime"), "1001");
+      // Face up, the next renewal turns it back at once; turning back, its clock runs on from
+      // the turn's start. The fish starts at the card's place.
+      EXPECT_EQ(CardValue(index, "currenttime"), c.lie == TLie::Up ? "1001" : "0");
       EXPECT_EQ(control->GetPendingScenarios(), "fish_1;");
       EXPECT_EQ(test::Found(Scenario("fish_1"))->GetProperty("init_x").ToInt(), X(index) - 20);
       EXPECT_EQ(test::Found(Scenario("fish_1"))->GetProperty("init_y").ToInt(), Y(index) - 20);
@@ -207,6 +208,29 @@ TEST_F(CardControlTest, AClickCatchesAGoodCardOrCostsTimeForABadOneOnlyWhenItSho
       EXPECT_FALSE(control->GetClosing());
     }
   }
+}
+
+// A fish caught as its card turns back: the card lies face down at its place for the open time
+// from the start of its turn, as every card does, so a click there a moment later meets the
+// caught card (and nothing happens) rather than a new card opened in its place.
+TEST_F(CardControlTest, ACardCaughtAsItTurnsBackKeepsItsPlaceForTheOpenTime) {
+  LoadScreen();
+  StartLevel(1);
+  control->SetProperty("probability_good", Variant(100));
+  Restart(1);
+  PlayFromStart();
+  ASSERT_FALSE(control->GetOpenCards().empty());
+  const int32_t index = control->GetOpenCards().front().Index;
+  const Ref<IWidget> card = Card(index);
+  // It shows its face for the open time (1000 ms), then turns back.
+  ASSERT_GE(FramesUntil([&] { return CardValue(index, "card_state") == "back"; }), 0);
+  ASSERT_TRUE(card->GetProperty("animation").ToBool());
+  ASSERT_TRUE(control->MouseDown(X(index), Y(index), 0, 0));
+  ASSERT_EQ(CardValue(index, "card_good"), "-2");
+  const int frames = FramesUntil([&] { return Card(index).get() != card.get(); });
+  // Frames of 10 ms: renewed once its clock, which started with the turn, has reached 1000.
+  EXPECT_GE(frames * 10, 990);
+  EXPECT_EQ(control->GetMisses(), 0);
 }
 
 TEST_F(CardControlTest, ClicksBesideTheCardsOrOutsidePlayAreNotTaken) {

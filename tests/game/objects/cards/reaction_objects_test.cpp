@@ -65,6 +65,24 @@ TEST_F(ReactionCardTest, TheFirstStateIsTakenAtOnceAndEveryLaterChangeTurnsTheCa
     EXPECT_EQ(SideShown(card.get(), "back"), s.back);
   }
   EXPECT_TRUE(test::Found(card->FindWidget("card"))->GetPaused());
+
+  // Turning back, the card still takes clicks: its face stays in sight over the back, fading
+  // out, until the turn has ended.
+  card->SetProperty("card_state", Variant("back"));
+  Ref<IWidget> face = test::Found(card->FindWidget("card/face"));
+  Ref<IWidget> back = test::Found(card->FindWidget("card/back"));
+  for (int32_t t = 10; t < 100; t += 10) {
+    Step(card.get(), 10);
+    SCOPED_TRACE(card->GetProperty("currenttime").ToInt());
+    ASSERT_TRUE(card->GetProperty("animation").ToBool());
+    EXPECT_TRUE(SideShown(card.get(), "face"));
+    EXPECT_GT(face->GetProperty("transparentlevel").ToInt(), 0);
+    EXPECT_GT(face->GetZ(), back->GetZ());
+  }
+  Step(card.get(), 10);
+  EXPECT_FALSE(card->GetProperty("animation").ToBool());
+  EXPECT_FALSE(SideShown(card.get(), "face"));
+  EXPECT_TRUE(SideShown(card.get(), "back"));
 }
 
 TEST_F(ReactionCardTest, ACardWithoutItsPictureNeverStopsTurning) {
