@@ -53,6 +53,7 @@
 #include "engine/global_options.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/platform_utils.h"
+#include "engine/platform/sdl_platform.h"
 #include "engine/register_engine.h"
 #include "engine/settings.h"
 #include "functions/register_functions.h"
@@ -72,6 +73,10 @@ namespace fs = std::filesystem;
 
 // The goal: a screen at most this many times the bare window's processor time.
 constexpr double kGoalRatio = 1.5;
+// The level timer shows a new second once a second. The loop wakes only for a change that is
+// shown: a frame run for each frame presented, with room for the frames of the end.
+constexpr double kTimerChangesGoal = 0.9;
+constexpr double kFramesPerChangeGoal = 1.2;
 // Longest time a game process gets to reach its screen and start its frame loop.
 constexpr int kReadySeconds = 60;
 // Time after all are ready before the measurement starts (the first frames of the loop).
@@ -229,12 +234,21 @@ bool MakePlayer() {
 }
 
 // Tells the parent (file descriptor in ZK_IDLE_READY) that the process is where it is measured.
+// The descriptor stays open for the report at the end.
 void SignalReady() {
   const char* fd = std::getenv("ZK_IDLE_READY");
   if (!fd) return;
-  const int n = std::atoi(fd);
-  (void)!write(n, "r", 1);
-  close(n);
+  (void)!write(std::atoi(fd), "r", 1);
+}
+
+// Tells the parent, at the end, what the frame loop did from SignalReady on: frames run (the
+// loop's wake-ups that handed the game time), frames presented and the seconds it ran.
+void ReportFrames(uint64_t frames, int presents, double seconds) {
+  const char* fd = std::getenv("ZK_IDLE_READY");
+  if (!fd) return;
+  const std::string line = std::to_string(frames) + " " + std::to_string(presents) + " " +
+                           std::to_string(seconds) + "\n";
+  (void)!write(std::atoi(fd), line.data(), line.size());
 }
 
 // Child: a bare SDL window that waits for events until it is told to end.
@@ -319,7 +333,14 @@ int RunGame(const std::string& role) {
     if (top() != screen) return 6;
   }
   SignalReady();
+  auto* platform = dynamic_cast<TSdlPlatform*>(engine->Platform());
+  const uint64_t frames0 = engine->FramesRun();
+  const int presents0 = platform ? platform->FramesPresented() : 0;
+  const auto start = std::chrono::steady_clock::now();
   engine->Run();
+  ReportFrames(engine->FramesRun() - frames0,
+               platform ? platform->FramesPresented() - presents0 : -1,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   engine->Finish();
   return engine->RunFailure().empty() ? 0 : 7;
 }
@@ -330,7 +351,25 @@ struct TMeasured {
   double cpu = -1;     // processor seconds per wall second, mixer thread left out
   double mixer = 0;    // the mixer thread's
   double wakes = -1;   // main thread's sleeps per second
+  // The child's own report of its frame loop: frames run and presented per second.
+  double frames = -1;
+  double presents = -1;
 };
+
+// Reads the report a child wrote at its end (see ReportFrames) into M.
+void ReadFrameReport(int fd, TMeasured& m) {
+  char buffer[256];
+  std::string text;
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  std::istringstream in(text.substr(text.find_first_not_of('r') == std::string::npos
+                                        ? text.size()
+                                        : text.find_first_not_of('r')));
+  double frames = -1, presents = -1, seconds = 0;
+  if (in >> frames >> presents >> seconds && seconds > 0) {
+    m.frames = frames / seconds;
+    m.presents = presents / seconds;
+  }
+}
 
 }  // namespace
 
@@ -409,7 +448,6 @@ int main() {
   for (size_t i = 0; i < runs.size(); ++i) {
     if (!ready[i]) zk::bench::Fail(runs[i].label + ": did not reach its screen");
   }
-  for (int fd : ready_fds) close(fd);
   std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
 
   std::vector<std::map<int, TThreadTimes>> before;
@@ -444,7 +482,13 @@ int main() {
     }
     server = ns / 1e9 / wall;
   }
-  for (TMeasured& m : runs) Stop(m.pid);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Stop(runs[i].pid);
+    if (i < ready_fds.size()) {
+      ReadFrameReport(ready_fds[i], runs[i]);
+      close(ready_fds[i]);
+    }
+  }
   Stop(xvfb);
   fs::remove_all(home);
 
@@ -452,14 +496,28 @@ int main() {
               "(mixer thread apart), main thread's wake-ups per second\n",
               wall, display.empty() ? "SDL dummy video driver" : "Xvfb windows");
   for (const TMeasured& m : runs) {
-    std::printf("  %-14s %.5f  wake-ups %6.1f/s  (mixer thread %.5f)\n", m.label.c_str(), m.cpu,
+    std::printf("  %-14s %.5f  wake-ups %6.1f/s  (mixer thread %.5f)", m.label.c_str(), m.cpu,
                 m.wakes, m.mixer);
+    if (m.frames >= 0) std::printf("  frames run %.2f/s, presented %.2f/s", m.frames, m.presents);
+    std::printf("\n");
   }
   if (server >= 0) std::printf("  %-14s %.5f  (all windows together)\n", "X server", server);
+  // Screens where nothing moves cost no more than the bare window; a screen whose only change
+  // is its timer runs a frame only for a change that is shown.
   const double floor = runs[0].cpu;
   for (size_t i = 1; i < runs.size(); ++i) {
-    const double ratio = floor > 0 && runs[i].cpu >= 0 ? runs[i].cpu / floor : -1;
-    zk::bench::CheckGoal(runs[i].label + " / bare window, processor time", ratio, "x",
+    const TMeasured& m = runs[i];
+    if (roles[i] == std::string("mosaic")) {
+      // A presented frame a second at least, or the bench watched no timer.
+      zk::bench::CheckGoal(m.label + ", frames presented per second", m.presents, "/s",
+                           zk::bench::EGoal::AtLeast, kTimerChangesGoal);
+      const double per_change = m.presents > 0 ? m.frames / m.presents : -1;
+      zk::bench::CheckGoal(m.label + ", frames run per frame presented", per_change, "x",
+                           zk::bench::EGoal::AtMost, kFramesPerChangeGoal);
+      continue;
+    }
+    const double ratio = floor > 0 && m.cpu >= 0 ? m.cpu / floor : -1;
+    zk::bench::CheckGoal(m.label + " / bare window, processor time", ratio, "x",
                          zk::bench::EGoal::AtMost, kGoalRatio);
   }
   return zk::bench::FailureCount() > 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "core/storage_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -239,8 +240,26 @@ bool CheckReferences(std::string_view text) {
   return tidy;
 }
 
+// The first N bytes of S as a little-endian number.
+constexpr uint64_t LittleEndianWord(const char* s, int n) {
+  uint64_t v = 0;
+  for (int k = n - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(s[k]);
+  return v;
+}
+
 // Whether an "&" at I starts one of the five predefined references.
 bool IsPredefinedEntity(std::string_view text, size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() - i >= 8) {
+      // The eight bytes from the "&" at once, the first of them the lowest.
+      uint64_t w;
+      std::memcpy(&w, text.data() + i, sizeof w);
+      auto first = [&](int n) { return w & ((uint64_t{1} << (8 * n)) - 1); };
+      return first(4) == LittleEndianWord("&lt;", 4) || first(4) == LittleEndianWord("&gt;", 4) ||
+             first(5) == LittleEndianWord("&amp;", 5) ||
+             first(6) == LittleEndianWord("&quot;", 6) || first(6) == LittleEndianWord("&apos;", 6);
+    }
+  }
   for (std::string_view name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
     if (text.substr(i, name.size()) == name) return true;
   return false;
@@ -257,94 +276,225 @@ uint64_t PrefixParity(uint64_t bits) {
   return bits;
 }
 
-// What the block check below and the encoding survey look at in 64 bytes of a text: bit K of
-// each mask stands for the byte at At + K. The parities are those the block check needs; they
-// depend on the block alone, so they are worked out with the masks.
+// What reading looks at in 64 bytes of a text: bit K of each mask stands for byte K. A scanner
+// may leave the masks of the rarer bytes ("'", "?", control characters other than tab and line
+// ends, and the zero bytes among them) zero when the block holds none of them, and the bytes
+// below 0xA0 when the block holds no 0xE0.
 struct TBlockMasks {
-  uint64_t lts = 0, gts = 0, quots = 0, apostrophes = 0, controls = 0, amps = 0;
-  uint64_t questions = 0;           // "?"
-  uint64_t high = 0;                // bytes from 0x80 up
-  uint64_t bracket_parity = 0;      // PrefixParity(lts | gts)
-  uint64_t quote_parity = 0;        // PrefixParity(quots)
-  uint64_t inner_quote_parity = 0;  // PrefixParity(quots & bracket_parity)
+  uint64_t lts = 0, gts = 0, quots = 0, amps = 0;
+  uint64_t apostrophes = 0, questions = 0, controls = 0, zeros = 0, high = 0;
+  // Of the bytes from 0x80 up: the leads of two- and three-byte sequences (0xC2..0xEF), those of
+  // three-byte ones (0xE0..0xEF), 0xE0 itself, the bytes that neither lead nor continue a
+  // sequence (0xC0, 0xC1, from 0xF0 up), and the continuation bytes below 0xA0.
+  uint64_t leads = 0, leads3 = 0, e0 = 0, bad = 0, cont_low = 0;
+
+  // Keeps the bits of the bytes in Keep only.
+  void Keep(uint64_t keep) {
+    lts &= keep;
+    gts &= keep;
+    quots &= keep;
+    apostrophes &= keep;
+    amps &= keep;
+    questions &= keep;
+    controls &= keep;
+    zeros &= keep;
+    high &= keep;
+    leads &= keep;
+    leads3 &= keep;
+    e0 &= keep;
+    bad &= keep;
+    cont_low &= keep;
+  }
 };
 
-void SetParities(TBlockMasks& m) {
-  m.bracket_parity = PrefixParity(m.lts | m.gts);
-  m.quote_parity = PrefixParity(m.quots);
-  m.inner_quote_parity = PrefixParity(m.quots & m.bracket_parity);
-}
-
-// The masks of the bytes from At (up to 64 of them), one byte at a time.
-TBlockMasks MasksAt(std::string_view text, size_t at) {
-  const size_t n = text.size();
-  const char* p = text.data();
-  TBlockMasks m;
-  for (size_t k = 0; k < 64 && at + k < n; ++k) {
-    const char c = p[at + k];
+// The masks of 64 bytes at P, one byte at a time; copies them to Copy unless it is null.
+void ScanPlain(const char* p, char* copy, TBlockMasks& m) {
+  m = {};
+  for (size_t k = 0; k < 64; ++k) {
+    const char c = p[k];
+    const auto u = static_cast<unsigned char>(c);
     const uint64_t bit = uint64_t{1} << k;
     if (c == '<') m.lts |= bit;
     if (c == '>') m.gts |= bit;
     if (c == '"') m.quots |= bit;
     if (c == '\'') m.apostrophes |= bit;
-    if (kByteClasses.of[static_cast<unsigned char>(c)] == 3) m.controls |= bit;
     if (c == '&') m.amps |= bit;
     if (c == '?') m.questions |= bit;
-    if (static_cast<unsigned char>(c) >= 0x80) m.high |= bit;
+    if (kByteClasses.of[u] == 3) m.controls |= bit;
+    if (u == 0) m.zeros |= bit;
+    if (u >= 0x80) {
+      m.high |= bit;
+      if (u < 0xA0) m.cont_low |= bit;
+      if (u >= 0xC2 && u < 0xF0) m.leads |= bit;
+      if (u >= 0xE0 && u < 0xF0) m.leads3 |= bit;
+      if (u == 0xE0) m.e0 |= bit;
+      if (u == 0xC0 || u == 0xC1 || u >= 0xF0) m.bad |= bit;
+    }
   }
-  SetParities(m);
-  return m;
+  if (copy) std::memcpy(copy, p, 64);
 }
 
-// Fills Out[0 .. Blocks) with the masks of the whole blocks of 64 bytes from P, and copies the
-// bytes to Copy unless it is null (the one read of the text serves both).
-using BlockMasksProc = void (*)(const char* p, size_t blocks, TBlockMasks* out, char* copy);
+// What one pass over a text finds. With Whole: the text's length up to its first zero byte,
+// whether Utf8EncodeText(Utf8DecodeText(Text)) is Text itself (only ASCII and the shortest two-
+// and three-byte sequences, none cut off; such text goes to the parser as it is), and when it is,
+// where the first "<?" starts (npos for none) and whether the text passed the quick reference
+// check. Without it, only whether the whole text passed that check.
+//
+// The quick reference check is passed only when the text has no control character of class 3,
+// every "&" starts a predefined reference (so none can be refused, and none is numeric), and "<"
+// and ">" alternate with each "<" ... ">" holding no single quote and an even number of double
+// quotes. Every tag then ends at the first ">" after its "<", its values lie between pairs of
+// double quotes, and the span holds no other "<". Failing it says only that CheckReferences must
+// decide.
+struct TTextSurvey {
+  size_t length = 0;
+  bool decodes_to_itself = true;
+  size_t first_pi = std::string_view::npos;
+  bool passed_quickly = false;
+};
 
-void BlockMasksPlain(const char* p, size_t blocks, TBlockMasks* out, char* copy) {
-  for (size_t b = 0; b < blocks; ++b) out[b] = MasksAt(std::string_view(p, blocks * 64), b * 64);
-  if (copy) std::memcpy(copy, p, blocks * 64);
+// The pass itself, with Scan(p, copy, masks) giving the masks of 64 bytes (and copying them when
+// Copy is not null) and Parity(bits) the prefix parity. Inlined into each caller, so that the
+// scanner's code is compiled for the processor features of that caller.
+template <bool kWhole, class TScan, class TParity>
+[[gnu::always_inline]] inline TTextSurvey SurveyLoop(std::string_view text, char* copy,
+                                                     TScan&& scan, TParity&& parity) {
+  const size_t n = text.size();
+  TTextSurvey r;
+  r.length = n;
+  bool passed = true;
+  uint64_t in_tag = 0;     // all ones when the bytes before the block end inside "<" ... ">"
+  uint64_t odd = 0;        // all ones when an odd number of double quotes came before, in tags
+  uint64_t last_lt = 0;    // 1 when the block before ended with "<"
+  uint64_t cont_due = 0;   // continuation bytes due at the start of the block, from sequences
+  uint64_t e0_before = 0;  // 1 when the block before ended with 0xE0
+  char tail[64];
+  for (size_t at = 0; at < n; at += 64) {
+    const char* p = text.data() + at;
+    char* block_copy = copy ? copy + at : nullptr;
+    bool last = n - at <= 64;
+    if (n - at < 64) {
+      // The end of the text, padded with blanks, which none of the masks holds.
+      std::memset(tail, ' ', sizeof tail);
+      std::memcpy(tail, p, n - at);
+      if (copy) std::memcpy(block_copy, p, n - at);
+      p = tail;
+      block_copy = nullptr;
+    }
+    TBlockMasks m;
+    scan(p, block_copy, m);
+    if (kWhole && m.zeros) {
+      // The text ends here.
+      const int z = __builtin_ctzll(m.zeros);
+      m.Keep((uint64_t{1} << z) - 1);
+      r.length = at + static_cast<size_t>(z);
+      last = true;
+    }
+    // Inside a tag: from a "<" up to (not including) the next ">". The brackets must alternate:
+    // each "<" opens where no tag is open, each ">" closes an open one. Double quotes inside tags
+    // pair up before each ">".
+    const uint64_t tag = parity(m.lts | m.gts) ^ in_tag;
+    const uint64_t open_quote = parity(m.quots & tag) ^ odd;
+    if (passed) {
+      // Single quotes inside tags and control characters anywhere: the full check decides.
+      uint64_t fault = (m.lts & ~tag) | (m.gts & tag) | (m.gts & open_quote) |
+                       (m.apostrophes & tag) | m.controls;
+      for (uint64_t a = m.amps; a && !fault; a &= a - 1)
+        fault = !IsPredefinedEntity(text, at + static_cast<size_t>(__builtin_ctzll(a)));
+      if (fault) {
+        passed = false;
+        if (!kWhole) break;
+      }
+    }
+    in_tag = (tag >> 63) ? ~uint64_t{0} : 0;
+    odd = (open_quote >> 63) ? ~uint64_t{0} : 0;
+    if (kWhole) {
+      if (r.first_pi == std::string_view::npos) {
+        if (const uint64_t pis = m.questions & ((m.lts << 1) | last_lt))
+          r.first_pi = at + static_cast<size_t>(__builtin_ctzll(pis)) - 1;
+        last_lt = m.lts >> 63;
+      }
+      // Bytes from 0x80 up: each lead is followed by as many continuation bytes as it asks, no
+      // other continuation byte and no other byte from 0x80 up is there, and 0xE0 is followed
+      // by one from 0xA0 up.
+      const uint64_t due = (m.leads << 1) | (m.leads3 << 2) | cont_due;
+      if (m.bad | (due ^ (m.high & ~m.leads)) | ((m.e0 << 1) & m.cont_low) ||
+          (e0_before && static_cast<unsigned char>(p[0]) < 0xA0)) {
+        r.decodes_to_itself = false;
+        return r;
+      }
+      cont_due = (m.leads >> 63) | (m.leads3 >> 62);
+      e0_before = m.e0 >> 63;
+    }
+    if (last) break;
+  }
+  // A sequence cut off by the end.
+  if (kWhole && cont_due) {
+    r.decodes_to_itself = false;
+    return r;
+  }
+  r.passed_quickly = passed;
+  return r;
+}
+
+TTextSurvey SurveyPlain(std::string_view text, char* copy, bool whole) {
+  return whole ? SurveyLoop<true>(text, copy, ScanPlain, PrefixParity)
+               : SurveyLoop<false>(text, copy, ScanPlain, PrefixParity);
 }
 
 #if defined(__SSE2__)
 
-void BlockMasksSse2(const char* p, size_t blocks, TBlockMasks* out, char* copy) {
-  const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
-                gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&'), qm = _mm_set1_epi8('?'),
-                top = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
-                cr = _mm_set1_epi8('\r');
-  for (size_t b = 0; b < blocks; ++b, p += 64) {
-    TBlockMasks m;
+TTextSurvey SurveySse2(std::string_view text, char* copy, bool whole) {
+  auto scan = [](const char* p, char* copy, TBlockMasks& m) {
+    m = {};
     for (size_t k = 0; k < 64; k += 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
       if (copy) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), x);
       auto bits = [&](__m128i v) {
         return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << k;
       };
+      auto eq = [&](char c) { return bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(c))); };
+      auto below = [&](int c) { return _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(c))); };
+      m.lts |= eq('<');
+      m.gts |= eq('>');
+      m.quots |= eq('"');
+      m.apostrophes |= eq('\'');
+      m.amps |= eq('&');
+      m.questions |= eq('?');
+      m.zeros |= eq('\0');
       // Bytes up to 0x1F, then without tab and the line ends.
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, top), x);
-      if (_mm_movemask_epi8(low))
-        m.controls |= bits(_mm_andnot_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, tab),
-                         _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_cmpeq_epi8(x, cr))),
-            low));
-      m.lts |= bits(_mm_cmpeq_epi8(x, lt));
-      m.gts |= bits(_mm_cmpeq_epi8(x, gt));
-      m.quots |= bits(_mm_cmpeq_epi8(x, quot));
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
+      const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')),
+                                         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')),
+                                                      _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
+      m.controls |= bits(_mm_andnot_si128(blank, low));
+      // From 0x80 up, as signed bytes from -128 up.
       m.high |= bits(x);
-      // The rarer bytes are told apart only when one of them is there.
-      const __m128i is_apos = _mm_cmpeq_epi8(x, apos), is_amp = _mm_cmpeq_epi8(x, amp),
-                    is_qm = _mm_cmpeq_epi8(x, qm);
-      if (_mm_movemask_epi8(_mm_or_si128(is_apos, _mm_or_si128(is_amp, is_qm)))) {
-        m.apostrophes |= bits(is_apos);
-        m.amps |= bits(is_amp);
-        m.questions |= bits(is_qm);
-      }
+      m.cont_low |= bits(below(0xA0));
+      m.leads |= bits(
+          _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))), below(0xF0)));
+      m.leads3 |= bits(
+          _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(0xDF))), below(0xF0)));
+      m.e0 |= eq(static_cast<char>(0xE0));
+      m.bad |= bits(
+          _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xF0))), x),
+                       _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                      _mm_set1_epi8(static_cast<char>(0xC0)))));
     }
-    SetParities(m);
-    out[b] = m;
-    if (copy) copy += 64;
-  }
+  };
+  return whole ? SurveyLoop<true>(text, copy, scan, PrefixParity)
+               : SurveyLoop<false>(text, copy, scan, PrefixParity);
 }
+
+// The rarer bytes, told by two tables of 16 bytes: one indexed by the high half of each byte,
+// one by its low half; the two entries have a bit in common only for those bytes. Bit 0:
+// 0x00..0x0F but tab and the line ends; bit 1: 0x10..0x1F; bit 2: "?"; bit 3: "'"; bit 5: 0xC0
+// and 0xC1; bit 6: 0xE0; bit 7: from 0xF0 up.
+#define ZK_RARE_HIGH_TABLE 1, 2, 8, 4, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 64, -128
+#define ZK_RARE_LOW_TABLE \
+  -29, -93, -125, -125, -125, -125, -125, -117, -125, -126, -126, -125, -125, -126, -125, -121
+constexpr int kRareControls = 3, kRareQuestion = 4, kRareApostrophe = 8, kRareBad = 32 | 128,
+              kRareE0 = 64;
 
 // Everything up to the matching pop is compiled for AVX2 with the carry-less multiply, which
 // gives a prefix parity in one step (the product with all ones).
@@ -360,50 +510,64 @@ uint64_t PrefixParityClmul(uint64_t bits) {
   return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(x, _mm_set1_epi8(-1), 0)));
 }
 
-void BlockMasksAvx2(const char* p, size_t blocks, TBlockMasks* out, char* copy) {
-  const __m256i quot = _mm256_set1_epi8('"'), apos = _mm256_set1_epi8('\''),
-                lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'), amp = _mm256_set1_epi8('&'),
-                qm = _mm256_set1_epi8('?'), top = _mm256_set1_epi8(0x1F),
-                tab = _mm256_set1_epi8('\t'), lf = _mm256_set1_epi8('\n'),
-                cr = _mm256_set1_epi8('\r');
-  for (size_t b = 0; b < blocks; ++b, p += 64) {
+TTextSurvey SurveyAvx2(std::string_view text, char* copy, bool whole) {
+  auto scan = [](const char* p, char* copy, TBlockMasks& m) {
     const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     if (copy) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy), x0);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + 32), x1);
-      copy += 64;
     }
     auto bits = [](__m256i v0, __m256i v1) {
       return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(v0))} |
              uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(v1))} << 32;
     };
-    auto eq = [&](__m256i c, uint64_t& mask) {
-      mask = bits(_mm256_cmpeq_epi8(x0, c), _mm256_cmpeq_epi8(x1, c));
+    auto eq = [&](char c) {
+      const __m256i v = _mm256_set1_epi8(c);
+      return bits(_mm256_cmpeq_epi8(x0, v), _mm256_cmpeq_epi8(x1, v));
     };
-    TBlockMasks m;
-    eq(lt, m.lts);
-    eq(gt, m.gts);
-    eq(quot, m.quots);
-    eq(apos, m.apostrophes);
-    eq(amp, m.amps);
-    eq(qm, m.questions);
+    // As signed bytes, 0x80 and up are -128 and up: among them, those from C up.
+    auto high_from = [&](int c) {
+      const __m256i v = _mm256_set1_epi8(static_cast<char>(c - 1));
+      return bits(_mm256_cmpgt_epi8(x0, v), _mm256_cmpgt_epi8(x1, v));
+    };
+    m = {};
+    m.lts = eq('<');
+    m.gts = eq('>');
+    m.quots = eq('"');
+    m.amps = eq('&');
     m.high = bits(x0, x1);
-    // Bytes up to 0x1F, then without tab and the line ends.
-    const __m256i low0 = _mm256_cmpeq_epi8(_mm256_min_epu8(x0, top), x0);
-    const __m256i low1 = _mm256_cmpeq_epi8(_mm256_min_epu8(x1, top), x1);
-    if (!_mm256_testz_si256(_mm256_or_si256(low0, low1), _mm256_or_si256(low0, low1))) {
-      auto blank = [&](__m256i x) {
-        return _mm256_or_si256(_mm256_cmpeq_epi8(x, tab),
-                               _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_cmpeq_epi8(x, cr)));
-      };
-      m.controls = bits(_mm256_andnot_si256(blank(x0), low0), _mm256_andnot_si256(blank(x1), low1));
-    }
-    m.bracket_parity = PrefixParityClmul(m.lts | m.gts);
-    m.quote_parity = PrefixParityClmul(m.quots);
-    m.inner_quote_parity = PrefixParityClmul(m.quots & m.bracket_parity);
-    out[b] = m;
-  }
+    m.leads = m.high & high_from(0xC2);
+    m.leads3 = m.high & high_from(0xE0);
+    const __m256i high_table = _mm256_setr_epi8(ZK_RARE_HIGH_TABLE, ZK_RARE_HIGH_TABLE);
+    const __m256i low_table = _mm256_setr_epi8(ZK_RARE_LOW_TABLE, ZK_RARE_LOW_TABLE);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    auto classes = [&](__m256i x) {
+      const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
+      return _mm256_and_si256(_mm256_shuffle_epi8(high_table, hi),
+                              _mm256_shuffle_epi8(low_table, _mm256_and_si256(x, nibble)));
+    };
+    const __m256i c0 = classes(x0), c1 = classes(x1);
+    const __m256i any = _mm256_or_si256(c0, c1);
+    if (_mm256_testz_si256(any, any)) return;
+    const __m256i zero = _mm256_setzero_si256();
+    auto of_class = [&](int bits_of_class) {
+      const __m256i b = _mm256_set1_epi8(static_cast<char>(bits_of_class));
+      return ~bits(_mm256_cmpeq_epi8(_mm256_and_si256(c0, b), zero),
+                   _mm256_cmpeq_epi8(_mm256_and_si256(c1, b), zero));
+    };
+    m.controls = of_class(kRareControls);
+    if (m.controls) m.zeros = eq('\0');
+    m.questions = of_class(kRareQuestion);
+    m.apostrophes = of_class(kRareApostrophe);
+    m.bad = of_class(kRareBad);
+    m.leads &= ~m.bad;
+    m.leads3 &= ~m.bad;
+    m.e0 = of_class(kRareE0);
+    if (m.e0) m.cont_low = m.high & ~high_from(0xA0);
+  };
+  return whole ? SurveyLoop<true>(text, copy, scan, PrefixParityClmul)
+               : SurveyLoop<false>(text, copy, scan, PrefixParityClmul);
 }
 
 #if defined(__clang__)
@@ -412,104 +576,103 @@ void BlockMasksAvx2(const char* p, size_t blocks, TBlockMasks* out, char* copy) 
 #pragma GCC pop_options
 #endif
 
+// The same with AVX-512, whose comparisons give the masks at once.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,pclmul"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,pclmul")
+#endif
+
+TTextSurvey SurveyAvx512(std::string_view text, char* copy, bool whole) {
+  auto scan = [](const char* p, char* copy, TBlockMasks& m) {
+    const __m512i x = _mm512_loadu_si512(p);
+    if (copy) _mm512_storeu_si512(copy, x);
+    auto eq = [&](char c) { return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c)); };
+    auto from = [&](int c) {
+      return _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(c)));
+    };
+    m = {};
+    m.lts = eq('<');
+    m.gts = eq('>');
+    m.quots = eq('"');
+    m.amps = eq('&');
+    m.high = _mm512_movepi8_mask(x);
+    m.leads = from(0xC2);
+    m.leads3 = from(0xE0);
+    alignas(64) static constexpr char kHighTable[64] = {ZK_RARE_HIGH_TABLE, ZK_RARE_HIGH_TABLE,
+                                                        ZK_RARE_HIGH_TABLE, ZK_RARE_HIGH_TABLE};
+    alignas(64) static constexpr char kLowTable[64] = {ZK_RARE_LOW_TABLE, ZK_RARE_LOW_TABLE,
+                                                       ZK_RARE_LOW_TABLE, ZK_RARE_LOW_TABLE};
+    const __m512i high_table = _mm512_load_si512(kHighTable);
+    const __m512i low_table = _mm512_load_si512(kLowTable);
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    const __m512i classes = _mm512_and_si512(
+        _mm512_shuffle_epi8(high_table, _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble)),
+        _mm512_shuffle_epi8(low_table, _mm512_and_si512(x, nibble)));
+    if (_mm512_test_epi8_mask(classes, classes) == 0) return;
+    auto of_class = [&](int bits_of_class) {
+      return _mm512_test_epi8_mask(classes, _mm512_set1_epi8(static_cast<char>(bits_of_class)));
+    };
+    m.controls = of_class(kRareControls);
+    if (m.controls) m.zeros = _mm512_testn_epi8_mask(x, x);
+    m.questions = of_class(kRareQuestion);
+    m.apostrophes = of_class(kRareApostrophe);
+    m.bad = of_class(kRareBad);
+    m.leads &= ~m.bad;
+    m.leads3 &= ~m.bad;
+    m.e0 = of_class(kRareE0);
+    if (m.e0) m.cont_low = m.high & ~from(0xA0);
+  };
+  return whole ? SurveyLoop<true>(text, copy, scan, PrefixParityClmul)
+               : SurveyLoop<false>(text, copy, scan, PrefixParityClmul);
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#undef ZK_RARE_HIGH_TABLE
+#undef ZK_RARE_LOW_TABLE
+
 #endif  // __SSE2__
+
+using SurveyProc = TTextSurvey (*)(std::string_view text, char* copy, bool whole);
 
 struct TBlockScanner {
   const char* name;
-  BlockMasksProc proc;
+  SurveyProc proc;
 };
 
 // Every block scanner this processor runs, the widest last.
 std::vector<TBlockScanner> AvailableScanners() {
-  std::vector<TBlockScanner> all{{"plain", BlockMasksPlain}};
+  std::vector<TBlockScanner> all{{"plain", SurveyPlain}};
 #if defined(__SSE2__)
-  all.push_back({"sse2", BlockMasksSse2});
+  all.push_back({"sse2", SurveySse2});
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul"))
-    all.push_back({"avx2", BlockMasksAvx2});
+    all.push_back({"avx2", SurveyAvx2});
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("pclmul"))
+    all.push_back({"avx512", SurveyAvx512});
 #endif
   return all;
 }
 
-BlockMasksProc g_selected_scanner = nullptr;
+SurveyProc g_selected_scanner = nullptr;
 
-BlockMasksProc ActiveScanner() {
-  static const BlockMasksProc widest = AvailableScanners().back().proc;
-  return g_selected_scanner ? g_selected_scanner : widest;
+// One pass over Text, copying it to Copy when that is not null (all of it unless the survey
+// stops early: the text does not decode to itself).
+TTextSurvey SurveyText(std::string_view text, char* copy, bool whole) {
+  static const SurveyProc widest = AvailableScanners().back().proc;
+  return (g_selected_scanner ? g_selected_scanner : widest)(text, copy, whole);
 }
-
-// Calls Fn(at, masks) for the blocks of 64 bytes of Text in order (the last one may be shorter)
-// until Fn answers false. Copies Text to Copy (when not null) on the way, all of it when Fn never
-// answers false.
-template <class Fn>
-void ForEachBlock(std::string_view text, char* copy, Fn&& fn) {
-  constexpr size_t kBatch = 16;
-  TBlockMasks batch[kBatch];
-  const BlockMasksProc proc = ActiveScanner();
-  const size_t whole = text.size() / 64;
-  size_t at = 0;
-  for (size_t b = 0; b < whole;) {
-    const size_t count = std::min(kBatch, whole - b);
-    proc(text.data() + at, count, batch, copy ? copy + at : nullptr);
-    for (size_t k = 0; k < count; ++k, at += 64)
-      if (!fn(at, batch[k])) return;
-    b += count;
-  }
-  if (at == text.size()) return;
-  if (copy) std::memcpy(copy + at, text.data() + at, text.size() - at);
-  fn(at, MasksAt(text, at));
-}
-
-// A quick test, block by block, that CheckReferences would find nothing and answer false:
-// passed only when the text has no control character of class 3, every "&" starts a predefined
-// reference (so none can be refused, and none is numeric), and "<" and ">" alternate with each
-// "<" ... ">" holding no single quote and an even number of double quotes. Every tag then ends
-// at the first ">" after its "<", its values lie between pairs of double quotes, and the span
-// holds no other "<". Failed says only that the full check must decide.
-class TQuickReferenceCheck {
- public:
-  bool Passed() const { return passed_; }
-
-  // Takes the masks of the next 64 bytes, at At.
-  void Take(std::string_view text, size_t at, const TBlockMasks& m) {
-    if (!passed_) return;
-    // Inside a tag: from a "<" up to (not including) the next ">". The brackets must alternate:
-    // each "<" opens where no tag is open, each ">" closes an open one.
-    const uint64_t tag = m.bracket_parity ^ in_tag_;
-    // Single quotes inside tags and control characters anywhere: the full check decides.
-    // Double quotes inside tags pair up before each ">": the parity of those up to each byte,
-    // PrefixParity(quots & tag), is the parity of the quotes inside the block's own brackets,
-    // or of those outside them when the block starts inside a tag.
-    const uint64_t open_quote =
-        (in_tag_ ? m.quote_parity ^ m.inner_quote_parity : m.inner_quote_parity) ^ odd_;
-    if ((m.lts & ~tag) | (m.gts & tag) | (m.apostrophes & tag) | m.controls |
-        (m.gts & open_quote)) {
-      passed_ = false;
-      return;
-    }
-    for (uint64_t a = m.amps; a; a &= a - 1) {
-      if (!IsPredefinedEntity(text, at + static_cast<size_t>(__builtin_ctzll(a)))) {
-        passed_ = false;
-        return;
-      }
-    }
-    in_tag_ = (tag >> 63) ? ~uint64_t{0} : 0;
-    odd_ = (open_quote >> 63) ? ~uint64_t{0} : 0;
-  }
-
- private:
-  bool passed_ = true;
-  uint64_t in_tag_ = 0;  // all ones when the text before the block ends inside "<" ... ">"
-  uint64_t odd_ = 0;     // all ones when an odd number of double quotes came before, in tags
-};
 
 bool PassesReferenceCheckQuickly(std::string_view text) {
-  TQuickReferenceCheck check;
-  ForEachBlock(text, nullptr, [&](size_t at, const TBlockMasks& m) {
-    check.Take(text, at, m);
-    return check.Passed();
-  });
-  return check.Passed();
+  return SurveyText(text, nullptr, false).passed_quickly;
 }
 
 bool HasFourByteSequence(const char* s) {
@@ -638,63 +801,14 @@ std::u16string DecodeByDeclaration(std::string_view input) {
   return DeclarationAsksOneByte(input) ? AnsiToWideString(input) : Utf8DecodeText(input);
 }
 
-namespace {
-
-// What one pass over a text finds: whether Utf8EncodeText(Utf8DecodeText(Text)) is Text itself
-// (only ASCII and the shortest two- and three-byte sequences, none cut off; such text goes to
-// the parser as it is), and when it is, where the first "<?" starts (npos for none) and whether
-// the text passed the quick reference check.
-struct TTextSurvey {
-  bool decodes_to_itself = true;
-  size_t first_pi = std::string_view::npos;
-  bool passed_quickly = false;
-};
-
-TTextSurvey SurveyText(std::string_view text, char* copy) {
-  const size_t n = text.size();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  auto cont = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
-  TTextSurvey r;
-  TQuickReferenceCheck check;
-  size_t checked = 0;    // the bytes before it are known to decode to themselves
-  uint64_t last_lt = 0;  // 1 when the block before ended with "<"
-  ForEachBlock(text, copy, [&](size_t at, const TBlockMasks& m) {
-    check.Take(text, at, m);
-    if (r.first_pi == std::string_view::npos) {
-      if (const uint64_t pis = m.questions & ((m.lts << 1) | last_lt))
-        r.first_pi = at + static_cast<size_t>(__builtin_ctzll(pis)) - 1;
-      last_lt = m.lts >> 63;
-    }
-    // Each byte from 0x80 up that no sequence before has taken must start one.
-    for (uint64_t h = m.high; h; h &= h - 1) {
-      const size_t k = at + static_cast<size_t>(__builtin_ctzll(h));
-      if (k < checked) continue;
-      if (p[k] >= 0xC2 && p[k] < 0xE0 && cont(k + 1)) {
-        checked = k + 2;
-      } else if (p[k] >= 0xE0 && p[k] < 0xF0 && cont(k + 1) && cont(k + 2) &&
-                 (p[k] != 0xE0 || p[k + 1] >= 0xA0)) {
-        checked = k + 3;
-      } else {
-        r.decodes_to_itself = false;
-        return false;
-      }
-    }
-    return true;
-  });
-  if (r.decodes_to_itself) r.passed_quickly = check.Passed();
-  return r;
-}
-
-}  // namespace
-
 void LoadXmlAutoEncoding(pugi::xml_document& doc, std::string_view input) {
-  size_t zero = input.find('\0');
-  if (zero != std::string_view::npos) input = input.substr(0, zero);
   const std::string_view sig(kBinaryXmlSignature, kBinaryXmlSignatureSize);
-  // One pass finds whether the text decodes to itself and where its declaration is, and copies
-  // it for the parser, which then reads the copy in place.
+  // One pass finds where the text ends (its first zero byte), whether it decodes to itself and
+  // where its declaration is, and copies it for the parser, which then reads the copy in place
+  // (the zero byte after the text, copied or not, is part of what it reads).
   TParserBuffer copy(input.size());
-  const TTextSurvey survey = SurveyText(input, copy.Get());
+  const TTextSurvey survey = SurveyText(input, copy.Get(), true);
+  input = input.substr(0, survey.length);
   if (survey.decodes_to_itself && !DeclarationAsksOneByte(input, survey.first_pi) &&
       input.substr(0, sig.size()) != sig) {
     ParseCheckedMarkup(doc, input, survey.passed_quickly, &copy);

@@ -26,9 +26,9 @@ Ref<IApp> gApp;
 
 namespace {
 
-// Longest wait for input while the game is still, in microseconds: how soon a termination
-// signal is seen then (the quit and its saves must end within a second of the signal).
-constexpr uint64_t kStillWaitUs = 500'000;
+// Longest wait for input while the game is still, in microseconds: it bounds the time one frame
+// hands over. A termination signal ends the wait through the platform at once.
+constexpr uint64_t kStillWaitUs = 60'000'000;
 
 // Whether the address is one the browser may be handed: http or https.
 bool IsWebAddress(const std::string& url) {
@@ -259,6 +259,7 @@ void TEngine::EngineTick() {
 
 void TEngine::RunFrame() {
   still_for_ = 0;
+  ++frames_run_;
   uint32_t elapsed = Clock() - last_frame_time_;
   last_frame_time_ = Clock();
   audio_.UpdateDucking();
@@ -267,12 +268,11 @@ void TEngine::RunFrame() {
     game->UpdateGame(elapsed);
     game->AfterUpdate();
   }
-  const bool drew = redraw_ && game;
-  if (drew) game->DrawGame(screen_.get());
+  if (redraw_ && game) game->DrawGame(screen_.get());
   PresentFrame();
   EndFrame();
   // Ducked music comes back when the sounds end, which no frame is told of.
-  if (!drew && !quitting_ && game && audio_.DuckingList().empty()) still_for_ = game->StillFor();
+  if (!quitting_ && game && audio_.DuckingList().empty()) still_for_ = game->StillFor();
   // A change due within a tick is met by the next tick.
   if (still_for_ <= static_cast<int32_t>(frame_interval_)) still_for_ = 0;
 }

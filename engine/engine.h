@@ -106,6 +106,8 @@ class TEngine : public TAbstractObject,
 
   // State, for the program and for tests.
   IPlatform* Platform() const { return platform_.get(); }
+  // Frames run since the start: the loop's wake-ups that handed the game time.
+  uint64_t FramesRun() const { return frames_run_; }
   TSurface* ScreenSurface() const { return screen_.get(); }
   IParamCollection* Options() const { return options_.get(); }
   IResourceCollection* Resources() const { return resources_.get(); }
@@ -190,6 +192,7 @@ class TEngine : public TAbstractObject,
   // The last tick ran a frame that drew nothing, after which the game was still for this many
   // milliseconds (its StillFor); 0 when it moves or drew.
   int32_t still_for_ = 0;
+  uint64_t frames_run_ = 0;
   // The display is new and has not been shown a whole frame yet.
   bool present_all_ = false;
   bool quitting_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/hier_storage.h"
 #include "core/named_object.h"
@@ -13,6 +14,9 @@
 #include "functions/surface_handles.h"
 
 namespace zk {
+
+// The answer of IFunction::StillFor for outputs that no growth of the clock changes.
+inline constexpr int32_t kFunctionStillForever = 0x7FFFFFFF;
 
 class IFunctionCollection;
 
@@ -52,6 +56,12 @@ class IFunction : public virtual INamedObject {
   virtual std::string GetLinkName(int col, int row) = 0;
   // Computes the outputs.
   virtual void Calculate() = 0;
+  // How many milliseconds Calculate would leave every output as it is now, while the inputs
+  // marked in ClockInputs grow by that much (they are fed by a clock) and no other cell
+  // changes: only a Calculate whose clock has grown that far may change an output.
+  // kFunctionStillForever when no growth of the clock changes them, 0 when an output would
+  // change now or the kind cannot tell.
+  virtual int32_t StillFor(const std::vector<bool>& clock_inputs) = 0;
   // The sub-functions; null for the kinds that have none.
   virtual Ref<IFunctionCollection> GetFunctions() = 0;
 };
@@ -92,6 +102,8 @@ class TFunction : public TPersistObject,
   std::string GetParamName(int col, int row) override;
   std::string GetLinkName(int col, int row) override;
   Ref<IFunctionCollection> GetFunctions() override { return nullptr; }
+  // A kind that does not tell is taken to change its outputs on every Calculate.
+  int32_t StillFor(const std::vector<bool>& /*clock_inputs*/) override { return 0; }
 
   // --- ISurfaceHandleOwner: one table for a tree of functions, kept by the function at its
   // top (the one initialised without a function as owner; outside InitFunction .. DoneFunction

@@ -159,6 +159,36 @@ void TSwitchFunction::Calculate() {
   });
 }
 
+int32_t TSwitchFunction::StillFor(const std::vector<bool>& clock_inputs) {
+  const TCellTable& c = Cells();
+  // Only the first argument column holds inputs.
+  const auto grows = [&](int col, int row) {
+    return col == 1 && static_cast<size_t>(row) < clock_inputs.size() &&
+           clock_inputs[static_cast<size_t>(row)];
+  };
+  int32_t least = kFunctionStillForever;
+  for (int k = 0; k + 1 < c.ColCount(); ++k) {
+    const int col = k + 1;
+    if (c.RowCount(col) < 5 || !c.Ptr(0, k)) continue;  // Calculate leaves this output alone
+    for (int row = 1; row < 5; ++row) {
+      if (grows(col, row)) return 0;  // a moving pivot or result is not worked out
+    }
+    const float value = c.Get(col, 0);
+    const float pivot = c.Get(col, 1);
+    const float now = value == pivot ? c.Get(col, 3) : value < pivot ? c.Get(col, 2) : c.Get(col, 4);
+    if (!(c.Get(0, k) == now)) return 0;  // the next Calculate writes another value
+    if (!grows(col, 0) || value > pivot) continue;
+    if (!(value <= pivot)) return 0;  // not a number
+    const bool at_unchanged = value == pivot || c.Get(col, 3) == now;
+    if (at_unchanged && c.Get(col, 4) == now) continue;
+    // The first clock step that reaches the pivot may switch.
+    const double wait = std::ceil(static_cast<double>(pivot) - static_cast<double>(value));
+    least = std::min<int32_t>(
+        least, static_cast<int32_t>(std::clamp(wait, 1.0, kFunctionStillForever - 1.0)));
+  }
+  return least;
+}
+
 void TLinearSegmentFunction::Calculate() {
   const TCellTable& c = Cells();
   ForEachArgumentColumn(c, [&](int k, int col, int rows) {

@@ -59,10 +59,13 @@ class TIntRandomFunction : public TFunction {
   void Calculate() override;
 };
 
-// "function_switch": c3 when c0 = c1, c2 when c0 < c1, else c4; needs 5 cells.
+// "function_switch": c3 when c0 = c1, c2 when c0 < c1, else c4; needs 5 cells. Tells how
+// long its outputs stay when only c0 of column 1 grows with a clock: a switch whose clock has
+// passed its pivot stays where it is.
 class TSwitchFunction : public TFunction {
  public:
   void Calculate() override;
+  int32_t StillFor(const std::vector<bool>& clock_inputs) override;
 };
 
 // "function_linear_segment": c0 + (c1 - c0) * c2 / c3, not clamped; c1 when c3 is 0; needs 4

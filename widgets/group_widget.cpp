@@ -207,7 +207,7 @@ void TVisualGroupWidget::Invalidate() {
 
 int32_t TVisualGroupWidget::StillFor() {
   if (!IsOwnClass(this)) return TGroupWidget::StillFor();
-  return ClockIsStill() ? InOwnerTime(ChildrenStillFor()) : 0;
+  return std::min(InOwnerTime(ClockStillFor()), InOwnerTime(ChildrenStillFor()));
 }
 
 TRect TVisualGroupWidget::GetRect() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/log.h"
 #include "core/param_text.h"
@@ -355,6 +356,26 @@ void TAbstractWidget::CalculateFunctionStep() {
   ReadFunctionLinks();
   keep->Calculate();
   if (function_ == keep) WriteFunctionOutputs();
+}
+
+int32_t TAbstractWidget::ClockStillFor() const {
+  static_assert(kFunctionStillForever == kStillForever);
+  if (time_to_live_ > 0) return 0;
+  if (!function_) return kStillForever;
+  // The inputs read from the clock grow with every update; an input that reads what the function
+  // itself writes may change with it, which is not worked out.
+  const int inputs = function_->GetInputCount();
+  const int outputs = function_->GetOutputCount();
+  std::vector<bool> clock(static_cast<size_t>(inputs));
+  for (int row = 0; row < inputs; ++row) {
+    const std::string link = function_->GetLinkName(1, row);
+    if (link.empty()) continue;
+    for (int out = 0; out < outputs; ++out) {
+      if (function_->GetLinkName(0, out) == link) return 0;
+    }
+    clock[static_cast<size_t>(row)] = link == "currenttime";
+  }
+  return function_->StillFor(clock);
 }
 
 // --- Paths and geometry ---

@@ -355,8 +355,11 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
   // outputs back.
   void ExecuteFunctionStep();
   void CalculateFunctionStep();
-  // The base's time step acts on nothing: no function of time, no time to live.
-  bool ClockIsStill() const { return !function_ && time_to_live_ <= 0; }
+  // How many milliseconds of the widget's clock its own time step would change nothing: no
+  // time to live, and a function of time that its clock moves no further (a switch past its
+  // pivot) or only at a known time. kStillForever when it acts on nothing.
+  int32_t ClockStillFor() const;
+  bool ClockIsStill() const { return ClockStillFor() == kStillForever; }
   // A time of the widget's clock (what its children and its own steps get) as its owner's
   // update time: the same at the normal rate; another rate is not worked out (0).
   int32_t InOwnerTime(int32_t still_for) const {

@@ -1,11 +1,16 @@
 #include "engine/platform/sdl_platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <csignal>
 #include <limits>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/exception.h"
 #include "core/stop_request.h"
@@ -18,11 +23,22 @@ namespace {
 
 // Set by the signal handler, read and cleared by PollEvent.
 volatile std::sig_atomic_t gTerminateSignal = 0;
+// The write end of the pipe through which the signal handler wakes a wait for input; -1
+// without one.
+std::atomic<int> gWakeFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr char kWakeByte = 1;
+constexpr char kEndWakerByte = 0;
 
 void OnTerminateSignal(int) {
   gTerminateSignal = 1;
   // Loading in progress gives up at its next step, so the end comes soon at any time.
   RequestStop();
+  const int saved_errno = errno;
+  if (const int fd = gWakeFd.load(); fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, &kWakeByte, 1);
+  }
+  errno = saved_errno;
 }
 
 // Once a signal has asked for the end, a second one ends the program at once (SA_RESETHAND),
@@ -72,8 +88,43 @@ TSdlPlatform::TSdlPlatform() {
   }
   gTerminateSignal = 0;
   ClearStopRequest();
+  StartSignalWaker();
   CatchSignal(SIGTERM, old_term_);
   CatchSignal(SIGINT, old_int_);
+}
+
+// SDL's wait for events does not end on a signal; an event pushed from another thread ends it.
+// The handler writes a byte into a pipe, and a thread that reads the pipe pushes the event.
+// Without the pipe a signal is seen when the wait times out.
+void TSdlPlatform::StartSignalWaker() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  wake_read_fd_ = fds[0];
+  wake_write_fd_ = fds[1];
+  const Uint32 registered = SDL_RegisterEvents(1);
+  const Uint32 wake_type = registered == static_cast<Uint32>(-1) ? SDL_USEREVENT : registered;
+  waker_ = std::thread([fd = wake_read_fd_, wake_type] {
+    for (;;) {
+      char byte = kEndWakerByte;
+      const ssize_t n = read(fd, &byte, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != 1 || byte == kEndWakerByte) return;
+      SDL_Event event{};
+      event.type = wake_type;  // not translated: PollEvent drops it and reports the signal
+      SDL_PushEvent(&event);
+    }
+  });
+  gWakeFd = wake_write_fd_;
+}
+
+void TSdlPlatform::StopSignalWaker() {
+  if (wake_write_fd_ < 0) return;
+  gWakeFd = -1;
+  [[maybe_unused]] const auto n = write(wake_write_fd_, &kEndWakerByte, 1);
+  if (waker_.joinable()) waker_.join();
+  close(wake_read_fd_);
+  close(wake_write_fd_);
+  wake_read_fd_ = wake_write_fd_ = -1;
 }
 
 // SDL's video stays up until the process ends: shutting it down unloads the X libraries it
@@ -82,6 +133,7 @@ TSdlPlatform::~TSdlPlatform() {
   DestroyDisplay();
   sigaction(SIGTERM, &old_term_, nullptr);
   sigaction(SIGINT, &old_int_, nullptr);
+  StopSignalWaker();
 }
 
 uint64_t TSdlPlatform::Microseconds() {
@@ -100,8 +152,8 @@ bool TSdlPlatform::WaitForEvent(uint64_t until) {
   const uint64_t now = Microseconds();
   // SDL waits in whole milliseconds; rounding up never ends the wait early.
   const uint64_t ms = until > now ? (until - now + 999) / 1000 : 0;
-  // Without an event argument SDL leaves the event queued. A signal does not end SDL's wait:
-  // it is seen when the wait times out.
+  // Without an event argument SDL leaves the event queued. A signal ends the wait through the
+  // event the waker pushes.
   const int queued = SDL_WaitEventTimeout(
       nullptr, static_cast<int>(std::min<uint64_t>(ms, std::numeric_limits<int>::max())));
   // SDL marks the end of a polling round in the queue when the wait starts; events that came

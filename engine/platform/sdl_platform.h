@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "engine/platform/click_counter.h"
 #include "engine/platform/platform.h"
@@ -57,6 +58,8 @@ class TSdlPlatform : public IPlatform {
 
  private:
   bool CreateRenderer();
+  void StartSignalWaker();
+  void StopSignalWaker();
   bool Translate(const SDL_Event& sdl, PlatformEvent& event);
   void ApplyCursor();
   // Shows the texture's frame (letterboxed in full screen); false when there is none.
@@ -85,6 +88,10 @@ class TSdlPlatform : public IPlatform {
   // The handlers that SIGTERM and SIGINT had before, restored when the platform goes.
   struct sigaction old_term_ {};
   struct sigaction old_int_ {};
+  // The pipe from the signal handler to the thread that wakes SDL's wait; -1 without one.
+  int wake_read_fd_ = -1;
+  int wake_write_fd_ = -1;
+  std::thread waker_;
 };
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,10 @@ class TButtonControl : public TControlWidget {
   void DoUpdate(int32_t dt) override;
   // The hover state changes only when the pointer moves, which is input.
   bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
+  int32_t StillFor() override {
+    if (!IsOwnClass(this)) return TControlWidget::StillFor();
+    return std::min(InOwnerTime(ClockStillFor()), InOwnerTime(ChildrenStillFor()));
+  }
   void SetEnabled(bool value) override;
   bool MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
   bool MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) override;

@@ -139,6 +139,7 @@ TEST(EncodingRule, ReadingWithoutDecodingAgreesWithDecoding) {
       "<a>@<?pi encoding=\"latin1\"?>\xC3\xA9</a>",
       "<a>@\xE9</a>",
       "<a>@\xC3\xA9<b/>\xE2\x82</a>",
+      "<a>@\xE0\xA0\x80\xE0\x80\x80</a>",
       "<a>@<</a>",
       "<a>@\xC3\xA9</a><?xml encoding=\"cp1252\"?>",
       "<a>@</a><?xml encoding=\"cp1252\"?><b>\xC3\xA9</b>",

@@ -197,10 +197,10 @@ Log UpdatesAndKeys(const Log& log) {
   return out;
 }
 
-// After a frame that drew nothing, a still game is not ticked: the loop waits for input, at
-// most half a second at a time, or until the game's next change is due, and the frame after the
-// wait gets the time that passed. A game that moves, whose next change is due within a tick,
-// or a frame that drew something, keeps the 10 ms ticks.
+// After a frame, drawn or not, a still game is not ticked: the loop waits for input, at most a
+// minute at a time, or until the game's next change is due, and the frame after the wait gets
+// the time that passed. A game that moves, or whose next change is due within a tick, keeps the
+// 10 ms ticks.
 TEST_F(EngineTest, RunWaitsForInputWhileTheGameIsStill) {
   struct Case {
     const char* what;
@@ -211,14 +211,16 @@ TEST_F(EngineTest, RunWaitsForInputWhileTheGameIsStill) {
     uint64_t ms;  // virtual time at the end
   } cases[] = {
       {"moving", false, 0, false, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
-      {"still", true, 0, false, {"Update 10", "Update 500", "Update 500", "Update 500"}, 1510},
+      {"still", true, 0, false,
+       {"Update 10", "Update 60000", "Update 60000", "Update 60000"}, 180010},
       {"next change in 420 ms", false, 420, false,
        {"Update 10", "Update 420", "Update 420", "Update 420"}, 1270},
       {"next change within a tick", false, 8, false,
        {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
       {"next change in 5 s", false, 5000, false,
-       {"Update 10", "Update 500", "Update 500", "Update 500"}, 1510},
-      {"still, drawing", true, 0, true, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
+       {"Update 10", "Update 5000", "Update 5000", "Update 5000"}, 15010},
+      {"still, drawing every frame", true, 0, true,
+       {"Update 10", "Update 60000", "Update 60000", "Update 60000"}, 180010},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,8 +248,9 @@ TEST_F(EngineTest, InputEndsTheWaitOfAStillGameAfterAFrame) {
   TakeLog();
   engine_->Run();
   EXPECT_EQ(UpdatesAndKeys(TakeLog()),
-            (Log{"Update 10", "Update 500", "Update 0", "Key 1 107 0", "Update 10", "Update 500"}));
-  EXPECT_EQ(platform_->Microseconds(), 1'020'000u);
+            (Log{"Update 10", "Update 60000", "Update 0", "Key 1 107 0", "Update 10",
+                 "Update 60000"}));
+  EXPECT_EQ(platform_->Microseconds(), 120'020'000u);
 }
 
 TEST_F(EngineTest, RunOpensTheWindowCentredWithTheCaption) {

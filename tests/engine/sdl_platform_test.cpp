@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -274,6 +275,26 @@ TEST_F(SdlPlatformTest, WaitForEventEndsWithAnEventOrAtTheTime) {
   const uint64_t before = platform_->Microseconds();
   EXPECT_TRUE(platform_->WaitForEvent(before + 5'000'000));
   EXPECT_LT(platform_->Microseconds(), before + 1'000'000);
+  ASSERT_TRUE(platform_->PollEvent(e));
+  EXPECT_EQ(e.kind, PlatformEventKind::Terminate);
+}
+
+// A signal that comes during the wait ends it too, long before its time: a still game quits
+// at once.
+TEST_F(SdlPlatformTest, ASignalEndsAWaitInProgress) {
+  ASSERT_TRUE(platform_->CreateWindow(0, 0, 160, 120, "signal in a wait"));
+  Drain(*platform_);
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::raise(SIGTERM);
+  });
+  const uint64_t start = platform_->Microseconds();
+  const bool ended = platform_->WaitForEvent(start + 20'000'000);
+  const uint64_t waited = platform_->Microseconds() - start;
+  signaller.join();
+  EXPECT_TRUE(ended);
+  EXPECT_LT(waited, 2'000'000u);
+  PlatformEvent e;
   ASSERT_TRUE(platform_->PollEvent(e));
   EXPECT_EQ(e.kind, PlatformEventKind::Terminate);
 }

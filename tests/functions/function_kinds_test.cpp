@@ -80,6 +80,54 @@ TEST_F(FunctionTest, KindsThatNeedEnoughCells) {
   });
 }
 
+// How long a switch's outputs stay while its first cell counts a clock: the columns are
+// calculated once, then asked with cell (1, 0) growing (or, without a clock, with no cell
+// growing).
+TEST_F(FunctionTest, ASwitchTellsHowLongItsOutputsStayAsItsClockGrows) {
+  constexpr int32_t kForever = kFunctionStillForever;
+  struct Case {
+    const char* what;
+    Columns columns;
+    std::vector<bool> clock;
+    int32_t still_for;
+  } cases[] = {
+      {"before the pivot", {{kUnset}, {1200, 5000, 0, 1, 1}}, {true}, 3800},
+      {"a pivot that is no whole number of steps", {{kUnset}, {10, 20.5f, 0, 1, 1}}, {true}, 11},
+      {"at the pivot, 'after' differs", {{kUnset}, {5000, 5000, 0, 1, 2}}, {true}, 1},
+      {"past the pivot", {{kUnset}, {5010, 5000, 0, 1, 1}}, {true}, kForever},
+      {"before the pivot, every case the same", {{kUnset}, {10, 5000, 1, 1, 1}}, {true}, kForever},
+      {"no clock", {{kUnset}, {10, 5000, 0, 1, 1}}, {false}, kForever},
+      {"a clock on the pivot", {{kUnset}, {6000, 5000, 0, 1, 1}}, {false, true}, 0},
+      {"a second column past its pivot, the first waiting",
+       {{kUnset, kUnset}, {100, 400, 0, 1, 1}, {9, 3, 0, 1, 1}},
+       {true},
+       300},
+      {"a clock that is no number", {{kUnset}, {NAN, 5000, 0, 1, 1}}, {true}, 0},
+      {"too few cells: never written", {{kUnset}, {10, 5000, 0, 1}}, {true}, kForever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ref<IFunction> f = test::MakeFunction("function_switch", c.columns);
+    ASSERT_TRUE(f);
+    f->Calculate();
+    EXPECT_EQ(f->StillFor(c.clock), c.still_for);
+    f->DoneFunction();
+  }
+  // An output that the next Calculate would change is not still, whatever the clock.
+  Ref<IFunction> f = test::MakeFunction("function_switch", {{kUnset}, {6000, 5000, 0, 1, 1}});
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->StillFor({true}), 0);
+  f->Calculate();
+  EXPECT_EQ(f->StillFor({true}), kForever);
+  f->DoneFunction();
+  // Kinds that do not tell move.
+  Ref<IFunction> sum = test::MakeFunction("function_sum", {{kUnset}, {1}});
+  ASSERT_TRUE(sum);
+  sum->Calculate();
+  EXPECT_EQ(sum->StillFor({false}), 0);
+  sum->DoneFunction();
+}
+
 TEST_F(FunctionTest, ArithmeticOperators) {
   RunCases({
       {"function_arithmetic", {{kUnset}, {10, 3, 4}, {2, 1}}, {26}},

@@ -194,10 +194,8 @@ TEST_F(MosaicPlayTest, MosaicAndRotatedTilesFromTheMainScreenArePlayedToTheEnd) 
 // While a mosaic is played and left alone, its timer is all that changes: the game tells the
 // engine how long until the timer shows its next second, the frames until then show nothing
 // new, and the one that reaches it shows the new time.
-// Disabled while the screen's skip button is enabled by a function of time: a widget driven by a
-// function never counts as still, so the mosaic is ticked every 10 ms again and this fails. To
-// come back on once a time switch that has passed its last step counts as still.
-TEST_F(MosaicPlayTest, DISABLED_ALeftMosaicTellsWhenItsTimerShowsTheNextSecond) {
+// The skip button's time switch has switched by then and stays.
+TEST_F(MosaicPlayTest, ALeftMosaicTellsWhenItsTimerShowsTheNextSecond) {
   StartAsAda();
   ClickWidget("button_mosaic");
   RunUntilTop("GS_GameMosaic", 2000);

@@ -23,6 +23,18 @@ const char* const kFadeFunction = R"(<function_widget type="function_linear_segm
   </paramdefs></paramspace>
 </function_widget>)";
 
+// A function of time that shows the widget fully from its clock's time 500 on.
+const char* const kSwitchFunction = R"(<function_widget type="function_switch">
+  <paramspace><paramdefs>
+    <paramdef name="level" col="0" row="0" static="yes" outname="transparentlevel"/>
+    <paramdef name="time" col="1" row="0" static="yes" outname="currenttime"/>
+    <paramdef name="wait" col="1" row="1" static="yes" value="500"/>
+    <paramdef name="before" col="1" row="2" static="yes" value="96"/>
+    <paramdef name="at" col="1" row="3" static="yes" value="255"/>
+    <paramdef name="after" col="1" row="4" static="yes" value="255"/>
+  </paramdefs></paramspace>
+</function_widget>)";
+
 TEST_F(WidgetTest, StillWidgetsAreThoseWhoseUpdatesActOnNothing) {
   const std::string fading = std::string(R"(<widget type="image_widget" name="i" width="4" height="4">)") +
                              kFadeFunction + "</widget>";
@@ -38,6 +50,13 @@ TEST_F(WidgetTest, StillWidgetsAreThoseWhoseUpdatesActOnNothing) {
       {"image with a life time", R"(<widget type="image_widget" name="i" timetolive="500"/>)",
        false},
       {"image with a function of time", fading, false},
+      {"image whose switch waits for its clock",
+       std::string(R"(<widget type="image_widget" name="i">)") + kSwitchFunction + "</widget>",
+       false},
+      {"image whose switch has switched",
+       std::string(R"(<widget type="image_widget" name="i" currenttime="600">)") +
+           kSwitchFunction + "</widget>",
+       true},
       // Subclasses answer for themselves; these do not, so they move.
       {"animation", R"(<widget type="animation_widget" name="a" width="4" height="4"/>)", false},
       {"test box", R"(<widget type="test_box" name="b"/>)", false},
@@ -75,6 +94,29 @@ TEST_F(WidgetTest, StillWidgetsAreThoseWhoseUpdatesActOnNothing) {
     widget->ClearOwner();
     Query<IPersistObject2>(widget)->ReleaseReferences();
   }
+}
+
+// A switch on the clock tells when it will switch, so the frames before it can be skipped;
+// after it the widget is still. Through a group, whose children's times count too.
+TEST_F(WidgetTest, AWidgetWhoseSwitchWaitsForItsClockIsStillUntilThen) {
+  Ref<IWidget> group = LoadWidget(std::string(R"(<widget type="group_widget" name="g">)") +
+                                  kSwitchFunction +
+                                  R"(<widgets><widget type="image_widget" name="i"/></widgets>
+                                  </widget>)");
+  ASSERT_TRUE(group);
+  Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
+  screen->Attach(group);
+  screen->Frame(10);
+  EXPECT_EQ(group->StillFor(), 490);
+  EXPECT_EQ(group->GetProperty("transparentlevel").ToInt(), 96);
+  screen->Frame(489);
+  EXPECT_EQ(group->StillFor(), 1);
+  screen->Frame(1);
+  EXPECT_EQ(group->GetProperty("transparentlevel").ToInt(), 255);
+  EXPECT_EQ(group->StillFor(), kStillForever);
+  EXPECT_TRUE(group->IsStill());
+  group->ClearOwner();
+  Query<IPersistObject2>(group)->ReleaseReferences();
 }
 
 }  // namespace
