@@ -28,7 +28,7 @@
 #include "engine/register_engine.h"
 #include "engine/settings.h"
 #include "functions/register_functions.h"
-#include "game/map/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/register_game.h"
 #include "shell/game.h"
 #include "shell/register_shell.h"

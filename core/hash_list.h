@@ -38,6 +38,7 @@ class THashList {
 
   // Null when absent.
   T* FindKey(uint32_t key) noexcept {
+    ++version_;
     int i = IndexOfKey(key);
     return i < 0 ? nullptr : &entries_[i].data;
   }
@@ -50,9 +51,16 @@ class THashList {
 
   bool ValidIndex(int index) const noexcept { return index >= 0 && index < Count(); }
   // Positions outside 0..Count()-1 throw "Invalid position for HashList.".
-  T& At(int index) { return entries_[CheckIndex(index)].data; }
+  T& At(int index) {
+    ++version_;
+    return entries_[CheckIndex(index)].data;
+  }
   const T& At(int index) const { return entries_[CheckIndex(index)].data; }
   uint32_t KeyAt(int index) const { return entries_[CheckIndex(index)].key; }
+
+  // Counts every change of the list, and every access through which the data could be changed:
+  // an unchanged count means the same data at the same positions.
+  uint64_t Version() const noexcept { return version_; }
 
   // Inserts at index (-1 = the end). Throws "Duplicate entry." or "Invalid position for
   // HashList." and leaves the list unchanged.
@@ -60,6 +68,7 @@ class THashList {
     if (index == -1) index = Count();
     if (index < 0 || index > Count()) throw Exception("Invalid position for HashList.");
     if (ContainsKey(key)) throw Exception("Duplicate entry.");
+    ++version_;
     entries_.insert(entries_.begin() + index, Entry{key, std::move(data)});
   }
   void Insert(std::string_view name, T data, int index = -1) {
@@ -74,6 +83,7 @@ class THashList {
   }
   T Remove(std::string_view name) { return RemoveKey(HashKey(name)); }
   T RemoveAt(int index) {
+    ++version_;
     T data = std::move(entries_[CheckIndex(index)].data);
     entries_.erase(entries_.begin() + index);
     return data;
@@ -81,17 +91,25 @@ class THashList {
 
   // Destroys the data from the last entry to the first.
   void Clear() noexcept {
+    ++version_;
     while (!entries_.empty()) entries_.pop_back();
   }
 
   template <class Less>
   void Sort(Less less) {
+    ++version_;
     std::stable_sort(entries_.begin(), entries_.end(),
                      [&](const Entry& a, const Entry& b) { return less(a.data, b.data); });
   }
 
-  auto begin() noexcept { return entries_.begin(); }
-  auto end() noexcept { return entries_.end(); }
+  auto begin() noexcept {
+    ++version_;
+    return entries_.begin();
+  }
+  auto end() noexcept {
+    ++version_;
+    return entries_.end();
+  }
   auto begin() const noexcept { return entries_.begin(); }
   auto end() const noexcept { return entries_.end(); }
 
@@ -102,6 +120,7 @@ class THashList {
   }
 
   std::vector<Entry> entries_;
+  uint64_t version_ = 0;
 };
 
 }  // namespace zk

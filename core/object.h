@@ -122,8 +122,8 @@ class TAbstractObject : public virtual IInterface {
   TAbstractObject(const TAbstractObject&) = delete;
   TAbstractObject& operator=(const TAbstractObject&) = delete;
 
-  void AddRef() noexcept override { ++ref_count_; }
-  void Release() noexcept override {
+  void AddRef() noexcept final { ++ref_count_; }
+  void Release() noexcept final {
     if (--ref_count_ == 0) delete this;
   }
   int RefCount() const noexcept override { return ref_count_; }

@@ -236,6 +236,15 @@ void TVisualGroupWidget::Draw(ISurface* target, int32_t x, int32_t y) {
   if (!target) return;
   if (!caching_) {
     for (int i = 0; i < children_->GetCount(); ++i) {
+      // Through the widgets' common base where there is one (no adjusting calls).
+      if (TAbstractWidget* base = children_->AbstractWidgetAt(i)) {
+        if (base->GetVisible()) {
+          Ref<TAbstractWidget> child(base);
+          child->Draw(target, ClampCoord(int64_t{x} + RoundCoord(child->GetAnchorLeft())),
+                      ClampCoord(int64_t{y} + RoundCoord(child->GetAnchorTop())));
+        }
+        continue;
+      }
       IWidget* look = children_->WidgetAt(i);
       if (look && look->GetVisible()) {
         Ref<IWidget> child(look);
@@ -259,6 +268,11 @@ bool TVisualGroupWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
   const int32_t px = ClampCoord(int64_t{x} - RoundCoord(anchor_left_));
   const int32_t py = ClampCoord(int64_t{y} - RoundCoord(anchor_top_));
   for (int i = children_->GetCount() - 1; i >= 0; --i) {
+    // Through the widgets' common base where there is one (no adjusting call).
+    if (TAbstractWidget* base = children_->AbstractWidgetAt(i)) {
+      if (base->ContainsPoint(px, py, force)) return true;
+      continue;
+    }
     IWidget* child = children_->WidgetAt(i);
     if (child && child->ContainsPoint(px, py, force)) return true;
   }

@@ -47,15 +47,16 @@ class TVisualWidget : public TAbstractWidget {
   void CopyTo(TNamedObject& target) const override;
 
  protected:
+  // The flags the walks of every frame read, together.
   bool visible_ = false;
+  bool was_visible_ = false;
+  bool geometry_changed_ = false;
+  bool mouse_stop_ = false;
   int32_t z_ = 0;
   double anchor_left_ = 0.0;
   double anchor_top_ = 0.0;
-  bool mouse_stop_ = false;
   TRect old_rect_;
-  bool was_visible_ = false;
   TRect new_rect_;
-  bool geometry_changed_ = false;
 };
 
 // A visual widget with a size of its own. Stored form adds "width" and "height".

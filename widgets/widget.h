@@ -254,16 +254,16 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
   IWidgetOwner* GetOwner() override { return owner_; }
 
   // Life and time.
-  bool GetDead() override { return dead_; }
+  bool GetDead() final { return dead_; }
   void SetDead(bool value) override {
     const bool died = value && !dead_;
     dead_ = value;
     if (died && owner_) owner_->ChildZOrLifeChanged();
   }
-  bool GetPaused() override { return paused_; }
+  bool GetPaused() final { return paused_; }
   void SetPaused(bool value) override { paused_ = value; }
-  bool GetUpdated() override { return updated_; }
-  void SetUpdated(bool value) override { updated_ = value; }
+  bool GetUpdated() final { return updated_; }
+  void SetUpdated(bool value) final { updated_ = value; }
   void Update(int32_t dt) override;
   // Clock to 0, unpaused, execute step of the function, then a zero step. Dead stays dead.
   void Restart() override;
@@ -327,7 +327,7 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
   bool GetWasVisible() override { return false; }
   bool GetChanged() override { return changed_; }
   void SetChanged(bool value) override { changed_ = value; }
-  bool GetInvalidated() override { return invalidated_; }
+  bool GetInvalidated() final { return invalidated_; }
 
   void SetActive(bool active) override;
   void SetExtraParam(const std::string& name, const Variant& value) override;
@@ -366,23 +366,24 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
     return still_for == kStillForever || time_rate_ == 1.0 ? still_for : 0;
   }
 
+  // What the walks of every frame read comes first, close together.
   bool changed_ = false;
-  IWidgetOwner* owner_ = nullptr;  // not owned; the owner outlives its attached widgets
   bool dead_ = false;
   bool paused_ = false;
   bool updated_ = false;
+  bool first_draw_ = true;
+  bool invalidated_ = false;
   uint8_t transparent_level_ = 0;
-  int32_t loaded_time_ = 0;
   int32_t current_time_ = 0;
   int32_t time_to_live_ = 0;
   double time_rate_ = 1.0;
-  Ref<ISoundCollection> sounds_;
+  IWidgetOwner* owner_ = nullptr;  // not owned; the owner outlives its attached widgets
   Ref<IFunction> function_;
+  int32_t loaded_time_ = 0;
+  Ref<ISoundCollection> sounds_;
   std::string aliases_;
   Ref<IParamCollection> extra_params_;
   std::string redefined_params_;
-  bool first_draw_ = true;
-  bool invalidated_ = false;
 
  private:
   void ReadFunctionLinks();

@@ -33,6 +33,19 @@ void TSimpleWidgetCollection::AddWidgetWithName(const Ref<IWidget>& widget,
   if (widget) items_.Add(widget, false, name);
 }
 
+void TSimpleWidgetCollection::RebuildChildren() const {
+  const int count = items_.GetCount();
+  children_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    IInterface* item = items_.PointerAt(i);
+    IWidget* widget = QueryPointerByClass<IWidget>(item);
+    children_[static_cast<size_t>(i)] = {
+        widget, widget ? QueryPointerByClass<TAbstractWidget>(item) : nullptr};
+  }
+  children_version_ = items_.Version();
+  children_valid_ = true;
+}
+
 void TSimpleWidgetCollection::AddItem(const Ref<IInterface>& item) {
   // Data that names a class of another kind in a child list loses that element only.
   if (Ref<IWidget> widget = Query<IWidget>(item)) AddWidget(widget);
@@ -128,9 +141,17 @@ void TWidgetCollection::UpdateAll(int32_t dt) {
   while (list_changed_) {
     list_changed_ = false;
     for (int i = 0; i < GetCount(); ++i) {
+      // Through the widgets' common base where there is one: no virtual call for the flags.
+      if (TAbstractWidget* base = AbstractWidgetAt(i)) {
+        if (!base->GetPaused() && !base->GetDead() && !base->GetUpdated()) {
+          // Held while it runs: its update may take it out of the list.
+          Ref<TAbstractWidget> held(base);
+          held->Update(dt);
+        }
+        continue;
+      }
       IWidget* child = WidgetAt(i);
       if (child && !child->GetPaused() && !child->GetDead() && !child->GetUpdated()) {
-        // Held while it runs: its update may take it out of the list.
         Ref<IWidget> held(child);
         held->Update(dt);
       }
@@ -163,11 +184,20 @@ void TWidgetCollection::SetPropertyAll(const std::string& name, const Variant& v
 
 void TWidgetCollection::PrepareDrawAll(bool force, bool content_changed) {
   for (int i = 0; i < GetCount(); ++i) {
+    if (TAbstractWidget* base = AbstractWidgetAt(i)) {
+      base->SetUpdated(false);
+      if (base->GetVisible() || base->GetWasVisible()) {
+        // Held while it reports: what the report sets off may change the list.
+        Ref<TAbstractWidget> child(base);
+        child->PrepareDraw(force, content_changed);
+        changed_ = changed_ || child->GetInvalidated();
+      }
+      continue;
+    }
     IWidget* look = WidgetAt(i);
     if (!look) continue;
     look->SetUpdated(false);
     if (look->GetVisible() || look->GetWasVisible()) {
-      // Held while it reports: what the report sets off may change the list.
       Ref<IWidget> child(look);
       child->PrepareDraw(force, content_changed);
       changed_ = changed_ || child->GetInvalidated();

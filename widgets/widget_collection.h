@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/persist_collections.h"
 #include "core/query_by_class.h"
@@ -22,8 +23,15 @@ class TSimpleWidgetCollection : public TTypedCreationPersistItemCollection,
   // The child at Index without a new reference (null past the end or when it is no widget):
   // for walks that only look at the children, or that hold a reference of their own while a
   // call may change the list.
-  IWidget* WidgetAt(int index) const noexcept {
-    return QueryPointerByClass<IWidget>(items_.PointerAt(index));
+  IWidget* WidgetAt(int index) const {
+    const TChild* child = ChildAt(index);
+    return child ? child->widget : nullptr;
+  }
+  // The same child as the base of every widget class (null when it is no such widget), whose
+  // flags are read without a virtual call.
+  TAbstractWidget* AbstractWidgetAt(int index) const {
+    const TChild* child = ChildAt(index);
+    return child ? child->base : nullptr;
   }
   // Appends under the widget's own name.
   void AddWidget(const Ref<IWidget>& widget) override;
@@ -31,6 +39,24 @@ class TSimpleWidgetCollection : public TTypedCreationPersistItemCollection,
 
   // A loaded child that is not a widget is left out.
   void AddItem(const Ref<IInterface>& item) override;
+
+ private:
+  // The children as widgets, position by position, made again after any change of the list:
+  // the walks of every frame read them without asking each child for its interface.
+  struct TChild {
+    IWidget* widget;
+    TAbstractWidget* base;
+  };
+  const TChild* ChildAt(int index) const {
+    if (children_version_ != items_.Version() || !children_valid_) RebuildChildren();
+    return index >= 0 && static_cast<size_t>(index) < children_.size() ? &children_[index]
+                                                                        : nullptr;
+  }
+  void RebuildChildren() const;
+
+  mutable std::vector<TChild> children_;
+  mutable uint64_t children_version_ = 0;
+  mutable bool children_valid_ = false;
 };
 
 // A group's child list: attaches each child to the list's owner, keeps the children in z order

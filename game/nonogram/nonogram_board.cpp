@@ -190,6 +190,10 @@ Ref<IWidget> TNonogramBoard::CellAt(IWidget* control, IWidget* grid, int32_t x, 
   // Asked every frame: the cells are looked at without taking references.
   if (auto* list = dynamic_cast<TSimpleWidgetCollection*>(cells.get())) {
     for (int i = 0; i < list->GetCount(); ++i) {
+      if (TAbstractWidget* base = list->AbstractWidgetAt(i)) {
+        if (base->ContainsPoint(p.X, p.Y, false)) return Ref<IWidget>(base);
+        continue;
+      }
       IWidget* cell = list->WidgetAt(i);
       if (cell && cell->ContainsPoint(p.X, p.Y, false)) return Ref<IWidget>(cell);
     }

@@ -101,6 +101,56 @@ TEST_F(WidgetTest, SettledListStillSeesNewZAndDeathsOfItsChildren) {
   }
 }
 
+// The frame walks read the children from a copy kept beside the list: after every way the list
+// can change, the walks must see the children the list holds, where it holds them.
+TEST_F(WidgetTest, FrameWalksSeeTheChildrenAfterEveryChangeOfTheList) {
+  struct Case {
+    const char* what;
+    void (*change)(IWidgetCollection& list);
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"added", [](IWidgetCollection& l) { l.AddWidget(Box("d", 0)); }, {"d", "a", "b", "c"}},
+      {"deleted by name", [](IWidgetCollection& l) { l.Delete(Variant("b")); }, {"a", "c"}},
+      {"deleted by position", [](IWidgetCollection& l) { l.Delete(Variant(int32_t{0})); },
+       {"b", "c"}},
+      {"sorted again",
+       [](IWidgetCollection& l) {
+         l.GetWidgetByName("a")->SetZ(9);
+         l.SortByZ();
+       },
+       {"b", "c", "a"}},
+      {"died and removed",
+       [](IWidgetCollection& l) {
+         l.GetWidgetByName("c")->SetDead(true);
+         l.RemoveDead();
+       },
+       {"a", "b"}},
+      {"cleared", [](IWidgetCollection& l) { l.Clear(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttachedGroup g;
+    g.List().AddWidget(Box("a", 1));
+    g.List().AddWidget(Box("b", 2));
+    g.List().AddWidget(Box("c", 3));
+    g.group->Update(10);
+    g.group->PrepareDraw(false, false);
+    c.change(g.List());
+    auto& list = dynamic_cast<TWidgetCollection&>(g.List());
+    std::vector<std::string> walked;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      IWidget* w = list.WidgetAt(i);
+      ASSERT_TRUE(w);
+      EXPECT_EQ(static_cast<IWidget*>(list.AbstractWidgetAt(i)), w);
+      walked.push_back(w->GetName());
+    }
+    EXPECT_EQ(list.WidgetAt(list.GetCount()), nullptr);
+    EXPECT_EQ(walked, c.names);
+    EXPECT_EQ(Names(list), c.names);
+  }
+}
+
 TEST_F(WidgetTest, GetWidgetTakesPositionsAndNamesOnly) {
   AttachedGroup g;
   g.List().AddWidget(Box("button", 0));
