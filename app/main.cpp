@@ -58,9 +58,9 @@ int main() {
     case TUserFolderLock::TResult::Locked:
       break;
     case TUserFolderLock::TResult::InUse:
-      return RefuseStart("the game is already running for this user (its folder \"" + folder +
-                             "\" is in use)",
-                         "The game is already running.");
+      return RefuseStart(
+          "the game is already running for this user (its folder \"" + folder + "\" is in use)",
+          "The game is already running.");
     case TUserFolderLock::TResult::Failed:
       return RefuseStart("the user folder \"" + folder + "\" cannot be written: " + problem,
                          "The game cannot start: " + problem + ".");

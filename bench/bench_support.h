@@ -55,9 +55,11 @@ inline bool CheckGoal(const std::string& what, double figure, const char* unit, 
                       double goal) {
   const bool measured = figure >= 0;  // false for NaN too
   const bool met = measured && (kind == EGoal::AtLeast ? figure >= goal : figure <= goal);
-  std::printf("%-44s %10.4f %-6s goal %s %.4f: %s\n", what.c_str(), measured ? figure : -1.0,
-              unit, kind == EGoal::AtLeast ? "at least" : "at most", goal,
-              !measured ? "NOT MEASURED" : met ? "met" : "MISSED");
+  std::printf("%-44s %10.4f %-6s goal %s %.4f: %s\n", what.c_str(), measured ? figure : -1.0, unit,
+              kind == EGoal::AtLeast ? "at least" : "at most", goal,
+              !measured ? "NOT MEASURED"
+              : met     ? "met"
+                        : "MISSED");
   if (!met) Fail(what + (measured ? ": goal missed" : ": nothing measured"));
   return met;
 }
@@ -109,8 +111,8 @@ class TCheckingReporter : public benchmark::ConsoleReporter {
 // Runs the registered benchmarks with the defaults of this project (repeated Repetitions
 // times in random interleaved order, medians shown) unless the command line says otherwise;
 // answers the program's exit status.
-inline int RunBenchmarks(int argc, char** argv, TCheckingReporter& reporter,
-                         int repetitions = 5, const char* min_time = "0.05") {
+inline int RunBenchmarks(int argc, char** argv, TCheckingReporter& reporter, int repetitions = 5,
+                         const char* min_time = "0.05") {
   std::vector<std::string> args{argv[0]};
   args.push_back("--benchmark_repetitions=" + std::to_string(repetitions));
   args.push_back("--benchmark_enable_random_interleaving=true");

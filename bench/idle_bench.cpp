@@ -241,15 +241,14 @@ void ReportFrames(uint64_t frames, int presents, double seconds) {
 // Child: a bare SDL window that waits for events until it is told to end.
 int RunBareWindow() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        800, 600, SDL_WINDOW_SHOWN);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800,
+                                        600, SDL_WINDOW_SHOWN);
   if (!window) return 2;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  SDL_Texture* texture =
-      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, 800, 600)
-               : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STREAMING, 800, 600)
+                                  : nullptr;
   if (texture) {
     std::vector<uint32_t> pixels(800 * 600, 0xFF203040u);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), 800 * 4);
@@ -301,9 +300,9 @@ int RunGame(const std::string& role) {
   } else if (role == "mosaic") {
     screen = "GS_GameMosaic";
     const std::pair<const char*, const char*> values[] = {
-        {"mosaic_level", "1"},     {"resourcename", "mosaic_lighthouse"},
-        {"cup_time", "600"},       {"LevelName", "%mosaic_lighthouse%"},
-        {"bg_image", "backdrop"},  {"title", "button_mosaic"}};
+        {"mosaic_level", "1"},    {"resourcename", "mosaic_lighthouse"},
+        {"cup_time", "600"},      {"LevelName", "%mosaic_lighthouse%"},
+        {"bg_image", "backdrop"}, {"title", "button_mosaic"}};
     for (const auto& [key, value] : values) params->SetValue(key, Variant(value));
   }
   if (!screen.empty()) {
@@ -313,8 +312,7 @@ int RunGame(const std::string& role) {
       run_ms(1000);
       if (top() != screen && top() != "GS_Main" && !top().empty()) {
         IGSCollection* stack = game->GetScreenStack();
-        game->CloseGameScreen(stack->GetGameScreen(Variant(stack->GetCount() - 1)).get(),
-                              nullptr);
+        game->CloseGameScreen(stack->GetGameScreen(Variant(stack->GetCount() - 1)).get(), nullptr);
       }
     }
     if (top() != screen) return 6;
@@ -335,9 +333,9 @@ int RunGame(const std::string& role) {
 struct TMeasured {
   std::string label;
   pid_t pid = 0;
-  double cpu = -1;     // processor seconds per wall second, mixer thread left out
-  double mixer = 0;    // the mixer thread's
-  double wakes = -1;   // main thread's sleeps per second
+  double cpu = -1;    // processor seconds per wall second, mixer thread left out
+  double mixer = 0;   // the mixer thread's
+  double wakes = -1;  // main thread's sleeps per second
   // The child's own report of its frame loop: frames run and presented per second.
   double frames = -1;
   double presents = -1;
@@ -391,8 +389,8 @@ int main() {
   pid_t xvfb = 0;
   const std::string display = StartXvfb(xvfb);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<TMeasured> runs = {{"bare window"}, {"main screen"}, {"new player"},
-                                 {"mosaic timer"}};
+  std::vector<TMeasured> runs = {
+      {"bare window"}, {"main screen"}, {"new player"}, {"mosaic timer"}};
   const char* roles[] = {"bare", "main", "new_player", "mosaic"};
   std::vector<int> ready_fds;
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -400,12 +398,9 @@ int main() {
     if (pipe2(fds, O_CLOEXEC) != 0) continue;
     fcntl(fds[1], F_SETFD, 0);
     std::vector<std::pair<std::string, std::string>> env{
-        {"ZK_IDLE_ROLE", roles[i]},
-        {"ZK_IDLE_READY", std::to_string(fds[1])},
-        {"XDG_DATA_HOME", home.string()},
-        {"ZIMBROK_DATA_DIR", fs::absolute(root).string()},
-        {"SDL_AUDIODRIVER", "dummy"},
-        {"WAYLAND_DISPLAY", ""}};
+        {"ZK_IDLE_ROLE", roles[i]},       {"ZK_IDLE_READY", std::to_string(fds[1])},
+        {"XDG_DATA_HOME", home.string()}, {"ZIMBROK_DATA_DIR", fs::absolute(root).string()},
+        {"SDL_AUDIODRIVER", "dummy"},     {"WAYLAND_DISPLAY", ""}};
     if (!display.empty()) {
       env.push_back({"DISPLAY", display});
       env.push_back({"SDL_VIDEODRIVER", ""});
@@ -453,9 +448,11 @@ int main() {
       auto old = before[i].find(tid);
       const double ns = t.ns - (old == before[i].end() ? 0 : old->second.ns);
       if (std::getenv("ZK_IDLE_THREADS"))
-        std::printf("  %-14s thread %-16s %.5f\n", m.label.c_str(), t.name.c_str(), ns / 1e9 / wall);
+        std::printf("  %-14s thread %-16s %.5f\n", m.label.c_str(), t.name.c_str(),
+                    ns / 1e9 / wall);
       (IsMixerThread(t.name) ? mixer : own) += ns;
-      if (tid == m.pid) m.wakes = (t.wakes - (old == before[i].end() ? 0 : old->second.wakes)) / wall;
+      if (tid == m.pid)
+        m.wakes = (t.wakes - (old == before[i].end() ? 0 : old->second.wakes)) / wall;
     }
     m.cpu = own / 1e9 / wall;
     m.mixer = mixer / 1e9 / wall;
@@ -479,9 +476,10 @@ int main() {
   Stop(xvfb);
   fs::remove_all(home);
 
-  std::printf("idle screens over %.1f s of wall time, %s; processor seconds per wall second "
-              "(mixer thread apart), main thread's wake-ups per second\n",
-              wall, display.empty() ? "SDL dummy video driver" : "Xvfb windows");
+  std::printf(
+      "idle screens over %.1f s of wall time, %s; processor seconds per wall second "
+      "(mixer thread apart), main thread's wake-ups per second\n",
+      wall, display.empty() ? "SDL dummy video driver" : "Xvfb windows");
   for (const TMeasured& m : runs) {
     std::printf("  %-14s %.5f  wake-ups %6.1f/s  (mixer thread %.5f)", m.label.c_str(), m.cpu,
                 m.wakes, m.mixer);

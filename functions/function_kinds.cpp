@@ -175,7 +175,9 @@ int32_t TSwitchFunction::StillFor(const std::vector<bool>& clock_inputs) {
     }
     const float value = c.Get(col, 0);
     const float pivot = c.Get(col, 1);
-    const float now = value == pivot ? c.Get(col, 3) : value < pivot ? c.Get(col, 2) : c.Get(col, 4);
+    const float now = value == pivot  ? c.Get(col, 3)
+                      : value < pivot ? c.Get(col, 2)
+                                      : c.Get(col, 4);
     if (!(c.Get(0, k) == now)) return 0;  // the next Calculate writes another value
     if (!grows(col, 0) || value > pivot) continue;
     if (!(value <= pivot)) return 0;  // not a number

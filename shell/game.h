@@ -27,8 +27,8 @@ bool IsGlobalOption(const std::string& name);
 // reach it through IGameScreenOwner.
 //
 // Stored form (element "game"): "splashlogosgs", "splashgs", "closequerygs", "maings",
-// "savefailedgs" (screen names, written when not empty), then the children "custom_settings", "cursors",
-// "resourcefiles", "params" and "gamescreens".
+// "savefailedgs" (screen names, written when not empty), then the children "custom_settings",
+// "cursors", "resourcefiles", "params" and "gamescreens".
 //
 // Start-up: the player stores read their files, the cursors are attached, the global options
 // are read and applied, the "synch" resource files load, every screen is attached, the

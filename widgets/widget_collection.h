@@ -50,7 +50,7 @@ class TSimpleWidgetCollection : public TTypedCreationPersistItemCollection,
   const TChild* ChildAt(int index) const {
     if (children_version_ != items_.Version() || !children_valid_) RebuildChildren();
     return index >= 0 && static_cast<size_t>(index) < children_.size() ? &children_[index]
-                                                                        : nullptr;
+                                                                       : nullptr;
   }
   void RebuildChildren() const;
 

@@ -160,8 +160,7 @@ TUserFolderLock::~TUserFolderLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-TUserFolderLock::TResult TUserFolderLock::Acquire(const std::string& folder,
-                                                  std::string& problem) {
+TUserFolderLock::TResult TUserFolderLock::Acquire(const std::string& folder, std::string& problem) {
   if (fd_ >= 0) return TResult::Locked;
   const std::string path = WithSlash(folder) + "running.lock";
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "core/log.h"
-#include "game/map/map_progress.h"
 #include "game/common/property_values.h"
 #include "game/common/widget_values.h"
+#include "game/map/map_progress.h"
 
 namespace zk {
 

@@ -113,8 +113,7 @@ void TZimbrokGameScreenMainBonus::InitScreen(IParamCollection* params) {
     Ref<IWidget> entry = entries->GetWidgetByIndex(i);
     if (!entry) continue;
     const std::string name = entry->GetName();
-    const bool open =
-        ProfileText(profile.get(), "location_state_" + name, "locked") == "completed";
+    const bool open = ProfileText(profile.get(), "location_state_" + name, "locked") == "completed";
     entry->SetProperty("level_disabled", Variant(int32_t{open ? 0 : -1}));
     entry->SetProperty("level_enabled", Variant(int32_t{open ? -1 : 0}));
     if (!scores) continue;

@@ -160,13 +160,13 @@ void TZimbrokControlGameBonus::StartNextRound() {
   params->SetValue("final_round", Variant(current_round_ == rounds_ ? "yes" : "no"));
   params->SetValue("current_round", Variant(current_round_));
   if (current_round_ == 1) {
-    params->SetValue("LevelName", Variant("%title_extra_mode%\n%" + level_name_ +
-                                          "%\n%title_round% 1"));
+    params->SetValue("LevelName",
+                     Variant("%title_extra_mode%\n%" + level_name_ + "%\n%title_round% 1"));
     RunScenario("scenario_start_level", params.get());
   } else {
-    params->SetValue("LevelName", Variant(current_round_ == rounds_
-                                              ? std::string("%title_final_round%")
-                                              : "%title_round% " + Num(current_round_)));
+    params->SetValue("LevelName",
+                     Variant(current_round_ == rounds_ ? std::string("%title_final_round%")
+                                                       : "%title_round% " + Num(current_round_)));
     RunScenario("scenario_nonogram_start_round", params.get());
   }
   state_ = kStateStarting;
@@ -281,11 +281,10 @@ void TZimbrokControlGameBonus::ReportBonusResults(bool solved) {
     results->SetValue("level_result", Variant("%bonus_level_completed%"));
     results->SetValue("level_progress", Variant("%bonus_level_progress_completed%"));
   } else {
-    results->SetValue("level_result", Variant(error_count_ > error_limit_
-                                                  ? "%bonus_level_progress_errors%"
-                                                  : "%bonus_level_progress_timeout%"));
-    results->SetValue("level_progress",
-                      Variant(Num(current_round_ - 1) + " / " + Num(rounds_)));
+    results->SetValue("level_result",
+                      Variant(error_count_ > error_limit_ ? "%bonus_level_progress_errors%"
+                                                          : "%bonus_level_progress_timeout%"));
+    results->SetValue("level_progress", Variant(Num(current_round_ - 1) + " / " + Num(rounds_)));
   }
   results->SetValue("level_points", Variant(Num(points_)));
   results->SetValue("level_hints_bonus", Variant(AwardNoHint()));

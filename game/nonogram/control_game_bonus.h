@@ -10,13 +10,13 @@
 namespace zk {
 
 // Points of the bonus game.
-inline constexpr int32_t BonusCellAward = 50;            // a correct cell that starts a combo
-inline constexpr int32_t BonusComboStep = 5;             // added per correct cell of a combo
-inline constexpr int32_t BonusComboWindow = 2500;        // ms of play a combo waits for a cell
-inline constexpr int32_t BonusErrorPenalty = 300;        // a wrong cell; points stay >= 0
-inline constexpr int32_t BonusNoHintAward = 1000;        // at the end, when no hint was used
-inline constexpr int32_t BonusTimeAwardPerSecond = 5;    // at the end of a won level
-inline constexpr int32_t BonusRoundAward = 1000;         // every solved round
+inline constexpr int32_t BonusCellAward = 50;          // a correct cell that starts a combo
+inline constexpr int32_t BonusComboStep = 5;           // added per correct cell of a combo
+inline constexpr int32_t BonusComboWindow = 2500;      // ms of play a combo waits for a cell
+inline constexpr int32_t BonusErrorPenalty = 300;      // a wrong cell; points stay >= 0
+inline constexpr int32_t BonusNoHintAward = 1000;      // at the end, when no hint was used
+inline constexpr int32_t BonusTimeAwardPerSecond = 5;  // at the end of a won level
+inline constexpr int32_t BonusRoundAward = 1000;       // every solved round
 
 // "ZimbrokControlGameBonus": the game control of a bonus level: a run of "rounds" nonogram
 // boards drawn at random, without repeats, from the game parameter "level_bonus_defs" (the

@@ -132,11 +132,11 @@ void TNonogramPlayControl::ResetPlay() {
 }
 
 void TNonogramPlayControl::BuildBoard(ILevelDef* def, IGridDefCollection* grid_defs) {
-  board_.BuildSolution(GetIntegerProperty(def, "rows", 0), GetIntegerProperty(def, "cols", 0),
-                       def);
+  board_.BuildSolution(GetIntegerProperty(def, "rows", 0), GetIntegerProperty(def, "cols", 0), def);
   highlighted_cell_.reset();
   if (!grid_defs) return;
-  Ref<IGridDef> grid_def = grid_defs->GetGridDef(Variant(GridSizeKey(board_.Rows(), board_.Cols())));
+  Ref<IGridDef> grid_def =
+      grid_defs->GetGridDef(Variant(GridSizeKey(board_.Rows(), board_.Cols())));
   board_.BuildCellsAndClues(this, grid_.get(), TGridLayout::FromGridDef(grid_def.get()));
 }
 

@@ -101,8 +101,7 @@ void TNonogramPlayScreen::HandleEvent(IWidget* sender, int32_t code, IParamColle
   }
 }
 
-void TNonogramPlayScreen::OnChildScreenClosed(const std::string& name,
-                                              IParamCollection* results) {
+void TNonogramPlayScreen::OnChildScreenClosed(const std::string& name, IParamCollection* results) {
   Ref<IParamCollection> kept(results);
   TGameScreen::OnChildScreenClosed(name, results);
   if (OnGameScreenClosed(name, results)) return;

@@ -36,7 +36,8 @@ TPlayerFileStatus LoadPlayerFile(IEngine* engine, const TPlayerFileSource& sourc
   if (!engine) return TPlayerFileStatus::Missing;
   const std::string user_folder = engine->GetUserDataPath();
   // Without a user folder the user has no file: the bare name would be the data root's.
-  const std::string user_path = user_folder.empty() ? std::string() : user_folder + source.file_name;
+  const std::string user_path =
+      user_folder.empty() ? std::string() : user_folder + source.file_name;
   std::string path = user_path;
   if (source.from_application_folder ||
       (source.application_fallback && (path.empty() || KindOf(path) == TFileKind::None)))

@@ -67,8 +67,7 @@ class TStartedProgram {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.Pointers()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
   }
@@ -173,16 +172,15 @@ TEST_F(ZimbrokProgramTest, ASecondCopyOnTheSameUserFolderRefusesToStart) {
     const std::string audio = dir_.Path() + "/audio" + std::to_string(n) + ".raw";
     auto program = std::make_unique<TStartedProgram>(
         program_,
-        std::vector<std::pair<std::string, std::string>>{
-            {"ZIMBROK_DATA_DIR", build},
-            {"XDG_DATA_HOME", home_.Path().string()},
-            {"SDL_AUDIODRIVER", "disk"},
-            {"SDL_DISKAUDIOFILE", audio},
-            {"SDL_VIDEODRIVER", "dummy"}},
+        std::vector<std::pair<std::string, std::string>>{{"ZIMBROK_DATA_DIR", build},
+                                                         {"XDG_DATA_HOME", home_.Path().string()},
+                                                         {"SDL_AUDIODRIVER", "disk"},
+                                                         {"SDL_DISKAUDIOFILE", audio},
+                                                         {"SDL_VIDEODRIVER", "dummy"}},
         dir_.Path() + "/err" + std::to_string(n) + ".txt");
     EXPECT_TRUE(program->WaitWhileRunning(60000, [&] { return fs::exists(audio); }))
-        << "copy " << n << " did not start: "
-        << ReadFile(dir_.Path() + "/err" + std::to_string(n) + ".txt");
+        << "copy " << n
+        << " did not start: " << ReadFile(dir_.Path() + "/err" + std::to_string(n) + ".txt");
     return program;
   };
   {
@@ -204,8 +202,7 @@ TEST_F(ZimbrokProgramTest, ASecondCopyOnTheSameUserFolderRefusesToStart) {
     ASSERT_TRUE(first->WaitForEnd(30000));
     EXPECT_EQ(first->ExitStatus(), 0) << ReadFile(dir_.Path() + "/err1.txt");
   }
-  const std::string users =
-      DecipherFromHex(ReadFile(product / gUsersFileName), gUsersCryptKey);
+  const std::string users = DecipherFromHex(ReadFile(product / gUsersFileName), gUsersCryptKey);
   EXPECT_NE(users.find(R"(<userprofile name="Anna">)"), std::string::npos) << users;
   EXPECT_NE(users.find(R"(<param name="current_level" value="4"/>)"), std::string::npos) << users;
 
@@ -438,7 +435,8 @@ TEST_F(ZimbrokProgramTest, TheInstalledProgramRunsFromAFreshPrefix) {
   for (const char* file :
        {"bin/zimbrok", "share/zimbrok/data/lang/default.lng", "share/applications/zimbrok.desktop",
         "share/icons/hicolor/48x48/apps/zimbrok.png",
-        "share/icons/hicolor/256x256/apps/zimbrok.png", "share/zimbrok/data/fonts/LICENSE-DejaVu.txt"}) {
+        "share/icons/hicolor/256x256/apps/zimbrok.png",
+        "share/zimbrok/data/fonts/LICENSE-DejaVu.txt"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
   const fs::path ini = "data/ini/Zimbrok.ini";

@@ -23,8 +23,8 @@ TEST(Utf8Codec, BadSequencesUnderEachRule) {
       {"cut off by the end", "a\xE2\x82", u"a\xFFFD\xFFFD", u"a\u00E2\u0082", u""},
       {"lead byte of no length", "\xF8\x80\x80", u"\xFFFD\xFFFD\xFFFD", u"\u00F8\u0080\u0080",
        u"\x8000"},
-      {"zero byte", std::string("a\0b", 3), std::u16string(u"a\0b", 3),
-       std::u16string(u"a\0b", 3), u"a"},
+      {"zero byte", std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::u16string(u"a\0b", 3),
+       u"a"},
       {"zero byte before a bad one", std::string("a\0\x80", 3), std::u16string(u"a\0\xFFFD", 3),
        std::u16string(u"a\0\u0080", 3), u"a"},
   };

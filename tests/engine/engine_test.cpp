@@ -211,16 +211,36 @@ TEST_F(EngineTest, RunWaitsForInputWhileTheGameIsStill) {
     uint64_t ms;  // virtual time at the end
   } cases[] = {
       {"moving", false, 0, false, {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
-      {"still", true, 0, false,
-       {"Update 10", "Update 60000", "Update 60000", "Update 60000"}, 180010},
-      {"next change in 420 ms", false, 420, false,
-       {"Update 10", "Update 420", "Update 420", "Update 420"}, 1270},
-      {"next change within a tick", false, 8, false,
-       {"Update 10", "Update 10", "Update 10", "Update 10"}, 40},
-      {"next change in 5 s", false, 5000, false,
-       {"Update 10", "Update 5000", "Update 5000", "Update 5000"}, 15010},
-      {"still, drawing every frame", true, 0, true,
-       {"Update 10", "Update 60000", "Update 60000", "Update 60000"}, 180010},
+      {"still",
+       true,
+       0,
+       false,
+       {"Update 10", "Update 60000", "Update 60000", "Update 60000"},
+       180010},
+      {"next change in 420 ms",
+       false,
+       420,
+       false,
+       {"Update 10", "Update 420", "Update 420", "Update 420"},
+       1270},
+      {"next change within a tick",
+       false,
+       8,
+       false,
+       {"Update 10", "Update 10", "Update 10", "Update 10"},
+       40},
+      {"next change in 5 s",
+       false,
+       5000,
+       false,
+       {"Update 10", "Update 5000", "Update 5000", "Update 5000"},
+       15010},
+      {"still, drawing every frame",
+       true,
+       0,
+       true,
+       {"Update 10", "Update 60000", "Update 60000", "Update 60000"},
+       180010},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -247,9 +267,8 @@ TEST_F(EngineTest, InputEndsTheWaitOfAStillGameAfterAFrame) {
   };
   TakeLog();
   engine_->Run();
-  EXPECT_EQ(UpdatesAndKeys(TakeLog()),
-            (Log{"Update 10", "Update 60000", "Update 0", "Key 1 107 0", "Update 10",
-                 "Update 60000"}));
+  EXPECT_EQ(UpdatesAndKeys(TakeLog()), (Log{"Update 10", "Update 60000", "Update 0", "Key 1 107 0",
+                                            "Update 10", "Update 60000"}));
   EXPECT_EQ(platform_->Microseconds(), 120'020'000u);
 }
 

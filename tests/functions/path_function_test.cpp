@@ -128,7 +128,9 @@ TEST_F(FunctionTest, ArcBuilder) {
   path->InitFunction(nullptr);
   path->Execute();
   EXPECT_FLOAT_EQ(path->GetValue("end_radius"), 200);
-  ExpectPositions(*path, {{1000, 0, 200}, {500, static_cast<float>(150 * std::cos(kPi / 4)), static_cast<float>(150 * std::sin(kPi / 4))}});
+  ExpectPositions(*path, {{1000, 0, 200},
+                          {500, static_cast<float>(150 * std::cos(kPi / 4)),
+                           static_cast<float>(150 * std::sin(kPi / 4))}});
   EXPECT_EQ(path->GetParamSpace()->GetColCount(), 5);
   path->DoneFunction();
 }

@@ -148,7 +148,8 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   OpenLevel();
   const TRound rounds[] = {
       // The error costs nothing at 0 points; 10 cells 50 ... 95, a pause, 14 cells 50 ... 115.
-      {"an error at 0 points, then a combo broken by a pause", true, false, 10, 0 + 725 + 1155 + 1000},
+      {"an error at 0 points, then a combo broken by a pause", true, false, 10,
+       0 + 725 + 1155 + 1000},
       // The hint's cell earns 50 and starts the combo: 25 cells 50 ... 170.
       {"a hint, then one combo", false, true, -1, 2750 + 1000},
       {"one combo", false, false, -1, 2750 + 1000},

@@ -16,11 +16,13 @@ struct TClockCase {
   const char* what;
   const char* button;  // on the main screen
   const char* screen;
-  const char* help;    // shown once, when play begins
-  const char* clock;   // the text widget that shows the minutes and seconds
+  const char* help;   // shown once, when play begins
+  const char* clock;  // the text widget that shows the minutes and seconds
 };
 
-void PrintTo(const TClockCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TClockCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 const TClockCase kClockCases[] = {
     {"Cards", "button_reaction", "GS_GameReaction", "GS_HelpReaction",

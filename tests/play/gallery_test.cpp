@@ -51,7 +51,8 @@ const std::map<std::string, Params>& ShowParams() {
       {"GS_GamePath2", PlayLevel(17, "africa")},
       {"GS_GameSatchel", PlayLevel(11, "europe")},
       {"GS_GameSatchel2", PlayLevel(18, "africa")},
-      {"GS_GamePuzzle", [] {
+      {"GS_GamePuzzle",
+       [] {
          Params params = PlayLevel(12, "europe");
          params["resourcename"] = "lvl_12";  // the region adds the picture of a puzzle level
          return params;

@@ -107,10 +107,9 @@ class JourneyPlayTest : public test::LevelPlayer {
   // The progress a player who won every level played so far with every award the level's game
   // gives has: Played levels, Completed locations, the location Entered last (its large mosaic
   // solved) and the current level.
-  static std::map<std::string, std::string> PerfectProgress(const std::vector<int>& played,
-                                                          const std::vector<std::string>& completed,
-                                                          const std::string& entered,
-                                                          int current_level, bool bonus_told) {
+  static std::map<std::string, std::string> PerfectProgress(
+      const std::vector<int>& played, const std::vector<std::string>& completed,
+      const std::string& entered, int current_level, bool bonus_told) {
     std::map<std::string, std::string> values;
     for (int level : played) {
       const std::string type = test::LevelExtra(level, "level_type");
@@ -198,7 +197,8 @@ class JourneyPlayTest : public test::LevelPlayer {
          ++level) {
       if (!CanPlay(level)) {
         const std::string type = test::LevelExtra(level, "level_type");
-        EXPECT_TRUE(kAwaitedTypes.count(type)) << "no player for level " << level << " (" << type << ")";
+        EXPECT_TRUE(kAwaitedTypes.count(type))
+            << "no player for level " << level << " (" << type << ")";
         stopped_at.push_back("level " + std::to_string(level) + " (" +
                              test::LevelExtra(level, "level_type") + ")");
         return false;
@@ -251,7 +251,8 @@ class JourneyPlayTest : public test::LevelPlayer {
     // Every region completed: every bonus level open.
     for (const TLocation& open : kLocations) {
       EXPECT_TRUE(Shown(std::string("level_buttons/") + open.name + "/enabled_image")) << open.name;
-      EXPECT_FALSE(Shown(std::string("level_buttons/") + open.name + "/disabled_image")) << open.name;
+      EXPECT_FALSE(Shown(std::string("level_buttons/") + open.name + "/disabled_image"))
+          << open.name;
     }
     EXPECT_TRUE(Rows(location).empty());
     Ref<TAbstractWidget> entry = Query<TAbstractWidget>(W("level_buttons/" + location));
@@ -352,7 +353,8 @@ TEST_F(JourneyPlayTest, ANewPlayerTravelsTheWholeWorldToTheFinalScreen) {
     FinishEngine();
     const std::map<std::string, std::string> saved = SavedProfile();
     const int current = played_.empty() ? 1 : played_.back() + 1;
-    EXPECT_EQ(Progress(saved), PerfectProgress(played_, completed_, entered_, current, bonus_told_));
+    EXPECT_EQ(Progress(saved),
+              PerfectProgress(played_, completed_, entered_, current, bonus_told_));
     for (const char* seen : {"show_history", "show_map", "show_tutorialpart2"}) {
       EXPECT_EQ(saved.count(seen) ? saved.at(seen) : "", "yes") << seen;
     }
@@ -437,7 +439,8 @@ TEST_F(JourneyPlayTest, ALostLevelAndALevelLeftThroughThePauseMenuRecordNothing)
   RunUntilTop("GS_MapPart", 3000);
   ASSERT_EQ(Top(), "GS_MapPart");
   EXPECT_EQ(Progress(Profile()), Progress(before));
-  EXPECT_EQ(Profile()["current_level"], before.count("current_level") ? before.at("current_level") : "");
+  EXPECT_EQ(Profile()["current_level"],
+            before.count("current_level") ? before.at("current_level") : "");
   for (const char* award : {"award_speed1", "award_hint1", "award_error1", "expert_level1"})
     EXPECT_EQ(Profile().count(award), 0u) << award;
 
@@ -452,12 +455,14 @@ TEST_F(JourneyPlayTest, ALostLevelAndALevelLeftThroughThePauseMenuRecordNothing)
 // recorded: the next start finds the level still the current one, without awards.
 struct TUnfinished {
   const char* what;
-  int level;            // the level played; for the large mosaic, the first of its region
+  int level;  // the level played; for the large mosaic, the first of its region
   const char* location;
-  bool big_mosaic;      // the region's large mosaic, played before its levels
+  bool big_mosaic;  // the region's large mosaic, played before its levels
 };
 
-void PrintTo(const TUnfinished& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TUnfinished& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class UnfinishedLevelTest : public JourneyPlayTest,
                             public ::testing::WithParamInterface<TUnfinished> {};
@@ -519,17 +524,18 @@ TEST_P(UnfinishedLevelTest, AGameQuitInTheMiddleOfALevelRecordsNothingOfIt) {
   EXPECT_EQ(Progress(Profile()), progress);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachKind, UnfinishedLevelTest,
-    ::testing::Values(TUnfinished{"Diffs", 3, "north_america", false},
-                      TUnfinished{"LargeMosaic", 4, "australia", true},
-                      TUnfinished{"Quiz", 5, "australia", false},
-                      TUnfinished{"Restore", 6, "australia", false},
-                      TUnfinished{"Tree", 8, "south_america", false},
-                      TUnfinished{"Path", 9, "south_america", false},
-                      TUnfinished{"Satchel", 11, "europe", false},
-                      TUnfinished{"Puzzle", 12, "europe", false}),
-    [](const ::testing::TestParamInfo<TUnfinished>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(EachKind, UnfinishedLevelTest,
+                         ::testing::Values(TUnfinished{"Diffs", 3, "north_america", false},
+                                           TUnfinished{"LargeMosaic", 4, "australia", true},
+                                           TUnfinished{"Quiz", 5, "australia", false},
+                                           TUnfinished{"Restore", 6, "australia", false},
+                                           TUnfinished{"Tree", 8, "south_america", false},
+                                           TUnfinished{"Path", 9, "south_america", false},
+                                           TUnfinished{"Satchel", 11, "europe", false},
+                                           TUnfinished{"Puzzle", 12, "europe", false}),
+                         [](const ::testing::TestParamInfo<TUnfinished>& info) {
+                           return info.param.what;
+                         });
 
 }  // namespace
 }  // namespace zk

@@ -94,7 +94,7 @@ class LevelPlayer : public BonusPlayer {
     const std::string type = LevelExtra(level, "level_type");
     static const std::map<std::string, std::string> screens = {
         {"nonogram", "GS_GameNonogram"}, {"diffs", "GS_GameDiffs"}, {"quiz", "GS_GameQuiz"},
-        {"restore", "GS_GameRestore"},   {"tree", "GS_GameTree"},       {"puzzle", "GS_GamePuzzle"},
+        {"restore", "GS_GameRestore"},   {"tree", "GS_GameTree"},   {"puzzle", "GS_GamePuzzle"},
     };
     if (type == "path" || type == "satchel") return LevelExtra(level, "gs_name");
     const auto it = screens.find(type);
@@ -196,9 +196,9 @@ class LevelPlayer : public BonusPlayer {
       const std::string name = restore.attribute("name").value();
       Ref<IWidget> piece = control->FindWidget("items/" + name);
       ASSERT_TRUE(piece) << name;
-      const TPoint gap{area.X + restore.attribute("x").as_int() + restore.attribute("width").as_int() / 2,
-                       area.Y + restore.attribute("y").as_int() +
-                           restore.attribute("height").as_int() / 2};
+      const TPoint gap{
+          area.X + restore.attribute("x").as_int() + restore.attribute("width").as_int() / 2,
+          area.Y + restore.attribute("y").as_int() + restore.attribute("height").as_int() / 2};
       Drag(CentreOf(piece.get()), gap);
       Run(1500);
       EXPECT_EQ(piece->GetProperty("state").ToString(), "solved") << name;
@@ -313,9 +313,9 @@ class LevelPlayer : public BonusPlayer {
       Ref<IWidget> piece = control->FindWidget("elements/" + name);
       ASSERT_TRUE(piece) << name;
       const TPoint from = CentreOf(piece.get());
-      const TPoint to{element.attribute("puzzle_x").as_int() + element.attribute("width").as_int() / 2,
-                      element.attribute("puzzle_y").as_int() +
-                          element.attribute("height").as_int() / 2};
+      const TPoint to{
+          element.attribute("puzzle_x").as_int() + element.attribute("width").as_int() / 2,
+          element.attribute("puzzle_y").as_int() + element.attribute("height").as_int() / 2};
       CarryByClicks(piece.get(), from, to);
       Run(400);
       EXPECT_EQ(piece->GetProperty("state").ToString(), "placed") << name;

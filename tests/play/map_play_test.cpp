@@ -291,10 +291,12 @@ TEST_F(MapPlayTest, FirstRegionFinishedOpensTheNextLocation) {
   Run(1000);
   ASSERT_EQ(Top(), "GS_HighScores");
   ExpectDrawn("GS_HighScores");
-  EXPECT_TRUE(TopScreen()->GetWindow()->FindWidget("level_buttons/north_america/enabled_image")
+  EXPECT_TRUE(TopScreen()
+                  ->GetWindow()
+                  ->FindWidget("level_buttons/north_america/enabled_image")
                   ->GetVisible());
-  EXPECT_FALSE(TopScreen()->GetWindow()->FindWidget("level_buttons/australia/enabled_image")
-                   ->GetVisible());
+  EXPECT_FALSE(
+      TopScreen()->GetWindow()->FindWidget("level_buttons/australia/enabled_image")->GetVisible());
 
   // The players' file holds exactly the journey so far.
   FinishEngine();

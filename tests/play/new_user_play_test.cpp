@@ -90,7 +90,8 @@ int DifferencesAround(const std::vector<uint32_t>& a, const std::vector<uint32_t
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
     const int x = int(i % size_t(width));
     const int y = int(i / size_t(width));
-    const bool inside = x >= prompt.Left && x < prompt.Right && y >= prompt.Top && y < prompt.Bottom;
+    const bool inside =
+        x >= prompt.Left && x < prompt.Right && y >= prompt.Top && y < prompt.Bottom;
     if (!inside && a[i] != b[i]) ++differences;
   }
   return differences;
@@ -128,4 +129,3 @@ TEST_F(NewUserPlayTest, ThePromptOfAFirstStartLiesOverTheMainScreen) {
 
 }  // namespace
 }  // namespace zk
-

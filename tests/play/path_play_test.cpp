@@ -31,7 +31,6 @@ using test::ReadLevel;
 using test::Solution;
 using test::TPathLevelDef;
 
-
 class PathPlayTest : public test::PlayTest {
  protected:
   // From the main screen to the location's region screen, whose "play" opens the level.
@@ -78,11 +77,11 @@ class PathPlayTest : public test::PlayTest {
 
 TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
   StartOnTheWay({{"current_level", "9"},
-             {"location_state_north_america", "completed"},
-             {"location_state_australia", "completed"},
-             {"location_state_south_america", "available"},
-             {"big_mosaic_completed_australia", "yes"},
-             {"big_mosaic_completed_south_america", "yes"}});
+                 {"location_state_north_america", "completed"},
+                 {"location_state_australia", "completed"},
+                 {"location_state_south_america", "available"},
+                 {"big_mosaic_completed_australia", "yes"},
+                 {"big_mosaic_completed_south_america", "yes"}});
   OpenPathLevel("south_america", "GS_GamePath");
   RunToPlay("GS_HelpPath");
   ExpectDrawn("GS_GamePath");
@@ -136,13 +135,13 @@ TEST_F(PathPlayTest, TheRiverIsWonByTurningThePiecesOfItsPath) {
 
 TEST_F(PathPlayTest, TheOasisIsSkippedAndReportedAsSkipped) {
   StartOnTheWay({{"current_level", "17"},
-             {"location_state_north_america", "completed"},
-             {"location_state_australia", "completed"},
-             {"location_state_south_america", "completed"},
-             {"location_state_europe", "completed"},
-             {"location_state_asia", "completed"},
-             {"location_state_africa", "available"},
-             {"big_mosaic_completed_africa", "yes"}});
+                 {"location_state_north_america", "completed"},
+                 {"location_state_australia", "completed"},
+                 {"location_state_south_america", "completed"},
+                 {"location_state_europe", "completed"},
+                 {"location_state_asia", "completed"},
+                 {"location_state_africa", "available"},
+                 {"big_mosaic_completed_africa", "yes"}});
   OpenPathLevel("africa", "GS_GamePath2");
   RunToPlay("GS_HelpPath2");
   ExpectDrawn("GS_GamePath2");

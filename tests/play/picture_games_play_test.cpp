@@ -125,9 +125,9 @@ class PictureGamesPlayTest : public test::PlayTest {
 
 TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
   StartOnTheWay({{"current_level", "5"},
-             {"location_state_north_america", "completed"},
-             {"location_state_australia", "available"},
-             {"big_mosaic_completed_australia", "yes"}});
+                 {"location_state_north_america", "completed"},
+                 {"location_state_australia", "available"},
+                 {"big_mosaic_completed_australia", "yes"}});
   PlayFromRegion("australia", "GS_GameQuiz");
   Ref<IWidget> control = Control("GS_GameQuiz", "control_game_quiz");
   ASSERT_TRUE(control);
@@ -173,9 +173,9 @@ TEST_F(PictureGamesPlayTest, TheQuizIsWonByPuttingEachIconOnItsPlace) {
 
 TEST_F(PictureGamesPlayTest, TheRestorationIsWonByDraggingEveryPieceHome) {
   StartOnTheWay({{"current_level", "6"},
-             {"location_state_north_america", "completed"},
-             {"location_state_australia", "available"},
-             {"big_mosaic_completed_australia", "yes"}});
+                 {"location_state_north_america", "completed"},
+                 {"location_state_australia", "available"},
+                 {"big_mosaic_completed_australia", "yes"}});
   PlayFromRegion("australia", "GS_GameRestore");
   Ref<IWidget> control = Control("GS_GameRestore", "control_game_restore");
   ASSERT_TRUE(control);
@@ -289,10 +289,10 @@ class PictureGamesSkipTest : public PictureGamesPlayTest,
 TEST_P(PictureGamesSkipTest, TheSkipButtonEndsTheLevelOnceItIsEnabled) {
   const TSkipCase& c = GetParam();
   StartOnTheWay({{"current_level", c.level},
-             {"location_state_north_america",
-              std::string(c.location) == "australia" ? "completed" : "available"},
-             {"location_state_australia", "available"},
-             {"big_mosaic_completed_australia", "yes"}});
+                 {"location_state_north_america",
+                  std::string(c.location) == "australia" ? "completed" : "available"},
+                 {"location_state_australia", "available"},
+                 {"big_mosaic_completed_australia", "yes"}});
   Ref<IParamCollection> results =
       SkipLevel(c.location, c.game, c.control, c.help, c.stat, c.close_button);
   EXPECT_EQ(Param(results.get(), "skipped", "no"), "yes");

@@ -244,8 +244,8 @@ class PlayTest : public ::testing::Test {
   // With ZK_FRAME_DIR set, the last frame goes to <dir>/<name>.png, to be looked at.
   void SaveFrame(const std::string& name) {
     if (const char* dir = std::getenv("ZK_FRAME_DIR"); dir && *dir) {
-      EXPECT_TRUE(WritePng(std::string(dir) + "/" + name + ".png", 800, 600,
-                           platform_->Frame().data()));
+      EXPECT_TRUE(
+          WritePng(std::string(dir) + "/" + name + ".png", 800, 600, platform_->Frame().data()));
     }
   }
   // Starts the game for a player who has seen the story and the map, with the profile values

@@ -64,8 +64,7 @@ class PuzzlePlayTest : public test::LevelPlayer {
     std::vector<std::string> faults =
         test::ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
     std::erase_if(faults, [](const std::string& fault) {
-      return fault.starts_with("level_name") &&
-             fault.find("lies outside") != std::string::npos;
+      return fault.starts_with("level_name") && fault.find("lies outside") != std::string::npos;
     });
     EXPECT_TRUE(faults.empty()) << test::JoinFaults(faults);
   }

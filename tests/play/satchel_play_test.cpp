@@ -32,7 +32,8 @@ const TSatchelLevel kLevels[] = {
     {18, "GS_GameSatchel2", "africa", test::SatchelSolution(18)},
 };
 
-class SatchelPlayTest : public test::LevelPlayer, public testing::WithParamInterface<TSatchelLevel> {
+class SatchelPlayTest : public test::LevelPlayer,
+                        public testing::WithParamInterface<TSatchelLevel> {
  protected:
   void SetUp() override {
     test::LevelPlayer::SetUp();

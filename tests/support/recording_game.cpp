@@ -91,7 +91,8 @@ void TRecordingGame::AfterUpdate() {
   if (!invalidate || !engine) return;
   engine->InvalidateRect(changed_area.Left, changed_area.Top, changed_area.Right,
                          changed_area.Bottom);
-  for (const TRect& r : more_changed_areas) engine->InvalidateRect(r.Left, r.Top, r.Right, r.Bottom);
+  for (const TRect& r : more_changed_areas)
+    engine->InvalidateRect(r.Left, r.Top, r.Right, r.Bottom);
 }
 
 }  // namespace zk::test

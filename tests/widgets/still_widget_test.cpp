@@ -36,8 +36,9 @@ const char* const kSwitchFunction = R"(<function_widget type="function_switch">
 </function_widget>)";
 
 TEST_F(WidgetTest, StillWidgetsAreThoseWhoseUpdatesActOnNothing) {
-  const std::string fading = std::string(R"(<widget type="image_widget" name="i" width="4" height="4">)") +
-                             kFadeFunction + "</widget>";
+  const std::string fading =
+      std::string(R"(<widget type="image_widget" name="i" width="4" height="4">)") + kFadeFunction +
+      "</widget>";
   struct Case {
     const char* what;
     std::string xml;
@@ -54,8 +55,8 @@ TEST_F(WidgetTest, StillWidgetsAreThoseWhoseUpdatesActOnNothing) {
        std::string(R"(<widget type="image_widget" name="i">)") + kSwitchFunction + "</widget>",
        false},
       {"image whose switch has switched",
-       std::string(R"(<widget type="image_widget" name="i" currenttime="600">)") +
-           kSwitchFunction + "</widget>",
+       std::string(R"(<widget type="image_widget" name="i" currenttime="600">)") + kSwitchFunction +
+           "</widget>",
        true},
       // Subclasses answer for themselves; these do not, so they move.
       {"animation", R"(<widget type="animation_widget" name="a" width="4" height="4"/>)", false},
@@ -99,9 +100,9 @@ TEST_F(WidgetTest, StillWidgetsAreThoseWhoseUpdatesActOnNothing) {
 // A switch on the clock tells when it will switch, so the frames before it can be skipped;
 // after it the widget is still. Through a group, whose children's times count too.
 TEST_F(WidgetTest, AWidgetWhoseSwitchWaitsForItsClockIsStillUntilThen) {
-  Ref<IWidget> group = LoadWidget(std::string(R"(<widget type="group_widget" name="g">)") +
-                                  kSwitchFunction +
-                                  R"(<widgets><widget type="image_widget" name="i"/></widgets>
+  Ref<IWidget> group =
+      LoadWidget(std::string(R"(<widget type="group_widget" name="g">)") + kSwitchFunction +
+                 R"(<widgets><widget type="image_widget" name="i"/></widgets>
                                   </widget>)");
   ASSERT_TRUE(group);
   Ref<TRecordingOwner> screen = Create<TRecordingOwner>();

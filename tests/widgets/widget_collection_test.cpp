@@ -112,7 +112,8 @@ TEST_F(WidgetTest, FrameWalksSeeTheChildrenAfterEveryChangeOfTheList) {
   const std::vector<Case> cases = {
       {"added", [](IWidgetCollection& l) { l.AddWidget(Box("d", 0)); }, {"d", "a", "b", "c"}},
       {"deleted by name", [](IWidgetCollection& l) { l.Delete(Variant("b")); }, {"a", "c"}},
-      {"deleted by position", [](IWidgetCollection& l) { l.Delete(Variant(int32_t{0})); },
+      {"deleted by position",
+       [](IWidgetCollection& l) { l.Delete(Variant(int32_t{0})); },
        {"b", "c"}},
       {"sorted again",
        [](IWidgetCollection& l) {

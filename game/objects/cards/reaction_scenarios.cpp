@@ -40,7 +40,8 @@ void TScenarioOpenCard::Init() {
 }
 
 void TScenarioOpenCard::EnterEnter(TState&) {
-  Ref<IWidget> card = ChildAt(GetControlGame().get(), "cards/" + GetTextProperty(this, "widgetname"));
+  Ref<IWidget> card =
+      ChildAt(GetControlGame().get(), "cards/" + GetTextProperty(this, "widgetname"));
   if (!card) return;
   card->SetProperty("card_state", Variant("face"));
   WaitFor(GetWholeProperty(card.get(), "overturn_time", 0));

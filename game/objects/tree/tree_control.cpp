@@ -23,9 +23,9 @@ std::string Text(IPropertyObject* object, const std::string& name) {
 // The two couples whose members may take each other's places.
 struct TCoupleMember {
   const char* id;
-  const char* crossed;     // the same member of the other couple
-  const char* opposite1;   // the partner
-  const char* opposite2;   // the other member of the other kind
+  const char* crossed;    // the same member of the other couple
+  const char* opposite1;  // the partner
+  const char* opposite2;  // the other member of the other kind
 };
 constexpr std::array<TCoupleMember, 4> kCouples = {{
     {"Alkiona", "Eidotea", "Idas", "Protei"},

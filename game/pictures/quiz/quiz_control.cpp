@@ -184,7 +184,8 @@ void TZimbrokControlGameQuiz::DropQuizIcon(IWidget* icon, bool pick_up, int32_t 
   params->SetValue("icon", Variant("icons/" + icon->GetName()));
   Ref<IWidget> place = PlaceAtPos(x, y);
   const bool empty = place && State(place.get()) == "empty";
-  if (empty && place->GetProperty("quiz_id").ToString() == icon->GetProperty("quiz_id").ToString()) {
+  if (empty &&
+      place->GetProperty("quiz_id").ToString() == icon->GetProperty("quiz_id").ToString()) {
     params->SetValue("place", Variant("places/" + place->GetName()));
     place->SetProperty("highlight", Variant(false));
     PlaySound("sound_correct_place");

@@ -38,8 +38,8 @@ void TZimbrokQuizPlace::SetProperty(const std::string& name, const Variant& valu
 
 void TQuizIconMoveScenario::Init() {
   TStateScenario::Init();
-  AddState("enter", "moving", &TQuizIconMoveScenario::EnterEnter, &TQuizIconMoveScenario::AlwaysDone,
-           nullptr, nullptr);
+  AddState("enter", "moving", &TQuizIconMoveScenario::EnterEnter,
+           &TQuizIconMoveScenario::AlwaysDone, nullptr, nullptr);
   AddState("moving", "exit", &TQuizIconMoveScenario::EnterMoving,
            &TQuizIconMoveScenario::WaitElapsed, nullptr, &TQuizIconMoveScenario::UpdateMoving);
   AddState("exit", "", &TQuizIconMoveScenario::EnterExit, &TQuizIconMoveScenario::AlwaysDone,

@@ -48,8 +48,8 @@ void TRestoreItemMoveScenario::Init() {
            &TRestoreItemMoveScenario::UpdateMoving);
   AddState("show_effect", "exit", &TRestoreItemMoveScenario::EnterShowEffect,
            &TRestoreItemMoveScenario::ChildrenFinished, nullptr, nullptr);
-  AddState("exit", "", &TRestoreItemMoveScenario::EnterExit,
-           &TRestoreItemMoveScenario::AlwaysDone, nullptr, nullptr);
+  AddState("exit", "", &TRestoreItemMoveScenario::EnterExit, &TRestoreItemMoveScenario::AlwaysDone,
+           nullptr, nullptr);
 }
 
 void TRestoreItemMoveScenario::ClearOwner() {
@@ -130,8 +130,9 @@ void TRestoreHint::ClearOwner() {
 
 void TRestoreHint::EnterEnter(TState&) {
   Item = FromControl(this, GetTextProperty(this, "restore_item"));
-  Contour = Item ? FromControl(this, "original/conturs/" + GetTextProperty(Item.get(), "restore_id"))
-                 : nullptr;
+  Contour = Item
+                ? FromControl(this, "original/conturs/" + GetTextProperty(Item.get(), "restore_id"))
+                : nullptr;
 }
 
 void TRestoreHint::EnterShowEffect(TState&) {
@@ -164,7 +165,8 @@ void TScenarioRestoreShowFinal::Init() {
   AddState("enter", "show", &TScenarioRestoreShowFinal::EnterEnter,
            &TScenarioRestoreShowFinal::AlwaysDone, nullptr, nullptr);
   AddState("show", "exit", &TScenarioRestoreShowFinal::EnterShow,
-           &TScenarioRestoreShowFinal::WaitElapsed, nullptr, &TScenarioRestoreShowFinal::UpdateShow);
+           &TScenarioRestoreShowFinal::WaitElapsed, nullptr,
+           &TScenarioRestoreShowFinal::UpdateShow);
   AddState("exit", "", &TScenarioRestoreShowFinal::EnterExit,
            &TScenarioRestoreShowFinal::AlwaysDone, nullptr, nullptr);
 }
@@ -203,9 +205,8 @@ void TScenarioRestoreShowFinal::EnterShow(TState&) {
   }
   ParticleBudget = 0;
   if (Mask) {
-    ParticleBudget = Mask->GetImage()
-                         ? kMaskParticles
-                         : Mask->GetWidth() * Mask->GetHeight() / kAreaPerParticle;
+    ParticleBudget =
+        Mask->GetImage() ? kMaskParticles : Mask->GetWidth() * Mask->GetHeight() / kAreaPerParticle;
   }
   if (Effect) {
     Effect->SetProperty("emission_count", Variant(int32_t{0}));
@@ -228,8 +229,9 @@ void TScenarioRestoreShowFinal::UpdateShow(TState&, int32_t) {
   if (!(p < 1)) p = 1;  // also a division by zero or below
   if (p < 0) p = 1;
   if (Effect) {
-    Effect->SetProperty("emission_count",
-                        Variant(ParticleBudget - static_cast<int32_t>(std::nearbyint(ParticleBudget * p))));
+    Effect->SetProperty(
+        "emission_count",
+        Variant(ParticleBudget - static_cast<int32_t>(std::nearbyint(ParticleBudget * p))));
   }
   const double q = wait > 0 ? std::min(time / wait, 1.0) : 1.0;
   if (FinalImage) {

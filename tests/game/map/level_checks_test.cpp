@@ -12,7 +12,8 @@ namespace zk {
 namespace {
 
 Ref<TLevelDefCollection> LoadLevels(const std::string& level_def_xml) {
-  Ref<IHierStorage> root = LoadHierStorageFromText("<level_defs>" + level_def_xml + "</level_defs>");
+  Ref<IHierStorage> root =
+      LoadHierStorageFromText("<level_defs>" + level_def_xml + "</level_defs>");
   Ref<TLevelDefCollection> defs = Create<TLevelDefCollection>();
   if (root) defs->Load(root.get());
   return defs;
@@ -24,7 +25,8 @@ TEST(LevelChecks, NonsenseValuesAreNamed) {
   const std::string rows5 =
       R"(<rows><row name="0" cells="01010"/><row name="1" cells="11111"/>)"
       R"(<row name="2" cells="11111"/><row name="3" cells="01110"/><row name="4" cells="00100"/></rows>)";
-  const std::string paths = R"(<paths><path name="0_0" path_type="turn" path_row="0" path_col="0"/></paths>)";
+  const std::string paths =
+      R"(<paths><path name="0_0" path_type="turn" path_row="0" path_col="0"/></paths>)";
   const std::string satchels =
       R"(<satchels><satchel name="1" resourcename="a" structure="row1=3"/></satchels>)";
   const std::string diffs =
@@ -49,7 +51,8 @@ TEST(LevelChecks, NonsenseValuesAreNamed) {
        "its picture has 5 rows, not the 6 of its board"},
       {R"(level_type=nonogram\resourcename=p\rows=5\cols=4)", rows5,
        "row 0 of its picture has 5 cells, not the 4 of its board"},
-      {R"(level_type=nonogram\resourcename=p\rows=1\cols=3)", R"(<rows><row name="0" cells="0x1"/></rows>)",
+      {R"(level_type=nonogram\resourcename=p\rows=1\cols=3)",
+       R"(<rows><row name="0" cells="0x1"/></rows>)",
        "row 0 of its picture holds \"x\", which is no cell"},
       {"", "", "it has no \"level_type\""},
       {R"(level_type=chess)", "", "its \"level_type\" \"chess\" is no game of this program"},
@@ -80,9 +83,9 @@ TEST(LevelChecks, NonsenseValuesAreNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extraparams + " " + c.children);
-    Ref<TLevelDefCollection> levels = LoadLevels(R"(<level_def name="7" extraparams=")" +
-                                                 c.extraparams + "\">" + c.children +
-                                                 "</level_def>");
+    Ref<TLevelDefCollection> levels =
+        LoadLevels(R"(<level_def name="7" extraparams=")" + c.extraparams + "\">" + c.children +
+                   "</level_def>");
     ASSERT_EQ(levels->GetCount(), 1);
     EXPECT_EQ(LevelDefProblem(levels->GetLevelDefByNumber(7).get(), nullptr), c.problem);
   }
@@ -105,7 +108,8 @@ TEST(LevelChecks, BonusBoardsAreCheckedAsNonogramBoards) {
     SCOPED_TRACE(c.def);
     Ref<TLevelDefCollection> boards = LoadLevels(c.def);
     ASSERT_EQ(boards->GetCount(), 1);
-    EXPECT_EQ(BonusBoardProblem(boards->GetLevelDef(Variant(int32_t{0})).get(), nullptr), c.problem);
+    EXPECT_EQ(BonusBoardProblem(boards->GetLevelDef(Variant(int32_t{0})).get(), nullptr),
+              c.problem);
   }
 }
 

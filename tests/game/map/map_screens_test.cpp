@@ -11,8 +11,8 @@
 #include "core/log.h"
 #include "game/common/level_defs.h"
 #include "game/common/map_part_defs.h"
-#include "tests/game/common/screen_test_util.h"
 #include "support/found.h"
+#include "tests/game/common/screen_test_util.h"
 #include "widgets/group_widget.h"
 
 namespace zk {
@@ -433,9 +433,8 @@ TEST_F(MapScreensTest, GameResultsReachTheControlWithTheirLevelType) {
 }
 
 TEST_F(MapScreensTest, RegionScreenClosesWithTheCompletedScreensResults) {
-  PublishLevels(
-      R"(<level_def name="1" extraparams="level_type=quiz\animals_list=sun"/>)"
-      R"(<level_def name="2" extraparams="level_type=quiz\animals_list=sun"/>)");
+  PublishLevels(R"(<level_def name="1" extraparams="level_type=quiz\animals_list=sun"/>)"
+                R"(<level_def name="2" extraparams="level_type=quiz\animals_list=sun"/>)");
   game->AddScreen(kMapPartScreen);
   game->AddScreen(kLocationCompletedScreen);
   SetProfile("current_level", "2");

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/minigame/game_control.h"
-#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
+#include "tests/game/minigame/minigame_test_util.h"
 
 namespace zk::test::frame {
 namespace {

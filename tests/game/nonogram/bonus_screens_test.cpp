@@ -11,8 +11,8 @@
 #include "game/common/game_commands.h"
 #include "game/common/widget_values.h"
 #include "shell/player/high_scores.h"
-#include "tests/game/common/screen_test_util.h"
 #include "support/found.h"
+#include "tests/game/common/screen_test_util.h"
 #include "widgets/group_widget.h"
 
 namespace zk {
@@ -203,7 +203,9 @@ TEST_F(BonusGameScreenTest, TheEndOfTheGameLeadsThroughTheStatisticsToTheResults
   const Case cases[] = {
       {evLevelCompleted,
        {{"level_total_points", "6290"}, {"award_record", "yes"}},
-       {{"level_completed", "yes"}, {"level_total_points", "6290"}, {"LevelName", "north_america"}}},
+       {{"level_completed", "yes"},
+        {"level_total_points", "6290"},
+        {"LevelName", "north_america"}}},
       {evLevelFailed,
        {{"level_result", "%bonus_level_progress_timeout%"}, {"level_total_points", "1000"}},
        {{"level_completed", "no"}, {"level_total_points", "1000"}, {"LevelName", "north_america"}}},
@@ -367,8 +369,7 @@ TEST_F(BonusMenuTest, EntriesOpenWithTheirLocationsAndShowTheirTables) {
       menu->FindWidget("level_buttons/north_america/enabled_image/highscores_grid")
           ->GetProperty("recordtable")
           .ToInterface());
-  EXPECT_EQ(shown.get(),
-            scores->GetRecordTables()->GetRecordTable(Variant("north_america")).get());
+  EXPECT_EQ(shown.get(), scores->GetRecordTables()->GetRecordTable(Variant("north_america")).get());
 }
 
 TEST_F(BonusMenuTest, AButtonStartsItsEntrysLevelAndTheResultEntersItsTable) {

@@ -52,7 +52,8 @@ class ControlGameBonusTest : public ::testing::Test {
   }
 
   TZimbrokControlGameBonus* Control() {
-    return dynamic_cast<TZimbrokControlGameBonus*>(screen->FindWidget("control_game_nonogram").get());
+    return dynamic_cast<TZimbrokControlGameBonus*>(
+        screen->FindWidget("control_game_nonogram").get());
   }
   // Publishes one board per text as the rounds of Level (one row of eight cells each), named
   // "<level>_<n>".
@@ -90,8 +91,8 @@ class ControlGameBonusTest : public ::testing::Test {
   }
   // A click on cell Col: the arrow with the left button, the hammer with the right.
   void Click(int32_t col, bool hammer) {
-    Ref<IWidget> cell = screen->FindWidget("control_game_nonogram/grid/cells/cell0_" +
-                                           std::to_string(col));
+    Ref<IWidget> cell =
+        screen->FindWidget("control_game_nonogram/grid/cells/cell0_" + std::to_string(col));
     ASSERT_TRUE(cell) << col;
     const int32_t x = static_cast<int32_t>(cell->GetAnchorLeft()) + 20;
     const int32_t y = static_cast<int32_t>(cell->GetAnchorTop()) + 20;
@@ -142,11 +143,19 @@ TEST_F(ControlGameBonusTest, CellsEarnComboAwardsAndErrorsCostPointsDownToZero) 
   };
   const Case cases[] = {
       {"a combo within the window grows by 5 a cell",
-       {{Step::Arrow, 0}, {Step::Wait, 1000}, {Step::Arrow, 1}, {Step::Wait, 2490}, {Step::Arrow, 2}},
+       {{Step::Arrow, 0},
+        {Step::Wait, 1000},
+        {Step::Arrow, 1},
+        {Step::Wait, 2490},
+        {Step::Arrow, 2}},
        {"+ 50", "+ 55", "+ 60"},
        165},
       {"a cell 2500 ms of play after the last starts again at 50",
-       {{Step::Arrow, 0}, {Step::Wait, 2500}, {Step::Arrow, 1}, {Step::Wait, 3000}, {Step::Hammer, 7}},
+       {{Step::Arrow, 0},
+        {Step::Wait, 2500},
+        {Step::Arrow, 1},
+        {Step::Wait, 3000},
+        {Step::Hammer, 7}},
        {"+ 50", "+ 50", "+ 50"},
        150},
       {"a wrong cell costs 300, never below 0, and ends the combo",
@@ -341,12 +350,12 @@ TEST_F(ControlGameBonusTest, ALostLevelReportsItsProgressAndStillEarnsTheNoHintA
     const char* progress;
   };
   const Case cases[] = {
-      {"errors beyond the limit in round 2 of 4", 4, "1", 1, 2, 0,
-       "%bonus_level_progress_errors%", "1 / 4"},
+      {"errors beyond the limit in round 2 of 4", 4, "1", 1, 2, 0, "%bonus_level_progress_errors%",
+       "1 / 4"},
       {"no error allowed: the first one loses", 2, "0", 0, 1, 0, "%bonus_level_progress_errors%",
        "0 / 2"},
-      {"a limit that is no number allows none", 2, "many", 0, 1, 0,
-       "%bonus_level_progress_errors%", "0 / 2"},
+      {"a limit that is no number allows none", 2, "many", 0, 1, 0, "%bonus_level_progress_errors%",
+       "0 / 2"},
       {"errors up to the limit do not lose; the time does", 2, "2", 0, 2, 90000,
        "%bonus_level_progress_timeout%", "0 / 2"},
       {"the time is up when play time reaches the limit", 3, "3", 2, 0, 90000,
@@ -488,9 +497,9 @@ TEST_F(ControlGameBonusTest, TheHelpShowsOnceAndARecordIsAwardedOnlyToAQualifyin
     row->SetValue("Score", Variant(c.best));
     row->SetValue("Player", Variant("bob"));
     scores->AddRecord(row, "north_america");
-    ASSERT_EQ(scores->GetRecordTables()->GetRecordTable(Variant("north_america"))
-                  ->GetLastInsertedIndex(),
-              0);
+    ASSERT_EQ(
+        scores->GetRecordTables()->GetRecordTable(Variant("north_america"))->GetLastInsertedIndex(),
+        0);
     screen->events.clear();
     UseBoards("north_america", {kBoard});
     Start(1, "3", 60);
@@ -500,14 +509,14 @@ TEST_F(ControlGameBonusTest, TheHelpShowsOnceAndARecordIsAwardedOnlyToAQualifyin
     Ref<IParamCollection> results = LastEvent(evLevelCompleted);
     EXPECT_EQ(Value(results.get(), "level_total_points"), "2825");
     EXPECT_EQ(Value(results.get(), "award_record"), c.record);
-    EXPECT_EQ(scores->GetRecordTables()->GetRecordTable(Variant("north_america"))
-                  ->GetLastInsertedIndex(),
-              -1);
+    EXPECT_EQ(
+        scores->GetRecordTables()->GetRecordTable(Variant("north_america"))->GetLastInsertedIndex(),
+        -1);
   }
   EXPECT_EQ(screen->game->ShownNames(), Texts{"GS_HelpBonus"});
-  EXPECT_EQ(Value(screen->game->profiles->GetCurrentProfile()->GetParams().get(),
-                  "show_bonus_help"),
-            "yes");
+  EXPECT_EQ(
+      Value(screen->game->profiles->GetCurrentProfile()->GetParams().get(), "show_bonus_help"),
+      "yes");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "core/params.h"
 #include "game/common/game_commands.h"
-#include "tests/game/common/control_test_util.h"
 #include "support/found.h"
+#include "tests/game/common/control_test_util.h"
 
 namespace zk {
 namespace {

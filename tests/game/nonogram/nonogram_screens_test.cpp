@@ -16,8 +16,8 @@
 #include "game/nonogram/nonogram_game_screen.h"
 #include "game/nonogram/nonogram_level_screens.h"
 #include "game/nonogram/nonogram_stat_screens.h"
-#include "tests/game/common/screen_test_util.h"
 #include "support/found.h"
+#include "tests/game/common/screen_test_util.h"
 #include "widgets/group_widget.h"
 
 namespace zk {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/random.h"
-#include "tests/widgets/widget_test_util.h"
 #include "support/found.h"
+#include "tests/widgets/widget_test_util.h"
 
 namespace zk {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/random.h"
-#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "tests/game/objects/path/path_test_util.h"
 
 namespace zk::test::path {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/common/game_commands.h"
-#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "tests/game/objects/puzzle/puzzle_test_util.h"
 
 namespace zk::test::puzzle {
@@ -144,8 +144,8 @@ TEST_F(PuzzleControlTest, APieceSnapsHomeWithinTwentyPixelsOfItsOwnHomeOnly) {
     double left, top;
     bool snaps;
   } const cases[] = {
-      {100, 100, true},    {120, 100, true},  {121, 100, false}, {80, 100, true},
-      {100, 79, false},    {112, 116, true},  {112, 117, false}, {114.4, 114.4, true},
+      {100, 100, true},      {120, 100, true},   {121, 100, false}, {80, 100, true},
+      {100, 79, false},      {112, 116, true},   {112, 117, false}, {114.4, 114.4, true},
       {114.6, 114.6, false}, {100, 120.5, true},  // rounds to 20 (half to even)
       {100, 121.5, false},                        // rounds to 22
       {200, 100, false},                          // the home of another piece

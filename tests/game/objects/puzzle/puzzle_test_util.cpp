@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/common/game_commands.h"
-#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
+#include "tests/game/minigame/minigame_test_util.h"
 
 namespace zk::test::puzzle {
 
@@ -18,8 +18,8 @@ const char* const kPuzzleLevels = R"(
   <level_def name="2" LevelName="Empty" extraparams="cup_time=60"/>)";
 
 std::string TPuzzleScreenMarkup::Xml() const {
-  auto scenario = [](const std::string& factory, const std::string& type,
-                     const std::string& name, const std::string& params) {
+  auto scenario = [](const std::string& factory, const std::string& type, const std::string& name,
+                     const std::string& params) {
     return R"(<widgetfactory type="WidgetFactory" name=")" + factory +
            R"("><widgetstring><widget type=")" + type + R"(" name=")" + name +
            R"(" visible="yes" extraparams=")" + params + R"("/></widgetstring></widgetfactory>)";
@@ -40,17 +40,19 @@ std::string TPuzzleScreenMarkup::Xml() const {
   xml += R"(<widget type="DigitTimerControl" name="timer" anchor_top="20" visible="yes"/>)";
   xml += R"(<widget type="group_widget" name="scenario_group" visible="yes"/>)";
   xml += "</widgets><widgetfactories>";
-  xml += R"(<widgetfactory type="WidgetFactory" name="puzzle_element"><widgetstring>)"
-         R"(<widget type="ZimbrokPuzzleElement" name="%name%" anchor_left="%anchor_left%" )"
-         R"(anchor_top="%anchor_top%" z="%z%" visible="yes" )"
-         R"(extraparams="state=normal\picture=%resourcename%\drag=%drag_width%x%drag_height%"><widgets>)"
-         R"(<widget type="rect_widget" name="normal" width="%width%" height="%height%" visible="yes"/>)"
-         R"(<widget type="rect_widget" name="draging" width="%width%" height="%height%" visible="no"/>)"
-         R"(<widget type="rect_widget" name="placed" width="%width%" height="%height%" visible="no"/>)"
-         R"(</widgets></widget></widgetstring></widgetfactory>)";
+  xml +=
+      R"(<widgetfactory type="WidgetFactory" name="puzzle_element"><widgetstring>)"
+      R"(<widget type="ZimbrokPuzzleElement" name="%name%" anchor_left="%anchor_left%" )"
+      R"(anchor_top="%anchor_top%" z="%z%" visible="yes" )"
+      R"(extraparams="state=normal\picture=%resourcename%\drag=%drag_width%x%drag_height%"><widgets>)"
+      R"(<widget type="rect_widget" name="normal" width="%width%" height="%height%" visible="yes"/>)"
+      R"(<widget type="rect_widget" name="draging" width="%width%" height="%height%" visible="no"/>)"
+      R"(<widget type="rect_widget" name="placed" width="%width%" height="%height%" visible="no"/>)"
+      R"(</widgets></widget></widgetstring></widgetfactory>)";
   if (moving_factory) {
-    xml += scenario("scenario_moving", moving_type, "%name%",
-                    R"(element_name=%element_name%\final_x=%final_x%\final_y=%final_y%\duration=100)");
+    xml +=
+        scenario("scenario_moving", moving_type, "%name%",
+                 R"(element_name=%element_name%\final_x=%final_x%\final_y=%final_y%\duration=100)");
   }
   xml += scenario("scenario_start_level", "scenario_puzzle_start_level", "scenario_start_level",
                   "duration=" + std::to_string(start_duration) + R"(\LevelName=%LevelName%)");

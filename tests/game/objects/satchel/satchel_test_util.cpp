@@ -1,7 +1,7 @@
 #include "tests/game/objects/satchel/satchel_test_util.h"
 
-#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
+#include "tests/game/minigame/minigame_test_util.h"
 
 namespace zk::test::satchel {
 

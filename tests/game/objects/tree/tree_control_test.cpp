@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "tests/game/objects/tree/tree_test_util.h"
 
 namespace zk::test::tree {
@@ -166,17 +166,22 @@ TEST_F(TreeControlTest, CouplesRuleDecidesByTheFirstSolvedOppositeLeaf) {
       {"no opposite solved: its own place", {}, "Alkiona", true},
       {"goal without the figure", {}, "Zeus", false},
       {"partner solved crossed", {{"5", "Protei", "solved"}}, "Eidotea", true},
-      {"partner solved crossed, own place refused", {{"5", "Protei", "solved"}}, "Alkiona",
-       false},
+      {"partner solved crossed, own place refused", {{"5", "Protei", "solved"}}, "Alkiona", false},
       {"partner solved at home", {{"5", "Idas", "solved"}}, "Alkiona", true},
       {"partner solved at home, crossed refused", {{"5", "Idas", "solved"}}, "Eidotea", false},
       {"other couple's first member decides", {{"6", "Idas", "solved"}}, "Eidotea", true},
-      {"other couple's first member decides, own refused", {{"6", "Idas", "solved"}}, "Alkiona",
+      {"other couple's first member decides, own refused",
+       {{"6", "Idas", "solved"}},
+       "Alkiona",
        false},
-      {"the partner before the other", {{"5", "Idas", "solved"}, {"6", "Idas", "solved"}},
-       "Alkiona", true},
-      {"same member of the other couple never consulted", {{"10", "Eidotea", "solved"}},
-       "Alkiona", true},
+      {"the partner before the other",
+       {{"5", "Idas", "solved"}, {"6", "Idas", "solved"}},
+       "Alkiona",
+       true},
+      {"same member of the other couple never consulted",
+       {{"10", "Eidotea", "solved"}},
+       "Alkiona",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,9 +195,8 @@ TEST_F(TreeControlTest, CouplesRuleDecidesByTheFirstSolvedOppositeLeaf) {
 
 TEST_F(TreeControlTest, WholeTreeAllowsSwappedCouplesAndSwappedSiblings) {
   StartLevel(2);
-  const std::vector<std::string> home = {"Zeus",     "Poseidon", "Ares",    "Gefest",
-                                         "Idas",     "Protei",   "Flegii",  "Garmonia",
-                                         "Alkiona",  "Eidotea"};
+  const std::vector<std::string> home = {"Zeus",   "Poseidon", "Ares",     "Gefest",  "Idas",
+                                         "Protei", "Flegii",   "Garmonia", "Alkiona", "Eidotea"};
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> moves;  // leaf name, place
@@ -200,7 +204,8 @@ TEST_F(TreeControlTest, WholeTreeAllowsSwappedCouplesAndSwappedSiblings) {
   };
   const Case cases[] = {
       {"all home", {}, true},
-      {"couples swapped", {{"5", "Protei"}, {"9", "Eidotea"}, {"6", "Idas"}, {"10", "Alkiona"}},
+      {"couples swapped",
+       {{"5", "Protei"}, {"9", "Eidotea"}, {"6", "Idas"}, {"10", "Alkiona"}},
        true},
       {"siblings swapped", {{"7", "Garmonia"}, {"8", "Flegii"}}, true},
       {"one couple split", {{"5", "Protei"}, {"6", "Idas"}}, false},
@@ -259,7 +264,6 @@ TEST_F(TreeControlTest, RestartRebuildsTheBoardAndShowsTheHelpAgain) {
   PlayFromStart();
   EXPECT_EQ(helps(), 2);
 }
-
 
 }  // namespace
 }  // namespace zk::test::tree

@@ -41,8 +41,7 @@ std::string TTreeScreenMarkup::Xml() const {
   auto scenario = [](const char* factory, const char* type, const std::string& params) {
     return std::string(R"(<widgetfactory type="WidgetFactory" name=")") + factory +
            R"("><widgetstring><widget type=")" + type + R"(" name=")" + factory +
-           R"(" visible="yes" extraparams=")" + params +
-           R"("/></widgetstring></widgetfactory>)";
+           R"(" visible="yes" extraparams=")" + params + R"("/></widgetstring></widgetfactory>)";
   };
   std::string xml =
       R"(<gamescreen name="GS_GameTree" type="ZimbrokGameScreenGameTree"><window><widgets>)";
@@ -55,13 +54,14 @@ std::string TTreeScreenMarkup::Xml() const {
   xml += R"(<widget type="DigitTimerControl" name="timer" anchor_top="-50" visible="yes"/>)";
   xml += R"(<widget type="group_widget" name="scenario_group" visible="yes"/>)";
   xml += "</widgets><widgetfactories>";
-  xml += R"(<widgetfactory type="WidgetFactory" name="tree_place"><widgetstring>)"
-         R"(<widget type="ZimbrokTreePlace" name="%name%" anchor_left="%anchor_left%" )"
-         R"(anchor_top="%anchor_top%" goal="%goal%" visible="yes" extraparams="state=\count=5"><widgets>)"
-         R"(<widget type="rect_widget" name="frame" width="40" height="40" visible="yes"/>)"
-         R"(<widget type="group_widget" name="ps_Treeeffect" visible="yes" )"
-         R"(extraparams="init_creation_count=0"/>)"
-         R"(</widgets></widget></widgetstring></widgetfactory>)";
+  xml +=
+      R"(<widgetfactory type="WidgetFactory" name="tree_place"><widgetstring>)"
+      R"(<widget type="ZimbrokTreePlace" name="%name%" anchor_left="%anchor_left%" )"
+      R"(anchor_top="%anchor_top%" goal="%goal%" visible="yes" extraparams="state=\count=5"><widgets>)"
+      R"(<widget type="rect_widget" name="frame" width="40" height="40" visible="yes"/>)"
+      R"(<widget type="group_widget" name="ps_Treeeffect" visible="yes" )"
+      R"(extraparams="init_creation_count=0"/>)"
+      R"(</widgets></widget></widgetstring></widgetfactory>)";
   xml += R"(<widgetfactory type="WidgetFactory" name="tree_leaf"><widgetstring>)"
          R"(<widget type="ZimbrokTreeLeaf" name="%name%" anchor_left="%anchor_left%" )"
          R"(anchor_top="%anchor_top%" visible="yes" )"
@@ -69,11 +69,12 @@ std::string TTreeScreenMarkup::Xml() const {
          R"(<widget type="rect_widget" name="face" width="40" height="40" visible="yes"/>)"
          R"(<widget type="rect_widget" name="Tick" width="10" height="10" visible="no"/>)"
          R"(</widgets></widget></widgetstring></widgetfactory>)";
-  xml += scenario("scenario_start_level", "scenario_tree_start_level",
-                  "duration=" + std::to_string(start_duration) +
-                      R"(\timer_y=20\LevelName=%LevelName%)");
-  xml += scenario("scenario_hide_tips", "scenario_tree_hide_tips",
-                  hide_duration < 0 ? std::string("duration=") : "duration=" + std::to_string(hide_duration));
+  xml += scenario(
+      "scenario_start_level", "scenario_tree_start_level",
+      "duration=" + std::to_string(start_duration) + R"(\timer_y=20\LevelName=%LevelName%)");
+  xml += scenario(
+      "scenario_hide_tips", "scenario_tree_hide_tips",
+      hide_duration < 0 ? std::string("duration=") : "duration=" + std::to_string(hide_duration));
   xml += scenario("scenario_end_level", "scenario_tree_end_level",
                   "duration=" + std::to_string(end_duration));
   xml += control_factories;

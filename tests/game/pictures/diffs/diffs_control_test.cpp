@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/random.h"
-#include "tests/game/minigame/minigame_test_util.h"
 #include "support/found.h"
+#include "tests/game/minigame/minigame_test_util.h"
 #include "tests/game/pictures/diffs/diffs_test_util.h"
 
 namespace zk::test::diffs {

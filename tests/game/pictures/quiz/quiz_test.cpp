@@ -7,9 +7,9 @@
 #include "game/pictures/quiz/quiz_control.h"
 #include "game/pictures/quiz/quiz_objects.h"
 #include "game/pictures/quiz/quiz_scenarios.h"
+#include "support/found.h"
 #include "tests/game/common/screen_test_util.h"
 #include "tests/game/minigame/minigame_test_util.h"
-#include "support/found.h"
 
 namespace zk::test::quiz {
 namespace {
@@ -46,35 +46,41 @@ struct TQuizMarkup {
         R"(<widget type="DigitTimerControl" name="timer" anchor_top="10" visible="yes"/>)"
         R"(<widget type="group_widget" name="scenario_group" visible="yes"/>)"
         "</widgets><widgetfactories>";
-    xml += factory("place",
-                   R"(<widget type="ZimbrokQuizPlace" name="%name%" anchor_top="100" visible="yes" )"
-                   R"(extraparams="state=empty\quiz_id=%quiz_id%\init_x=20\init_y=0\count=7\highlight=no\text=%text%"><widgets>)"
-                   R"(<widget type="rect_widget" name="box" width="100" height="60" visible="yes"/>)"
-                   R"(<widget type="group_widget" name="ps_quizeffect" visible="yes" extraparams="init_creation_count=0"/>)"
-                   "</widgets></widget>");
-    xml += factory("icon",
-                   R"(<widget type="ZimbrokQuizIcon" name="%name%" anchor_top="300" visible="yes" )"
-                   R"(extraparams="state=normal\quiz_id=%quiz_id%\init_x=0\init_y=0\highlight=no\text=%text%\resourcename=%resourcename%"><widgets>)"
-                   R"(<widget type="rect_widget" name="box" width="60" height="60" visible="yes"/>)"
-                   "</widgets></widget>");
+    xml += factory(
+        "place",
+        R"(<widget type="ZimbrokQuizPlace" name="%name%" anchor_top="100" visible="yes" )"
+        R"(extraparams="state=empty\quiz_id=%quiz_id%\init_x=20\init_y=0\count=7\highlight=no\text=%text%"><widgets>)"
+        R"(<widget type="rect_widget" name="box" width="100" height="60" visible="yes"/>)"
+        R"(<widget type="group_widget" name="ps_quizeffect" visible="yes" extraparams="init_creation_count=0"/>)"
+        "</widgets></widget>");
+    xml += factory(
+        "icon",
+        R"(<widget type="ZimbrokQuizIcon" name="%name%" anchor_top="300" visible="yes" )"
+        R"(extraparams="state=normal\quiz_id=%quiz_id%\init_x=0\init_y=0\highlight=no\text=%text%\resourcename=%resourcename%"><widgets>)"
+        R"(<widget type="rect_widget" name="box" width="60" height="60" visible="yes"/>)"
+        "</widgets></widget>");
     xml += factory("scenario_quiz_icon_move",
                    R"(<widget type="scenario_quiz_icon_move" name="move_%name%" visible="yes" )"
-                   R"(extraparams="icon=%icon%\place=%place%\duration=)" + glide_ms +
-                       R"("/>)");
-    xml += factory("quiz_error",
-                   R"(<widget type="group_widget" name="error_%name%" anchor_left="%anchor_left%" anchor_top="%anchor_top%" visible="yes"/>)");
-    xml += factory("scenario_start_level",
-                   R"(<widget type="scenario_quiz_start_level" name="scenario_start_level" visible="yes" )"
-                   R"(extraparams="duration=)" + std::to_string(start_ms) +
-                       R"(\places_x1=800\places_y1=90\places_x2=10\places_y2=90\icons_x1=800\icons_y1=290\icons_x2=10\icons_y2=290\timer_y=40\LevelName=%LevelName%"/>)");
-    xml += factory("scenario_end_level",
-                   R"(<widget type="scenario_quiz_end_level" name="scenario_end_level" visible="yes" )"
-                   R"(extraparams="duration=)" + std::to_string(end_ms) +
-                       R"(\places_shift=100\icons_shift=300\delaytime=30"/>)");
-    xml += factory("zoom_icon",
-                   R"(<widget type="group_widget" name="zoom_%name%" visible="yes" )"
-                   R"(extraparams="widget=\centerx=\centery=\delaytime=\durationtime=)" +
-                       zoom_duration + R"("/>)");
+                   R"(extraparams="icon=%icon%\place=%place%\duration=)" +
+                       glide_ms + R"("/>)");
+    xml += factory(
+        "quiz_error",
+        R"(<widget type="group_widget" name="error_%name%" anchor_left="%anchor_left%" anchor_top="%anchor_top%" visible="yes"/>)");
+    xml += factory(
+        "scenario_start_level",
+        R"(<widget type="scenario_quiz_start_level" name="scenario_start_level" visible="yes" )"
+        R"(extraparams="duration=)" +
+            std::to_string(start_ms) +
+            R"(\places_x1=800\places_y1=90\places_x2=10\places_y2=90\icons_x1=800\icons_y1=290\icons_x2=10\icons_y2=290\timer_y=40\LevelName=%LevelName%"/>)");
+    xml += factory(
+        "scenario_end_level",
+        R"(<widget type="scenario_quiz_end_level" name="scenario_end_level" visible="yes" )"
+        R"(extraparams="duration=)" +
+            std::to_string(end_ms) + R"(\places_shift=100\icons_shift=300\delaytime=30"/>)");
+    xml +=
+        factory("zoom_icon", R"(<widget type="group_widget" name="zoom_%name%" visible="yes" )"
+                             R"(extraparams="widget=\centerx=\centery=\delaytime=\durationtime=)" +
+                                 zoom_duration + R"("/>)");
     xml += "</widgetfactories></widget></widgets></window></gamescreen>";
     return xml;
   }

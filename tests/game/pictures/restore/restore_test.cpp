@@ -6,9 +6,9 @@
 #include "game/pictures/restore/restore_control.h"
 #include "game/pictures/restore/restore_objects.h"
 #include "game/pictures/restore/restore_scenarios.h"
+#include "support/found.h"
 #include "tests/game/common/screen_test_util.h"
 #include "tests/game/minigame/minigame_test_util.h"
-#include "support/found.h"
 
 namespace zk::test::restore {
 namespace {
@@ -43,30 +43,40 @@ std::string ScreenXml() {
       R"(<widget type="group_widget" name="items" visible="yes"/>)"
       R"(<widget type="group_widget" name="scenario_group" visible="yes"/>)"
       "</widgets><widgetfactories>";
-  xml += Factory("restore_image",
-                 R"(<widget type="ZimbrokRestoreItem" name="%name%" anchor_left="%anchor_left%" anchor_top="%anchor_top%" visible="yes" extraparams="restore_id=%restore_id%\state=normal"><widgets>)"
-                 R"(<widget type="rect_widget" name="box" width="%width%" height="%height%" visible="yes"/></widgets></widget>)");
-  xml += Factory("restore_image_contur",
-                 R"(<widget type="rect_widget" name="%name%" anchor_left="%anchor_left%" anchor_top="%anchor_top%" width="%width%" height="%height%" visible="yes" extraparams="resourcename=%resourcename%"/>)");
-  xml += Factory("scenario_start_level",
-                 R"(<widget type="scenario_restore_start_level" name="scenario_start_level" visible="yes" extraparams="duration=100\LevelName=%LevelName%"/>)");
-  xml += Factory("scenario_end_level",
-                 R"(<widget type="scenario_restore_end_level" name="scenario_end_level" visible="yes" extraparams="duration=100"/>)");
-  xml += Factory("scenario_show_final_room",
-                 R"(<widget type="scenario_restore_show_final" name="scenario_show_final_room" visible="yes" extraparams="duration=2100\resourcename=%resourcename%"><widgets>)"
-                 R"(<widget type="rect_widget" name="mask" width="400" height="300" visible="no"/>)"
-                 R"(<widget type="group_widget" name="ps_showeffect" visible="no" extraparams="emission_count=\delta_step=\widget="/>)"
-                 "</widgets></widget>");
-  xml += Factory("scenario_restore_item_move",
-                 R"(<widget type="scenario_restore_item_move" name="move_%name%" visible="yes" extraparams="restore_item=%restore_item%\final_x=%final_x%\final_y=%final_y%\correct=%correct%\duration=100"/>)");
-  xml += Factory("scenario_restore_hint",
-                 R"(<widget type="scenario_restore_hint" name="hint_%name%" visible="yes" extraparams="restore_item=%restore_item%"/>)");
+  xml += Factory(
+      "restore_image",
+      R"(<widget type="ZimbrokRestoreItem" name="%name%" anchor_left="%anchor_left%" anchor_top="%anchor_top%" visible="yes" extraparams="restore_id=%restore_id%\state=normal"><widgets>)"
+      R"(<widget type="rect_widget" name="box" width="%width%" height="%height%" visible="yes"/></widgets></widget>)");
+  xml += Factory(
+      "restore_image_contur",
+      R"(<widget type="rect_widget" name="%name%" anchor_left="%anchor_left%" anchor_top="%anchor_top%" width="%width%" height="%height%" visible="yes" extraparams="resourcename=%resourcename%"/>)");
+  xml += Factory(
+      "scenario_start_level",
+      R"(<widget type="scenario_restore_start_level" name="scenario_start_level" visible="yes" extraparams="duration=100\LevelName=%LevelName%"/>)");
+  xml += Factory(
+      "scenario_end_level",
+      R"(<widget type="scenario_restore_end_level" name="scenario_end_level" visible="yes" extraparams="duration=100"/>)");
+  xml += Factory(
+      "scenario_show_final_room",
+      R"(<widget type="scenario_restore_show_final" name="scenario_show_final_room" visible="yes" extraparams="duration=2100\resourcename=%resourcename%"><widgets>)"
+      R"(<widget type="rect_widget" name="mask" width="400" height="300" visible="no"/>)"
+      R"(<widget type="group_widget" name="ps_showeffect" visible="no" extraparams="emission_count=\delta_step=\widget="/>)"
+      "</widgets></widget>");
+  xml += Factory(
+      "scenario_restore_item_move",
+      R"(<widget type="scenario_restore_item_move" name="move_%name%" visible="yes" extraparams="restore_item=%restore_item%\final_x=%final_x%\final_y=%final_y%\correct=%correct%\duration=100"/>)");
+  xml += Factory(
+      "scenario_restore_hint",
+      R"(<widget type="scenario_restore_hint" name="hint_%name%" visible="yes" extraparams="restore_item=%restore_item%"/>)");
   const char* burst =
       R"(visible="yes" timetolive="50" extraparams="surface=\emission_x=\emission_y=\emission_count="/>)";
-  xml += Factory("ps_effect", std::string(R"(<widget type="group_widget" name="ps_effect" )") + burst);
-  xml += Factory("ps_hint", std::string(R"(<widget type="group_widget" name="%ps_name%" )") + burst);
+  xml +=
+      Factory("ps_effect", std::string(R"(<widget type="group_widget" name="ps_effect" )") + burst);
+  xml +=
+      Factory("ps_hint", std::string(R"(<widget type="group_widget" name="%ps_name%" )") + burst);
   xml += "</widgetfactories></widget>";
-  xml += R"(<widget type="rect_widget" name="game_tip" width="300" height="40" visible="yes" extraparams="init_y=560"/>)";
+  xml +=
+      R"(<widget type="rect_widget" name="game_tip" width="300" height="40" visible="yes" extraparams="init_y=560"/>)";
   auto button = [](const char* name, const char* extra) {
     return std::string(R"(<widget type="ButtonControl" name=")") + name +
            R"(" width="100" height="40" anchor_left="690" anchor_top="10" visible="yes" enabled="yes" mousestop="yes" z="10" )" +
