@@ -192,7 +192,9 @@ void TScenarioTreeEndLevel::Init() {
 void TScenarioTreeEndLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
   ShowBoard(control, false);
+  // The screen's heading goes with its background: the screen below shows again with its own.
   SetShown(ChildAt(control, "../bg").get(), false);
+  SetShown(ChildAt(control, "../title").get(), false);
 }
 
 void TScenarioTreeEndLevel::EnterHide(TState&) {
