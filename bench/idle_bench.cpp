@@ -63,9 +63,8 @@
 #include "shell/player/player_intf.h"
 #include "shell/register_shell.h"
 #include "shell/shell_settings.h"
+#include "tests/support/child_environment.h"
 #include "widgets/register_widgets.h"
-
-extern "C" char** environ;
 
 namespace {
 
@@ -100,19 +99,7 @@ void RegisterUnits() {
 // when it cannot start.
 pid_t Spawn(const std::vector<std::string>& args,
             const std::vector<std::pair<std::string, std::string>>& env, bool quiet = false) {
-  std::vector<std::string> env_s;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    bool replaced = false;
-    for (auto& [n, v] : env) replaced = replaced || n == name;
-    if (!replaced) env_s.push_back(entry);
-  }
-  for (auto& [n, v] : env)
-    if (!v.empty()) env_s.push_back(n + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_s) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  zk::test::ChildEnvironment envp(env);
   std::vector<std::string> args_s = args;
   std::vector<char*> argv;
   for (auto& a : args_s) argv.push_back(a.data());
@@ -123,7 +110,7 @@ pid_t Spawn(const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   if (quiet) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args_s[0].c_str(), &fa, nullptr, argv.data(), envp.data());
+  int rc = posix_spawnp(&pid, args_s[0].c_str(), &fa, nullptr, argv.data(), envp.Pointers());
   posix_spawn_file_actions_destroy(&fa);
   return rc == 0 ? pid : 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/engine_intf.h"
 #include "game/common/property_values.h"
 #include "game/common/widget_values.h"
 #include "widgets/widget_collection.h"
@@ -223,6 +224,28 @@ std::vector<TPoint> TNonogramBoard::CellEntries(IWidget* control, IWidget* grid,
     last = cell;
   }
   return entries;
+}
+
+void TNonogramBoard::Sweep(TControlWidget* control, IWidget* grid, TPoint& pointer, TPoint to,
+                           int32_t shift, const int32_t& drag_tool) {
+  const TPoint from = pointer;
+  pointer = to;
+  if (drag_tool < 0) return;
+  for (const TPoint& p : CellEntries(control, grid, from, to)) {
+    if (drag_tool < 0) break;
+    control->MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool));
+  }
+  pointer = to;
+}
+
+void TNonogramBoard::HighlightUnderPointer(IWidget* control, IWidget* grid,
+                                           Ref<IWidget>& highlighted) {
+  IWidgetOwner* owner = control->GetOwner();
+  IEngine* engine = owner ? owner->GetEngine() : nullptr;
+  if (!engine) return;
+  const TPoint mouse = engine->GetMousePos();
+  const TPoint p = control->ScreenToLocal(mouse.X, mouse.Y);
+  MoveHighlight(highlighted, CellAt(control, grid, p.X, p.Y));
 }
 
 void TNonogramBoard::MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell) {

@@ -6,6 +6,7 @@
 
 #include "game/common/level_defs.h"
 #include "game/nonogram/grid_defs.h"
+#include "shell/controls/control_widget.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -41,9 +42,18 @@ class TNonogramBoard {
   // From counts as the one it was on at the start. A fast pointer's jump is so taken cell by
   // cell, as a slow pointer would have gone.
   static std::vector<TPoint> CellEntries(IWidget* control, IWidget* grid, TPoint from, TPoint to);
+  // A sweep with a button held: the pointer, last reported at Pointer, is now at To. Pointer :=
+  // To; while a tool is dragged (DragTool 0 or more), every cell entered on the way
+  // (CellEntries) is pressed in turn through Control's MouseDown with that tool, until a press
+  // ends the drag (DragTool negative); Pointer := To again after the presses.
+  static void Sweep(TControlWidget* control, IWidget* grid, TPoint& pointer, TPoint to,
+                    int32_t shift, const int32_t& drag_tool);
   // Moves the hover highlight ("highlight" "yes") from Highlighted to Cell; a null Cell only
   // takes it away.
   static void MoveHighlight(Ref<IWidget>& highlighted, const Ref<IWidget>& cell);
+  // The hover highlight moved to the cell of Grid under the engine's pointer (taken into the
+  // frame of Control's anchors); nothing without an engine.
+  static void HighlightUnderPointer(IWidget* control, IWidget* grid, Ref<IWidget>& highlighted);
 
   // After Cell was opened: the clue digits of its row and of its column hidden when the line
   // is all open, else the clues of the runs closed off from either end crossed out.

@@ -146,11 +146,7 @@ Ref<IWidget> TNonogramPlayControl::CellAt(int32_t x, int32_t y) {
 
 void TNonogramPlayControl::DoUpdate(int32_t dt) {
   TControlWidget::DoUpdate(dt);
-  IEngine* engine = owner_ ? owner_->GetEngine() : nullptr;
-  if (!engine) return;
-  const TPoint mouse = engine->GetMousePos();
-  const TPoint p = ScreenToLocal(mouse.X, mouse.Y);
-  TNonogramBoard::MoveHighlight(highlighted_cell_, CellAt(p.X, p.Y));
+  TNonogramBoard::HighlightUnderPointer(this, grid_.get(), highlighted_cell_);
 }
 
 // --- Play ---
@@ -190,14 +186,7 @@ bool TNonogramPlayControl::MouseMove(int32_t x, int32_t y, int32_t shift) {
   const bool result = TControlWidget::MouseMove(x, y, shift);
   // Every cell the pointer passed since its last report is claimed in turn, until a claim
   // ends the drag.
-  const TPoint from = drag_pointer_;
-  drag_pointer_ = {x, y};
-  if (drag_tool_ == kNoTool) return result;
-  for (const TPoint& p : TNonogramBoard::CellEntries(this, grid_.get(), from, {x, y})) {
-    if (drag_tool_ == kNoTool) break;
-    MouseDown(p.X, p.Y, shift, static_cast<uint8_t>(drag_tool_));
-  }
-  drag_pointer_ = {x, y};
+  TNonogramBoard::Sweep(this, grid_.get(), drag_pointer_, {x, y}, shift, drag_tool_);
   return result;
 }
 

@@ -12,8 +12,6 @@
 #include <fstream>
 #include <iterator>
 
-extern char** environ;
-
 namespace zk::test {
 
 namespace {
@@ -24,20 +22,6 @@ std::string ReadAll(const std::string& path) {
 }
 
 }  // namespace
-
-ChildEnvironment::ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& env) {
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    bool replaced = false;
-    for (auto& [n, v] : env) replaced = replaced || n == name;
-    if (!replaced) entries_.push_back(entry);
-  }
-  for (auto& [n, v] : env)
-    if (!v.empty()) entries_.push_back(n + "=" + v);
-  for (auto& e : entries_) pointers_.push_back(e.data());
-  pointers_.push_back(nullptr);
-}
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::pair<std::string, std::string>>& env,

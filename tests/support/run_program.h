@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "child_environment.h"
+
 namespace zk::test {
 
 struct ProgramRun {
@@ -21,22 +23,6 @@ struct ProgramInput {
   static ProgramInput Bytes(std::string bytes) { return {Kind::kBytes, std::move(bytes)}; }
   static ProgramInput File(std::string path) { return {Kind::kFile, std::move(path)}; }
   static ProgramInput Closed() { return {Kind::kClosed, {}}; }
-};
-
-// This process's environment changed by Env (a pair with an empty value removes the variable),
-// held in the form posix_spawn takes: Pointers() is a null-ended array into the entries kept
-// here, valid while the object lives.
-class ChildEnvironment {
- public:
-  explicit ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& env);
-  ChildEnvironment(const ChildEnvironment&) = delete;
-  ChildEnvironment& operator=(const ChildEnvironment&) = delete;
-
-  char** Pointers() { return pointers_.data(); }
-
- private:
-  std::vector<std::string> entries_;
-  std::vector<char*> pointers_;
 };
 
 // Runs Program with Args, with the environment of the test changed by Env (a pair with an empty

@@ -24,7 +24,8 @@ constexpr int32_t kMatHeight = 455;
 constexpr int32_t kWidenTime = 300;
 constexpr int32_t kEndPause = 700;
 constexpr int32_t kMatSunkTop = 600;
-constexpr float kNameWaitFactor = 1.5f;
+// The reveal of the level's name is given half as long again as it takes (single precision).
+constexpr double kNameWaitFactor = 1.5;
 
 }  // namespace
 
@@ -100,16 +101,7 @@ void TScenarioFlyingFish::Init() {
 
 void TScenarioFlyingFish::LoadProperties(IHierStorage* node) {
   TControlStateScenario::LoadProperties(node);
-  if (!node || node->GetChildCount("function") < 1) return;
-  Ref<IHierStorage> function = node->GetChild("function", 0);
-  if (!function) return;
-  Ref<IPathFunction> path = Query<IPathFunction>(CreateNamedObject(
-      ReadStringAttr(function.get(), "type", ""), ReadStringAttr(function.get(), "name", "")));
-  if (!path) return;
-  if (Path) Path->DoneFunction();
-  Path = path;
-  if (Ref<IPersistObject> persist = Query<IPersistObject>(Path)) persist->Load(function.get());
-  Path->InitFunction(nullptr);
+  LoadPathFunction(node, Path);
 }
 
 void TScenarioFlyingFish::SaveProperties(IHierStorage* node) {
@@ -171,6 +163,26 @@ void TScenarioFlyingFish::EnterExit(TState&) {
   SetDead(true);
 }
 
+// ---- Start and end of a level ----
+
+void TReactionLevelScenario::ClearOwner() {
+  Mat.reset();
+  Cards.reset();
+  Animal.reset();
+  Counter.reset();
+  GameTip.reset();
+  TControlStateScenario::ClearOwner();
+}
+
+void TReactionLevelScenario::FindBoard() {
+  IWidget* control = GetControlGame().get();
+  Mat = ChildAt(control, "../mat");
+  Animal = ChildAt(control, "control_animal");
+  Cards = ChildAt(control, "cards");
+  Counter = ChildAt(control, "counter");
+  GameTip = ChildAt(control, "../game_tip");
+}
+
 // ---- Start of a level ----
 
 void TScenarioReactionStartLevel::Init() {
@@ -189,22 +201,8 @@ void TScenarioReactionStartLevel::Init() {
            &TScenarioReactionStartLevel::AlwaysDone, nullptr, nullptr);
 }
 
-void TScenarioReactionStartLevel::ClearOwner() {
-  Mat.reset();
-  Cards.reset();
-  Animal.reset();
-  Counter.reset();
-  GameTip.reset();
-  TControlStateScenario::ClearOwner();
-}
-
 void TScenarioReactionStartLevel::EnterEnter(TState&) {
-  IWidget* control = GetControlGame().get();
-  Mat = ChildAt(control, "../mat");
-  Animal = ChildAt(control, "control_animal");
-  Cards = ChildAt(control, "cards");
-  Counter = ChildAt(control, "counter");
-  GameTip = ChildAt(control, "../game_tip");
+  FindBoard();
   SetShown(Animal.get(), false);
   SetShown(Cards.get(), false);
   SetShown(Counter.get(), false);
@@ -224,10 +222,7 @@ void TScenarioReactionStartLevel::EnterMove(TState&) {
 
 void TScenarioReactionStartLevel::UpdateMove(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
-  if (GameTip) {
-    const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTipFromY);
-    GameTip->SetAnchorTop(GameTipFromY + (rest - GameTipFromY) * p);
-  }
+  SlideToRest(GameTip.get(), TSlideAxis::Vertical, GameTipFromY, p);
   if (Mat) Mat->SetAnchorLeft(MoveFrom + (MoveTo - MoveFrom) * p);
 }
 
@@ -247,25 +242,15 @@ void TScenarioReactionStartLevel::UpdateWiden(TState&, int32_t) {
 }
 
 void TScenarioReactionStartLevel::EnterShowLevelName(TState&) {
-  WaitFor(0);
   SetShown(Cards.get(), true);
   SetShown(Counter.get(), true);
   SetShown(Animal.get(), true);
   SetShown(ChildAt(GetControlGame().get(), "timer").get(), true);
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (!text) return;
-  text->SetProperty("InitVizualization", Variant("yes"));
-  const float reveal = static_cast<float>(GetDoubleProperty(text.get(), "visualization_time", 0));
-  // Half-way values go to the even neighbour (the default rounding mode).
-  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+  ShowLevelName(*this, kNameWaitFactor, TRevealPrecision::Single);
 }
 
 void TScenarioReactionStartLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  FinishAndReport(*this);
 }
 
 // ---- End of a level ----
@@ -283,22 +268,8 @@ void TScenarioReactionEndLevel::Init() {
            &TScenarioReactionEndLevel::AlwaysDone, nullptr, nullptr);
 }
 
-void TScenarioReactionEndLevel::ClearOwner() {
-  Mat.reset();
-  Cards.reset();
-  Animal.reset();
-  Counter.reset();
-  GameTip.reset();
-  TControlStateScenario::ClearOwner();
-}
-
 void TScenarioReactionEndLevel::EnterEnter(TState&) {
-  IWidget* control = GetControlGame().get();
-  Mat = ChildAt(control, "../mat");
-  Animal = ChildAt(control, "control_animal");
-  Cards = ChildAt(control, "cards");
-  Counter = ChildAt(control, "counter");
-  GameTip = ChildAt(control, "../game_tip");
+  FindBoard();
   GameTipFromY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
 }
 
@@ -319,15 +290,11 @@ void TScenarioReactionEndLevel::EnterMove(TState&) {
 void TScenarioReactionEndLevel::UpdateMove(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   if (Mat) Mat->SetAnchorTop(MoveFrom + (MoveTo - MoveFrom) * p);
-  if (GameTip) {
-    const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
-    GameTip->SetAnchorTop(rest + (GameTipFromY - rest) * p);
-  }
+  SlideFromRest(GameTip.get(), TSlideAxis::Vertical, GameTipFromY, p);
 }
 
 void TScenarioReactionEndLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  FinishAndReport(*this);
 }
 
 }  // namespace zk

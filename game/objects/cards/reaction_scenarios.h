@@ -77,15 +77,31 @@ class TScenarioFlyingFish : public TControlStateScenario {
   Ref<IWidget> Fish;
 };
 
+// What the reaction game's start and end scenarios share: the mat ("../mat" from the control),
+// the control's "cards", "control_animal" and "counter", the tip ("../game_tip"), and the
+// slide of the mat and the tip.
+class TReactionLevelScenario : public TControlStateScenario {
+ public:
+  void ClearOwner() override;
+
+ protected:
+  // Looks up the mat, the cards, the animal, the counter and the tip from the control.
+  void FindBoard();
+
+  Ref<IWidget> Mat, Cards, Animal, Counter;
+  int32_t MoveFrom = 0, MoveTo = 0;
+  Ref<IWidget> GameTip;
+  double GameTipFromY = 0;
+};
+
 // "scenario_reaction_start_level": the mat comes in from the right as a strip (left 800 to 0,
 // top 285, height 30) while the tip slides down to its "init_y", both in "duration"; in 300 ms
 // the strip widens to 455 pixels while its top moves to "end_y"; then the cards, the counter,
 // the animal and the timer show and "text_visualization" spells "LevelName", given 1.5 times
 // its reveal time.
-class TScenarioReactionStartLevel : public TControlStateScenario {
+class TScenarioReactionStartLevel : public TReactionLevelScenario {
  public:
   void Init() override;
-  void ClearOwner() override;
 
   void EnterEnter(TState& state);
   void EnterMove(TState& state);
@@ -96,32 +112,21 @@ class TScenarioReactionStartLevel : public TControlStateScenario {
   void EnterExit(TState& state);
 
  private:
-  Ref<IWidget> Mat, Cards, Animal, Counter;
-  int32_t MoveFrom = 0, MoveTo = 0;
   int32_t HeightFrom = 0, HeightTo = 0;
-  Ref<IWidget> GameTip;
-  double GameTipFromY = 0;
 };
 
 // "scenario_reaction_end_level": the cards, the counter and the animal hide, 700 ms pass, then
 // in "duration" the mat sinks to top 600 and the tip rises to just above the top edge; the
 // timer hides.
-class TScenarioReactionEndLevel : public TControlStateScenario {
+class TScenarioReactionEndLevel : public TReactionLevelScenario {
  public:
   void Init() override;
-  void ClearOwner() override;
 
   void EnterEnter(TState& state);
   void EnterHide(TState& state);
   void EnterMove(TState& state);
   void UpdateMove(TState& state, int32_t dt);
   void EnterExit(TState& state);
-
- private:
-  Ref<IWidget> Mat, Cards, Animal, Counter;
-  int32_t MoveFrom = 0, MoveTo = 0;
-  Ref<IWidget> GameTip;
-  double GameTipFromY = 0;
 };
 
 }  // namespace zk

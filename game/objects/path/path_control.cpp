@@ -4,27 +4,13 @@
 
 #include "core/random.h"
 #include "game/common/property_values.h"
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {
 
 namespace {
-
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
-
-int32_t ChildCount(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetCount() : 0;
-}
-
-Ref<IWidget> ChildAt(IWidget* group, int32_t index) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetWidgetByIndex(index) : nullptr;
-}
 
 std::string CellName(int32_t row, int32_t col) {
   return std::to_string(row) + "_" + std::to_string(col);
@@ -188,7 +174,7 @@ void TZimbrokControlGamePath::BeginFinishing() {
   PlaySound("sound_level_completed");
   const int32_t count = ChildCount(Cells.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> piece = ChildAt(Cells.get(), i);
+    Ref<IWidget> piece = ChildByIndex(Cells.get(), i);
     if (piece && GetTextProperty(piece.get(), "state") != "correct") piece->SetVisible(false);
   }
   OfferCloseButton();
@@ -216,7 +202,7 @@ bool TZimbrokControlGamePath::MouseUp(int32_t x, int32_t y, int32_t shift, uint8
 Ref<IWidget> TZimbrokControlGamePath::PieceAt(int32_t x, int32_t y) {
   const int32_t count = ChildCount(Cells.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> piece = ChildAt(Cells.get(), i);
+    Ref<IWidget> piece = ChildByIndex(Cells.get(), i);
     if (piece && piece->ContainsPoint(x, y, false)) return piece;
   }
   return nullptr;
@@ -278,7 +264,7 @@ void TZimbrokControlGamePath::TracePath(int32_t row, int32_t col, int32_t dir) {
 void TZimbrokControlGamePath::ShowConnections() {
   const int32_t count = ChildCount(Cells.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> piece = ChildAt(Cells.get(), i);
+    Ref<IWidget> piece = ChildByIndex(Cells.get(), i);
     if (!piece) continue;
     const TPathCell* cell =
         Cell(GetWholeProperty(piece.get(), "row", -1), GetWholeProperty(piece.get(), "col", -1));

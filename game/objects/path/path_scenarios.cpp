@@ -5,7 +5,6 @@
 #include "core/params.h"
 #include "game/common/game_commands.h"
 #include "game/common/widget_values.h"
-#include "game/minigame/scenario_steps.h"
 
 namespace zk {
 
@@ -17,26 +16,6 @@ constexpr double kMenuOutX = 800;
 constexpr double kNameWaitFactor = 1.1;
 // The buttons and the tip arrive in half the duration.
 constexpr double kButtonSpeed = 2.0;
-
-void SetLeft(IWidget* widget, double x) {
-  if (widget) widget->SetAnchorLeft(x);
-}
-
-void SetTop(IWidget* widget, double y) {
-  if (widget) widget->SetAnchorTop(y);
-}
-
-// Transparency levels of a fade, halves to the even neighbour.
-uint8_t FadeIn(double progress) {
-  return static_cast<uint8_t>(std::nearbyint(255.0 * progress));
-}
-uint8_t FadeOut(double progress) {
-  return static_cast<uint8_t>(std::nearbyint(255.0 - 255.0 * progress));
-}
-
-void SetOpacity(IWidget* widget, uint8_t level) {
-  if (widget) widget->SetTransparentLevel(level);
-}
 
 void ShowAllChildren(IWidget* group, bool shown) {
   Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
@@ -53,25 +32,12 @@ void TakeFixedPicture(IWidget* fixed, IWidget* internal) {
   internal->SetAnchorTop(fixed->GetTop());
 }
 
-Ref<IWidget> OwnerWidget(IWidgetOwner* owner, const std::string& path) {
-  return owner ? owner->FindWidget(path) : nullptr;
-}
-
 }  // namespace
 
 // ---- Start ----
 
-void TScenarioPathStartLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "move", &TScenarioPathStartLevel::EnterEnter,
-           &TScenarioPathStartLevel::AlwaysDone, nullptr, nullptr);
-  AddState("move", "show_level", &TScenarioPathStartLevel::EnterMove,
-           &TScenarioPathStartLevel::WaitElapsed, nullptr, &TScenarioPathStartLevel::UpdateMove);
-  AddState("show_level", "exit", &TScenarioPathStartLevel::EnterShowLevel,
-           &TScenarioPathStartLevel::WaitElapsed, nullptr, nullptr);
-  AddState("exit", "", &TScenarioPathStartLevel::EnterExit, &TScenarioPathStartLevel::AlwaysDone,
-           nullptr, nullptr);
-}
+TScenarioPathStartLevel::TScenarioPathStartLevel()
+    : TLevelStartScenario(kNameWaitFactor, TRevealPrecision::Double) {}
 
 void TScenarioPathStartLevel::ClearOwner() {
   Background.reset();
@@ -79,11 +45,11 @@ void TScenarioPathStartLevel::ClearOwner() {
   MenuButton.reset();
   GameTip.reset();
   SkipButton.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelStartScenario::ClearOwner();
 }
 
 void TScenarioPathStartLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelStartScenario::CopyTo(target);
   auto* other = dynamic_cast<TScenarioPathStartLevel*>(&target);
   if (!other) return;
   other->Background = Background;
@@ -95,76 +61,43 @@ void TScenarioPathStartLevel::CopyTo(TNamedObject& target) const {
   other->GameTipFromY = GameTipFromY;
 }
 
-Ref<IWidget> TScenarioPathStartLevel::FromOwner(const std::string& path) {
-  return OwnerWidget(GetOwner(), path);
-}
-
 void TScenarioPathStartLevel::EnterEnter(TState&) {
-  Background = FromOwner("../../bg");
+  Background = FromOwner(this, "../../bg");
   Internal = FindWidget("internal");
-  MenuButton = FromOwner("../../button_menu");
-  GameTip = FromOwner("../../game_tip");
-  SkipButton = FromOwner("../../button_skip");
+  MenuButton = FromOwner(this, "../../button_menu");
+  GameTip = FromOwner(this, "../../game_tip");
+  SkipButton = FromOwner(this, "../../button_skip");
   SkipFromY = SkipButton ? SkipButton->GetAnchorTop() : 0;
   GameTipFromY = GameTip ? GameTip->GetAnchorTop() : 0;
-  TakeFixedPicture(FromOwner("../fixed").get(), Internal.get());
+  TakeFixedPicture(FromOwner(this, "../fixed").get(), Internal.get());
 }
 
-void TScenarioPathStartLevel::EnterMove(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
-  ShowAllChildren(FromOwner("../cells").get(), true);
+void TScenarioPathStartLevel::EnterMove(TState& state) {
+  TLevelStartScenario::EnterMove(state);
+  ShowAllChildren(FromOwner(this, "../cells").get(), true);
 }
 
 void TScenarioPathStartLevel::UpdateMove(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kButtonSpeed);
-  SetOpacity(Background.get(), FadeIn(p));
-  SetOpacity(Internal.get(), FadeIn(p));
-  if (MenuButton) {
-    SetLeft(MenuButton.get(),
-            Slide(kMenuOutX, GetDoubleProperty(MenuButton.get(), "init_x", kMenuOutX), q));
-  }
-  if (GameTip) {
-    SetTop(GameTip.get(),
-           Slide(GameTipFromY, GetDoubleProperty(GameTip.get(), "init_y", GameTipFromY), q));
-  }
-  if (SkipButton) {
-    SetTop(SkipButton.get(),
-           Slide(SkipFromY, GetDoubleProperty(SkipButton.get(), "init_y", SkipFromY), q));
-  }
+  SetFade(Background.get(), 255.0 * p);
+  SetFade(Internal.get(), 255.0 * p);
+  SlideToRest(MenuButton.get(), TSlideAxis::Horizontal, kMenuOutX, q);
+  SlideToRest(GameTip.get(), TSlideAxis::Vertical, GameTipFromY, q);
+  SlideToRest(SkipButton.get(), TSlideAxis::Vertical, SkipFromY, q);
 }
 
-void TScenarioPathStartLevel::EnterShowLevel(TState&) {
-  WaitFor(0);
-  SetShown(FromOwner("../fixed/timer").get(), true);
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (!text) return;
-  text->SetProperty("InitVizualization", Variant("yes"));
-  const double reveal = GetDoubleProperty(text.get(), "visualization_time", 0);
-  // Half-way values go to the even neighbour (the default rounding mode).
-  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+void TScenarioPathStartLevel::EnterShowLevel(TState& state) {
+  SetShown(FromOwner(this, "../fixed/timer").get(), true);
+  TLevelStartScenario::EnterShowLevel(state);
 }
 
-void TScenarioPathStartLevel::EnterExit(TState&) {
-  SetDead(true);
-  SetShown(FromOwner("../fixed").get(), true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+void TScenarioPathStartLevel::EnterExit(TState& state) {
+  SetShown(FromOwner(this, "../fixed").get(), true);
+  TLevelStartScenario::EnterExit(state);
 }
 
 // ---- End ----
-
-void TScenarioPathEndLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "hide", &TScenarioPathEndLevel::EnterEnter, &TScenarioPathEndLevel::AlwaysDone,
-           nullptr, nullptr);
-  AddState("hide", "exit", &TScenarioPathEndLevel::EnterHide, &TScenarioPathEndLevel::WaitElapsed,
-           nullptr, &TScenarioPathEndLevel::UpdateHide);
-  AddState("exit", "", &TScenarioPathEndLevel::EnterExit, &TScenarioPathEndLevel::AlwaysDone,
-           nullptr, nullptr);
-}
 
 void TScenarioPathEndLevel::ClearOwner() {
   Background.reset();
@@ -172,11 +105,11 @@ void TScenarioPathEndLevel::ClearOwner() {
   SkipButton.reset();
   MenuButton.reset();
   GameTip.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelEndScenario::ClearOwner();
 }
 
 void TScenarioPathEndLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelEndScenario::CopyTo(target);
   auto* other = dynamic_cast<TScenarioPathEndLevel*>(&target);
   if (!other) return;
   other->Background = Background;
@@ -188,49 +121,31 @@ void TScenarioPathEndLevel::CopyTo(TNamedObject& target) const {
   other->GameTipToY = GameTipToY;
 }
 
-Ref<IWidget> TScenarioPathEndLevel::FromOwner(const std::string& path) {
-  return OwnerWidget(GetOwner(), path);
-}
-
 void TScenarioPathEndLevel::EnterEnter(TState&) {
-  Background = FromOwner("../../bg");
+  Background = FromOwner(this, "../../bg");
   Internal = FindWidget("internal");
-  SkipButton = FromOwner("../../button_skip");
+  SkipButton = FromOwner(this, "../../button_skip");
   SkipToY = SkipButton ? -static_cast<double>(SkipButton->GetHeight()) : 0;
-  MenuButton = FromOwner("../../button_menu");
-  GameTip = FromOwner("../../game_tip");
+  MenuButton = FromOwner(this, "../../button_menu");
+  GameTip = FromOwner(this, "../../game_tip");
   GameTipToY = GameTip ? -static_cast<double>(GameTip->GetHeight()) : 0;
-  TakeFixedPicture(FromOwner("../fixed").get(), Internal.get());
+  TakeFixedPicture(FromOwner(this, "../fixed").get(), Internal.get());
 }
 
-void TScenarioPathEndLevel::EnterHide(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
-  SetShown(FromOwner("../fixed").get(), false);
-  ShowAllChildren(FromOwner("../cells").get(), false);
+void TScenarioPathEndLevel::EnterHide(TState& state) {
+  TLevelEndScenario::EnterHide(state);
+  SetShown(FromOwner(this, "../fixed").get(), false);
+  ShowAllChildren(FromOwner(this, "../cells").get(), false);
 }
 
 void TScenarioPathEndLevel::UpdateHide(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kButtonSpeed);
-  SetOpacity(Background.get(), FadeOut(p));
-  SetOpacity(Internal.get(), FadeOut(p));
-  if (MenuButton) {
-    const double from = GetDoubleProperty(MenuButton.get(), "init_x", MenuButton->GetAnchorLeft());
-    SetLeft(MenuButton.get(), Slide(from, kMenuOutX, q));
-  }
-  if (GameTip) {
-    const double from = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
-    SetTop(GameTip.get(), Slide(from, GameTipToY, q));
-  }
-  if (SkipButton) {
-    const double from = GetDoubleProperty(SkipButton.get(), "init_y", SkipButton->GetAnchorTop());
-    SetTop(SkipButton.get(), Slide(from, SkipToY, q));
-  }
-}
-
-void TScenarioPathEndLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  SetFade(Background.get(), 255.0 - 255.0 * p);
+  SetFade(Internal.get(), 255.0 - 255.0 * p);
+  SlideFromRest(MenuButton.get(), TSlideAxis::Horizontal, kMenuOutX, q);
+  SlideFromRest(GameTip.get(), TSlideAxis::Vertical, GameTipToY, q);
+  SlideFromRest(SkipButton.get(), TSlideAxis::Vertical, SkipToY, q);
 }
 
 }  // namespace zk

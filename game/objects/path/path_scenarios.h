@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "widgets/scenarios/state_scenario.h"
+#include "game/minigame/level_scenarios.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -20,21 +20,19 @@ namespace zk {
 // the menu button comes in from x 800 and the tip and the skip button from where they stand;
 // then the timer shows and the "text_visualization" child spells "LevelName", given 1.1 times
 // its reveal time; the real "fixed" shows on exit.
-class TScenarioPathStartLevel : public TControlStateScenario {
+class TScenarioPathStartLevel : public TLevelStartScenario {
  public:
-  void Init() override;
+  TScenarioPathStartLevel();
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterMove(TState& state);
-  void UpdateMove(TState& state, int32_t dt);
-  void EnterShowLevel(TState& state);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void EnterMove(TState& state) override;
+  void UpdateMove(TState& state, int32_t dt) override;
+  void EnterShowLevel(TState& state) override;
+  void EnterExit(TState& state) override;
 
  private:
-  Ref<IWidget> FromOwner(const std::string& path);
-
   Ref<IWidget> Background;
   Ref<IWidget> Internal;
   Ref<IWidget> MenuButton;
@@ -47,20 +45,16 @@ class TScenarioPathStartLevel : public TControlStateScenario {
 // "scenario_path_end_level": "fixed" and every piece hide at once; the background and the
 // picture of the fixed parts fade out while the menu button leaves to x 800 and the tip and the
 // skip button over the top edge.
-class TScenarioPathEndLevel : public TControlStateScenario {
+class TScenarioPathEndLevel : public TLevelEndScenario {
  public:
-  void Init() override;
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterHide(TState& state);
-  void UpdateHide(TState& state, int32_t dt);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void EnterHide(TState& state) override;
+  void UpdateHide(TState& state, int32_t dt) override;
 
  private:
-  Ref<IWidget> FromOwner(const std::string& path);
-
   Ref<IWidget> Background;
   Ref<IWidget> Internal;
   Ref<IWidget> SkipButton;

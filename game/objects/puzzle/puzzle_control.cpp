@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
@@ -11,21 +12,6 @@ namespace {
 
 // A piece put down this close to its home (a distance in pixels, inclusive) snaps there.
 constexpr double kSnapDistance = 20;
-
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
-
-int32_t ChildCount(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetCount() : 0;
-}
-
-Ref<IWidget> ChildAt(IWidget* group, int32_t index) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetWidgetByIndex(index) : nullptr;
-}
 
 std::string State(IWidget* piece) {
   return GetTextProperty(piece, "state");
@@ -144,7 +130,7 @@ bool TZimbrokControlGamePuzzle::MouseMove(int32_t x, int32_t y, int32_t shift) {
 
 Ref<IWidget> TZimbrokControlGamePuzzle::PieceAtPoint(int32_t x, int32_t y) {
   for (int32_t i = ChildCount(Elements.get()) - 1; i >= 0; --i) {
-    Ref<IWidget> piece = ChildAt(Elements.get(), i);
+    Ref<IWidget> piece = ChildByIndex(Elements.get(), i);
     if (!piece || !piece->GetVisible() || State(piece.get()) != "normal") continue;
     const TRect r = piece->GetRect();
     if (x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom) return piece;
@@ -211,7 +197,7 @@ bool TZimbrokControlGamePuzzle::AllPiecesPlaced() {
   const int32_t count = ChildCount(Elements.get());
   if (count == 0) return false;
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> piece = ChildAt(Elements.get(), i);
+    Ref<IWidget> piece = ChildByIndex(Elements.get(), i);
     if (piece && State(piece.get()) != "placed") return false;
   }
   return true;

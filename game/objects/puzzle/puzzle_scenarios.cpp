@@ -13,7 +13,8 @@ namespace {
 
 // Where the menu button enters from and leaves to.
 constexpr double kMenuOutX = 800;
-constexpr float kNameWaitFactor = 1.1f;
+// The reveal of the level's name is given a tenth longer than it takes (single precision).
+constexpr double kNameWaitFactor = 1.1;
 
 }  // namespace
 
@@ -65,29 +66,19 @@ void TScenarioShowImage::EnterExit(TState&) {
 
 // ---- Start ----
 
-void TScenarioPuzzleStartLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "move", &TScenarioPuzzleStartLevel::EnterEnter,
-           &TScenarioPuzzleStartLevel::AlwaysDone, nullptr, nullptr);
-  AddState("move", "show_level", &TScenarioPuzzleStartLevel::EnterMove,
-           &TScenarioPuzzleStartLevel::WaitElapsed, nullptr,
-           &TScenarioPuzzleStartLevel::UpdateMove);
-  AddState("show_level", "exit", &TScenarioPuzzleStartLevel::EnterShowLevel,
-           &TScenarioPuzzleStartLevel::WaitElapsed, nullptr, nullptr);
-  AddState("exit", "", &TScenarioPuzzleStartLevel::EnterExit,
-           &TScenarioPuzzleStartLevel::AlwaysDone, nullptr, nullptr);
-}
+TScenarioPuzzleStartLevel::TScenarioPuzzleStartLevel()
+    : TLevelStartScenario(kNameWaitFactor, TRevealPrecision::Single) {}
 
 void TScenarioPuzzleStartLevel::ClearOwner() {
   ButtonMenu.reset();
   Background.reset();
   GameTip.reset();
   ButtonSkip.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelStartScenario::ClearOwner();
 }
 
 void TScenarioPuzzleStartLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelStartScenario::CopyTo(target);
   auto* other = dynamic_cast<TScenarioPuzzleStartLevel*>(&target);
   if (!other) return;
   other->ButtonMenu = ButtonMenu;
@@ -109,56 +100,16 @@ void TScenarioPuzzleStartLevel::EnterEnter(TState&) {
   SetShown(ChildAt(control, "elements").get(), true);
 }
 
-void TScenarioPuzzleStartLevel::EnterMove(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
-}
-
 void TScenarioPuzzleStartLevel::UpdateMove(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
   SetFade(Background.get(), 255 * p);
-  if (ButtonMenu) {
-    ButtonMenu->SetAnchorLeft(
-        Slide(kMenuOutX, GetDoubleProperty(ButtonMenu.get(), "init_x", kMenuOutX), q));
-  }
-  if (GameTip) {
-    GameTip->SetAnchorTop(
-        Slide(GameTipFromY, GetDoubleProperty(GameTip.get(), "init_y", GameTipFromY), q));
-  }
-  if (ButtonSkip) {
-    ButtonSkip->SetAnchorTop(
-        Slide(ButtonSkipFromY, GetDoubleProperty(ButtonSkip.get(), "init_y", ButtonSkipFromY), q));
-  }
-}
-
-void TScenarioPuzzleStartLevel::EnterShowLevel(TState&) {
-  WaitFor(0);
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (!text) return;
-  text->SetProperty("InitVizualization", Variant("yes"));
-  const float reveal = static_cast<float>(GetDoubleProperty(text.get(), "visualization_time", 0));
-  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
-}
-
-void TScenarioPuzzleStartLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  SlideToRest(ButtonMenu.get(), TSlideAxis::Horizontal, kMenuOutX, q);
+  SlideToRest(GameTip.get(), TSlideAxis::Vertical, GameTipFromY, q);
+  SlideToRest(ButtonSkip.get(), TSlideAxis::Vertical, ButtonSkipFromY, q);
 }
 
 // ---- End ----
-
-void TScenarioPuzzleEndLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "hide", &TScenarioPuzzleEndLevel::EnterEnter,
-           &TScenarioPuzzleEndLevel::AlwaysDone, nullptr, nullptr);
-  AddState("hide", "exit", &TScenarioPuzzleEndLevel::EnterHide,
-           &TScenarioPuzzleEndLevel::WaitElapsed, nullptr, &TScenarioPuzzleEndLevel::UpdateHide);
-  AddState("exit", "", &TScenarioPuzzleEndLevel::EnterExit, &TScenarioPuzzleEndLevel::AlwaysDone,
-           nullptr, nullptr);
-}
 
 void TScenarioPuzzleEndLevel::ClearOwner() {
   Background.reset();
@@ -168,11 +119,11 @@ void TScenarioPuzzleEndLevel::ClearOwner() {
   ButtonMenu.reset();
   GameTip.reset();
   ButtonSkip.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelEndScenario::ClearOwner();
 }
 
 void TScenarioPuzzleEndLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelEndScenario::CopyTo(target);
   auto* other = dynamic_cast<TScenarioPuzzleEndLevel*>(&target);
   if (!other) return;
   other->Background = Background;
@@ -201,8 +152,8 @@ void TScenarioPuzzleEndLevel::EnterEnter(TState&) {
   SetShown(ChildAt(control, "puzzle_picture_under").get(), false);
 }
 
-void TScenarioPuzzleEndLevel::EnterHide(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
+void TScenarioPuzzleEndLevel::EnterHide(TState& state) {
+  TLevelEndScenario::EnterHide(state);
   SetShown(FromOwner(this, "../timer").get(), false);
 }
 
@@ -213,23 +164,9 @@ void TScenarioPuzzleEndLevel::UpdateHide(TState&, int32_t) {
   for (IWidget* widget : {Timer.get(), Picture.get(), Background.get(), Frame.get()}) {
     SetFade(widget, level);
   }
-  if (ButtonMenu) {
-    const double from = GetDoubleProperty(ButtonMenu.get(), "init_x", ButtonMenu->GetAnchorLeft());
-    ButtonMenu->SetAnchorLeft(Slide(from, kMenuOutX, q));
-  }
-  if (GameTip) {
-    const double from = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
-    GameTip->SetAnchorTop(Slide(from, GameTipToY, q));
-  }
-  if (ButtonSkip) {
-    const double from = GetDoubleProperty(ButtonSkip.get(), "init_y", ButtonSkip->GetAnchorTop());
-    ButtonSkip->SetAnchorTop(Slide(from, ButtonSkipToY, q));
-  }
-}
-
-void TScenarioPuzzleEndLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  SlideFromRest(ButtonMenu.get(), TSlideAxis::Horizontal, kMenuOutX, q);
+  SlideFromRest(GameTip.get(), TSlideAxis::Vertical, GameTipToY, q);
+  SlideFromRest(ButtonSkip.get(), TSlideAxis::Vertical, ButtonSkipToY, q);
 }
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/minigame/level_scenarios.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/widget.h"
 
@@ -35,17 +36,14 @@ class TScenarioShowImage : public TControlStateScenario {
 // "duration" while, in its first half, "button_menu" slides in from x 800 to its "init_x" and
 // "game_tip" and "button_skip" slide from where they stand to their "init_y"; then the child
 // "text_visualization" spells "LevelName" and is given 1.1 times its reveal time.
-class TScenarioPuzzleStartLevel : public TControlStateScenario {
+class TScenarioPuzzleStartLevel : public TLevelStartScenario {
  public:
-  void Init() override;
+  TScenarioPuzzleStartLevel();
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterMove(TState& state);
-  void UpdateMove(TState& state, int32_t dt);
-  void EnterShowLevel(TState& state);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void UpdateMove(TState& state, int32_t dt) override;
 
  private:
   Ref<IWidget> ButtonMenu;
@@ -61,16 +59,14 @@ class TScenarioPuzzleStartLevel : public TControlStateScenario {
 // "fixed/frame" and the window's "bg" fade out, and in its first half "button_menu" slides from
 // its "init_x" to x 800 and "game_tip" and "button_skip" from their "init_y" to just above the
 // top edge.
-class TScenarioPuzzleEndLevel : public TControlStateScenario {
+class TScenarioPuzzleEndLevel : public TLevelEndScenario {
  public:
-  void Init() override;
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterHide(TState& state);
-  void UpdateHide(TState& state, int32_t dt);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void EnterHide(TState& state) override;
+  void UpdateHide(TState& state, int32_t dt) override;
 
  private:
   Ref<IWidget> Background;

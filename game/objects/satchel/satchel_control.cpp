@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/param_text.h"
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 // 50 px, squared.
 constexpr int64_t kSnapDistance2 = 2500;
-
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
 
 // A decimal integer, or 0 for any other text.
 int32_t Length(const std::string& text) {

@@ -6,7 +6,6 @@
 #include "core/random.h"
 #include "game/common/game_commands.h"
 #include "game/common/widget_values.h"
-#include "game/minigame/scenario_steps.h"
 
 namespace zk {
 
@@ -44,18 +43,8 @@ void TakeBoardPicture(TStateScenario* scenario, IWidget* internal) {
 
 // ---- Start ----
 
-void TScenarioSatchelStartLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "move", &TScenarioSatchelStartLevel::EnterEnter,
-           &TScenarioSatchelStartLevel::AlwaysDone, nullptr, nullptr);
-  AddState("move", "show_level", &TScenarioSatchelStartLevel::EnterMove,
-           &TScenarioSatchelStartLevel::WaitElapsed, nullptr,
-           &TScenarioSatchelStartLevel::UpdateMove);
-  AddState("show_level", "exit", &TScenarioSatchelStartLevel::EnterShowLevel,
-           &TScenarioSatchelStartLevel::WaitElapsed, nullptr, nullptr);
-  AddState("exit", "", &TScenarioSatchelStartLevel::EnterExit,
-           &TScenarioSatchelStartLevel::AlwaysDone, nullptr, nullptr);
-}
+TScenarioSatchelStartLevel::TScenarioSatchelStartLevel()
+    : TLevelStartScenario(kNameWaitFactor, TRevealPrecision::Double) {}
 
 void TScenarioSatchelStartLevel::ClearOwner() {
   Background.reset();
@@ -64,11 +53,11 @@ void TScenarioSatchelStartLevel::ClearOwner() {
   ButtonReset.reset();
   GameTip.reset();
   ButtonSkip.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelStartScenario::ClearOwner();
 }
 
 void TScenarioSatchelStartLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelStartScenario::CopyTo(target);
   auto* other = dynamic_cast<TScenarioSatchelStartLevel*>(&target);
   if (!other) return;
   other->Background = Background;
@@ -93,8 +82,8 @@ void TScenarioSatchelStartLevel::EnterEnter(TState&) {
   TakeBoardPicture(this, Internal.get());
 }
 
-void TScenarioSatchelStartLevel::EnterMove(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
+void TScenarioSatchelStartLevel::EnterMove(TState& state) {
+  TLevelStartScenario::EnterMove(state);
   ShowElements(this, true);
 }
 
@@ -103,55 +92,27 @@ void TScenarioSatchelStartLevel::UpdateMove(TState&, int32_t) {
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
   SetFade(Background.get(), 255 * p);
   SetFade(Internal.get(), 255 * p);
-  if (ButtonMenu) {
-    ButtonMenu->SetAnchorLeft(
-        Slide(kMenuOutX, GetDoubleProperty(ButtonMenu.get(), "init_x", kMenuOutX), q));
-  }
+  SlideToRest(ButtonMenu.get(), TSlideAxis::Horizontal, kMenuOutX, q);
   if (ButtonReset) {
     const double w = ButtonReset->GetWidth();
     ButtonReset->SetAnchorLeft(-w + w * q);
   }
-  if (GameTip) {
-    GameTip->SetAnchorTop(
-        Slide(GameTipFromY, GetDoubleProperty(GameTip.get(), "init_y", GameTipFromY), q));
-  }
-  if (ButtonSkip) {
-    ButtonSkip->SetAnchorTop(
-        Slide(ButtonSkipFromY, GetDoubleProperty(ButtonSkip.get(), "init_y", ButtonSkipFromY), q));
-  }
+  SlideToRest(GameTip.get(), TSlideAxis::Vertical, GameTipFromY, q);
+  SlideToRest(ButtonSkip.get(), TSlideAxis::Vertical, ButtonSkipFromY, q);
 }
 
-void TScenarioSatchelStartLevel::EnterShowLevel(TState&) {
-  WaitFor(0);
+void TScenarioSatchelStartLevel::EnterShowLevel(TState& state) {
   SetShown(FromOwner(this, "../fixed/timer").get(), true);
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (!text) return;
-  text->SetProperty("InitVizualization", Variant("yes"));
-  const double reveal = GetDoubleProperty(text.get(), "visualization_time", 0);
-  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+  TLevelStartScenario::EnterShowLevel(state);
 }
 
-void TScenarioSatchelStartLevel::EnterExit(TState&) {
-  SetDead(true);
+void TScenarioSatchelStartLevel::EnterExit(TState& state) {
   SetShown(FromOwner(this, "../fixed").get(), true);
   SetShown(FromOwner(this, "../timer").get(), true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  TLevelStartScenario::EnterExit(state);
 }
 
 // ---- End ----
-
-void TScenarioSatchelEndLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "hide", &TScenarioSatchelEndLevel::EnterEnter,
-           &TScenarioSatchelEndLevel::AlwaysDone, nullptr, nullptr);
-  AddState("hide", "exit", &TScenarioSatchelEndLevel::EnterHide,
-           &TScenarioSatchelEndLevel::WaitElapsed, nullptr, &TScenarioSatchelEndLevel::UpdateHide);
-  AddState("exit", "", &TScenarioSatchelEndLevel::EnterExit, &TScenarioSatchelEndLevel::AlwaysDone,
-           nullptr, nullptr);
-}
 
 void TScenarioSatchelEndLevel::ClearOwner() {
   Background.reset();
@@ -160,11 +121,11 @@ void TScenarioSatchelEndLevel::ClearOwner() {
   ButtonReset.reset();
   GameTip.reset();
   ButtonSkip.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelEndScenario::ClearOwner();
 }
 
 void TScenarioSatchelEndLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelEndScenario::CopyTo(target);
   auto* other = dynamic_cast<TScenarioSatchelEndLevel*>(&target);
   if (!other) return;
   other->Background = Background;
@@ -190,8 +151,8 @@ void TScenarioSatchelEndLevel::EnterEnter(TState&) {
   SetShown(FromOwner(this, "../timer").get(), false);
 }
 
-void TScenarioSatchelEndLevel::EnterHide(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
+void TScenarioSatchelEndLevel::EnterHide(TState& state) {
+  TLevelEndScenario::EnterHide(state);
   SetShown(FromOwner(this, "../fixed").get(), false);
   ShowElements(this, false);
 }
@@ -201,24 +162,10 @@ void TScenarioSatchelEndLevel::UpdateHide(TState&, int32_t) {
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / 2.0);
   SetFade(Background.get(), 255 - 255 * p);
   SetFade(Internal.get(), 255 - 255 * p);
-  if (ButtonMenu) {
-    const double from = GetDoubleProperty(ButtonMenu.get(), "init_x", ButtonMenu->GetAnchorLeft());
-    ButtonMenu->SetAnchorLeft(Slide(from, kMenuOutX, q));
-  }
+  SlideFromRest(ButtonMenu.get(), TSlideAxis::Horizontal, kMenuOutX, q);
   if (ButtonReset) ButtonReset->SetAnchorLeft(-ButtonReset->GetWidth() * q);
-  if (GameTip) {
-    const double from = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
-    GameTip->SetAnchorTop(Slide(from, GameTipFromY, q));
-  }
-  if (ButtonSkip) {
-    const double from = GetDoubleProperty(ButtonSkip.get(), "init_y", ButtonSkip->GetAnchorTop());
-    ButtonSkip->SetAnchorTop(Slide(from, ButtonSkipFromY, q));
-  }
-}
-
-void TScenarioSatchelEndLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  SlideFromRest(GameTip.get(), TSlideAxis::Vertical, GameTipFromY, q);
+  SlideFromRest(ButtonSkip.get(), TSlideAxis::Vertical, ButtonSkipFromY, q);
 }
 
 }  // namespace zk

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "widgets/scenarios/state_scenario.h"
+#include "game/minigame/level_scenarios.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -20,17 +20,17 @@ namespace zk {
 // where they stand to their "init_y"; the elements show, each with a small random delay; then
 // the "text_visualization" child spells "LevelName" for 1.1 times its reveal time, and the board
 // and the timer show.
-class TScenarioSatchelStartLevel : public TControlStateScenario {
+class TScenarioSatchelStartLevel : public TLevelStartScenario {
  public:
-  void Init() override;
+  TScenarioSatchelStartLevel();
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterMove(TState& state);
-  void UpdateMove(TState& state, int32_t dt);
-  void EnterShowLevel(TState& state);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void EnterMove(TState& state) override;
+  void UpdateMove(TState& state, int32_t dt) override;
+  void EnterShowLevel(TState& state) override;
+  void EnterExit(TState& state) override;
 
  private:
   Ref<IWidget> Background;
@@ -46,16 +46,14 @@ class TScenarioSatchelStartLevel : public TControlStateScenario {
 // "scenario_satchel_end_level": the timer hides; background and picture fade out while the
 // board and the elements are hidden, the menu button slides to x 800, the reset button beyond
 // the left edge, the tip and the skip button above the top edge.
-class TScenarioSatchelEndLevel : public TControlStateScenario {
+class TScenarioSatchelEndLevel : public TLevelEndScenario {
  public:
-  void Init() override;
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterHide(TState& state);
-  void UpdateHide(TState& state, int32_t dt);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void EnterHide(TState& state) override;
+  void UpdateHide(TState& state, int32_t dt) override;
 
  private:
   Ref<IWidget> Background;

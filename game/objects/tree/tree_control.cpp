@@ -3,17 +3,13 @@
 #include <array>
 #include <exception>
 
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 #include "widgets/screen_intf.h"
 
 namespace zk {
 
 namespace {
-
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
 
 void AddChild(IWidget* group, const Ref<IWidget>& child) {
   Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/minigame/level_scenarios.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/widget.h"
 
@@ -17,17 +18,15 @@ namespace zk {
 // x 800 and the skip button from where it stands to their "init_x" over "duration"; the
 // "text_visualization" child spells "LevelName" and is given 1.1 times its reveal time; then
 // the board shows, the timer stands at "timer_y" and shows, and the control is told.
-class TScenarioTreeStartLevel : public TControlStateScenario {
+class TScenarioTreeStartLevel : public TLevelStartScenario {
  public:
-  void Init() override;
+  TScenarioTreeStartLevel();
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterMove(TState& state);
-  void UpdateMove(TState& state, int32_t dt);
-  void EnterShowLevel(TState& state);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void UpdateMove(TState& state, int32_t dt) override;
+  void EnterExit(TState& state) override;
 
  private:
   Ref<IWidget> GameTip;
@@ -53,8 +52,6 @@ class TScenarioTreeHideTips : public TStateScenario {
   void EnterExit(TState& state);
 
  private:
-  Ref<IWidget> FromOwner(const std::string& path);
-
   Ref<IWidget> ButtonSkip;
   Ref<IWidget> GameTip;
   Ref<IWidget> ButtonMenu;
@@ -62,13 +59,9 @@ class TScenarioTreeHideTips : public TStateScenario {
 
 // "scenario_tree_end_level": the board and the window's "bg" hide, "duration" ms pass, and the
 // control is told.
-class TScenarioTreeEndLevel : public TControlStateScenario {
+class TScenarioTreeEndLevel : public TLevelEndScenario {
  public:
-  void Init() override;
-
-  void EnterEnter(TState& state);
-  void EnterHide(TState& state);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
 };
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "game/common/property_values.h"
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 #include "widgets/cursor.h"
 #include "widgets/screen_intf.h"
@@ -16,11 +17,6 @@ namespace {
 
 // The band at the top of each copy that has no twin point.
 constexpr int32_t kTwinBand = 45;
-
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
 
 }  // namespace
 

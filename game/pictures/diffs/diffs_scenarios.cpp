@@ -15,8 +15,8 @@ namespace {
 // The copies arrive before the rest: their progress runs this many times faster.
 constexpr double kStartPictureSpeed = 1.7;
 constexpr double kEndPictureSpeed = 1.3;
-// The reveal of the level's name is given half as long again as it takes.
-constexpr float kNameWaitFactor = 1.5f;
+// The reveal of the level's name is given half as long again as it takes (single precision).
+constexpr double kNameWaitFactor = 1.5;
 constexpr int32_t kBurstParticles = 30;
 // Where the end scenario sends the hint button.
 constexpr double kHintOutX = 800;
@@ -43,18 +43,8 @@ double Top(IWidget* widget) {
 
 // ---- Start of a level ----
 
-void TScenarioDiffsStartLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "start_level", &TScenarioDiffsStartLevel::EnterEnter,
-           &TScenarioDiffsStartLevel::AlwaysDone, nullptr, nullptr);
-  AddState("start_level", "show_level", &TScenarioDiffsStartLevel::EnterStartLevel,
-           &TScenarioDiffsStartLevel::WaitElapsed, nullptr,
-           &TScenarioDiffsStartLevel::UpdateStartLevel);
-  AddState("show_level", "exit", &TScenarioDiffsStartLevel::EnterShowLevel,
-           &TScenarioDiffsStartLevel::WaitElapsed, nullptr, nullptr);
-  AddState("exit", "", &TScenarioDiffsStartLevel::EnterExit, &TScenarioDiffsStartLevel::AlwaysDone,
-           nullptr, nullptr);
-}
+TScenarioDiffsStartLevel::TScenarioDiffsStartLevel()
+    : TLevelStartScenario(kNameWaitFactor, TRevealPrecision::Single, "start_level") {}
 
 void TScenarioDiffsStartLevel::ClearOwner() {
   MenuButton.reset();
@@ -63,7 +53,7 @@ void TScenarioDiffsStartLevel::ClearOwner() {
   Picture2.reset();
   GameTip.reset();
   SkipButton.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelStartScenario::ClearOwner();
 }
 
 void TScenarioDiffsStartLevel::EnterEnter(TState&) {
@@ -87,45 +77,15 @@ void TScenarioDiffsStartLevel::EnterEnter(TState&) {
   SkipFromY = Top(SkipButton.get());
 }
 
-void TScenarioDiffsStartLevel::EnterStartLevel(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
-}
-
-void TScenarioDiffsStartLevel::UpdateStartLevel(TState&, int32_t) {
+void TScenarioDiffsStartLevel::UpdateMove(TState&, int32_t) {
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
   const double q = ScenarioProgress(GetTimeInState(), GetWaitTime() / kStartPictureSpeed);
   SetLeft(MenuButton.get(), Slide(MenuFromX, MenuToX, p));
   SetLeft(HintButton.get(), Slide(HintFromX, HintToX, p));
   SetTop(Picture1.get(), Slide(Picture1FromY, Picture1ToY, q));
   SetTop(Picture2.get(), Slide(Picture2FromY, Picture2ToY, q));
-  if (GameTip) {
-    SetTop(GameTip.get(),
-           Slide(GameTipFromY, WidgetNumber(GameTip.get(), "init_y", GameTipFromY), p));
-  }
-  if (SkipButton) {
-    SetTop(SkipButton.get(),
-           Slide(SkipFromY, WidgetNumber(SkipButton.get(), "init_y", SkipFromY), p));
-  }
-}
-
-void TScenarioDiffsStartLevel::EnterShowLevel(TState&) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (!text) {
-    WaitFor(0);
-    return;
-  }
-  text->SetProperty("InitVizualization", Variant("yes"));
-  const float reveal = static_cast<float>(GetDoubleProperty(text.get(), "visualization_time", 0));
-  // Half-way values go to the even neighbour (the default rounding mode).
-  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
-}
-
-void TScenarioDiffsStartLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  SlideToRest(GameTip.get(), TSlideAxis::Vertical, GameTipFromY, p);
+  SlideToRest(SkipButton.get(), TSlideAxis::Vertical, SkipFromY, p);
 }
 
 // ---- End of a level ----
@@ -189,14 +149,8 @@ void TScenarioDiffsEndLevel::UpdateEndLevel(TState&, int32_t) {
   SetLeft(HintButton.get(), Slide(HintFromX, HintToX, p));
   SetLeft(Picture1.get(), Slide(Picture1FromX, Picture1ToX, q));
   SetLeft(Picture2.get(), Slide(Picture2FromX, Picture2ToX, q));
-  if (GameTip) {
-    const double from = WidgetNumber(GameTip.get(), "init_y", Top(GameTip.get()));
-    SetTop(GameTip.get(), Slide(from, GameTipToY, p));
-  }
-  if (SkipButton) {
-    const double from = WidgetNumber(SkipButton.get(), "init_y", Top(SkipButton.get()));
-    SetTop(SkipButton.get(), Slide(from, SkipToY, p));
-  }
+  SlideFromRest(GameTip.get(), TSlideAxis::Vertical, GameTipToY, p);
+  SlideFromRest(SkipButton.get(), TSlideAxis::Vertical, SkipToY, p);
 }
 
 void TScenarioDiffsEndLevel::EnterPause(TState&) {
@@ -273,7 +227,7 @@ void TScenarioDiffsFindDiff::EnterExit(TState&) {
 }
 
 void TScenarioDiffsStartLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelStartScenario::CopyTo(target);
   auto* t = dynamic_cast<TScenarioDiffsStartLevel*>(&target);
   if (!t) return;
   t->MenuFromX = MenuFromX;

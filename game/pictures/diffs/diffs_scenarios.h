@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/minigame/scenario_steps.h"
+#include "game/minigame/level_scenarios.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/widget.h"
 
@@ -23,16 +23,14 @@ namespace zk {
 // skip button slide from where they stand to their places in play, the copies in 1/1.7 of
 // "duration"; then the "text_visualization" child spells "LevelName" and is given 1.5 times
 // its reveal time; "exit" ends the scenario and reports its name to the control (command 11).
-class TScenarioDiffsStartLevel : public TControlStateScenario {
+class TScenarioDiffsStartLevel : public TLevelStartScenario {
  public:
-  void Init() override;
+  // Its slide is the state "start_level".
+  TScenarioDiffsStartLevel();
   void ClearOwner() override;
 
-  void EnterEnter(TState& state);
-  void EnterStartLevel(TState& state);
-  void UpdateStartLevel(TState& state, int32_t dt);
-  void EnterShowLevel(TState& state);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void UpdateMove(TState& state, int32_t dt) override;
   void CopyTo(TNamedObject& target) const override;
 
  private:

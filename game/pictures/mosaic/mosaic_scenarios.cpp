@@ -56,18 +56,7 @@ void TScenarioMosaicStartLevel::Init() {
 
 void TScenarioMosaicStartLevel::LoadProperties(IHierStorage* node) {
   TStateScenario::LoadProperties(node);
-  if (!MovesBoard() || !node || node->GetChildCount("function") < 1) return;
-  Ref<IHierStorage> function = node->GetChild("function", 0);
-  if (!function) return;
-  Ref<IPathFunction> path = Query<IPathFunction>(CreateNamedObject(
-      ReadStringAttr(function.get(), "type", ""), ReadStringAttr(function.get(), "name", "")));
-  if (!path) return;
-  if (PathFunction) PathFunction->DoneFunction();
-  PathFunction = path;
-  if (Ref<IPersistObject> persist = Query<IPersistObject>(PathFunction)) {
-    persist->Load(function.get());
-  }
-  PathFunction->InitFunction(nullptr);
+  if (MovesBoard()) LoadPathFunction(node, PathFunction);
 }
 
 void TScenarioMosaicStartLevel::ClearOwner() {
@@ -106,25 +95,13 @@ void TScenarioMosaicStartLevel::UpdateMove(TState&, int32_t) {
 }
 
 void TScenarioMosaicStartLevel::SlideTip() {
-  if (!GameTip) return;
   const double p = ScenarioProgress(GetTimeInState(), GetWaitTime());
-  const double rest = GetDoubleProperty(GameTip.get(), "init_y", TipStartTop);
-  GameTip->SetAnchorTop(TipStartTop + (rest - TipStartTop) * p);
+  SlideToRest(GameTip.get(), TSlideAxis::Vertical, TipStartTop, p);
 }
 
 void TScenarioMosaicStartLevel::EnterShowLevel(TState&) {
-  WaitFor(0);
   SetShown(FromMoveGroup(MoveGroup.get(), "cells_group").get(), true);
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (text) {
-    text->SetProperty("InitVizualization", Variant("yes"));
-    const double reveal = GetDoubleProperty(text.get(), "visualization_time", 0);
-    // Half-way values go to the even neighbour (the default rounding mode).
-    WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
-  }
+  ShowLevelName(*this, kNameWaitFactor, TRevealPrecision::Double);
   SetShown(FromMoveGroup(MoveGroup.get(), "../timer").get(), ShowsTimer());
 }
 
@@ -176,10 +153,7 @@ void TScenarioMosaicEndLevel::UpdateMove(TState&, int32_t) {
     MoveGroup->SetAnchorLeft(StartX + (EndX - StartX) * p);
     MoveGroup->SetAnchorTop(StartY + (EndY - StartY) * p);
   }
-  if (GameTip) {
-    const double rest = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
-    GameTip->SetAnchorTop(rest + (TipHiddenTop - rest) * p);
-  }
+  SlideFromRest(GameTip.get(), TSlideAxis::Vertical, TipHiddenTop, p);
 }
 
 void TScenarioMosaicEndLevel::EnterExit(TState&) {

@@ -6,6 +6,7 @@
 #include "core/param_text.h"
 #include "core/random.h"
 #include "engine/engine_intf.h"
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 
 namespace zk {
@@ -22,24 +23,9 @@ constexpr int32_t kIconsGap = 5;
 // The place a rejected icon glides to: none, so it goes home.
 constexpr const char* kNoPlace = "_no_place_";
 
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
-
 void AddChild(IWidget* group, const Ref<IWidget>& widget) {
   Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
   if (children) children->AddWidget(widget);
-}
-
-int32_t ChildCount(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetCount() : 0;
-}
-
-Ref<IWidget> Child(IWidget* group, int32_t index) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetWidgetByIndex(index) : nullptr;
 }
 
 // Half of a size, to the nearest integer (halves to the even neighbour).
@@ -126,8 +112,8 @@ void TZimbrokControlGameQuiz::ShuffleIcons() {
   const int32_t count = ChildCount(Icons.get());
   for (int32_t i = 0; i < count; ++i) {
     const int32_t j = RandomInt(count);
-    Ref<IWidget> a = Child(Icons.get(), i);
-    Ref<IWidget> b = Child(Icons.get(), j);
+    Ref<IWidget> a = ChildByIndex(Icons.get(), i);
+    Ref<IWidget> b = ChildByIndex(Icons.get(), j);
     if (!a || !b) continue;
     const double left = a->GetAnchorLeft();
     const double top = a->GetAnchorTop();
@@ -158,7 +144,7 @@ void TZimbrokControlGameQuiz::SkipLevel() {
 bool TZimbrokControlGameQuiz::AllPlacesSolved() {
   const int32_t count = ChildCount(Places.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> place = Child(Places.get(), i);
+    Ref<IWidget> place = ChildByIndex(Places.get(), i);
     if (place && State(place.get()) != "solved") return false;
   }
   return true;
@@ -169,7 +155,7 @@ bool TZimbrokControlGameQuiz::AllPlacesSolved() {
 Ref<IWidget> TZimbrokControlGameQuiz::ChildAtPos(IWidget* group, int32_t x, int32_t y) {
   const int32_t count = ChildCount(group);
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> child = Child(group, i);
+    Ref<IWidget> child = ChildByIndex(group, i);
     if (child && child->ContainsPoint(x, y, false)) return child;
   }
   return nullptr;
@@ -183,34 +169,6 @@ Ref<IWidget> TZimbrokControlGameQuiz::IconAtPos(int32_t x, int32_t y) {
   return ChildAtPos(Icons.get(), x, y);
 }
 
-bool TZimbrokControlGameQuiz::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) {
-  const bool handled = TMiniGameControl::MouseDown(x, y, shift, button);
-  if (state_ != TQuizGameState::gs_Playing) return handled;
-  if (!HeldIcon) {
-    Ref<IWidget> icon = IconAtPos(x, y);
-    if (icon && State(icon.get()) == "normal") DropQuizIcon(icon.get(), true, x, y);
-  } else {
-    Ref<IWidget> icon = HeldIcon;
-    DropQuizIcon(icon.get(), false, x, y);
-  }
-  return handled;
-}
-
-bool TZimbrokControlGameQuiz::MouseMove(int32_t x, int32_t y, int32_t shift) {
-  const bool handled = TMiniGameControl::MouseMove(x, y, shift);
-  if (HeldIcon) CenterOn(HeldIcon.get(), x, y);
-  return handled;
-}
-
-bool TZimbrokControlGameQuiz::MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) {
-  const bool handled = TMiniGameControl::MouseUp(x, y, shift, button);
-  if (state_ == TQuizGameState::gs_Playing && HeldIcon && PlaceAtPos(x, y)) {
-    Ref<IWidget> icon = HeldIcon;
-    DropQuizIcon(icon.get(), false, x, y);
-  }
-  return handled;
-}
-
 void TZimbrokControlGameQuiz::CenterOn(IWidget* icon, int32_t x, int32_t y) {
   icon->SetAnchorLeft(x - Half(icon->GetWidth()));
   icon->SetAnchorTop(y - Half(icon->GetHeight()));
@@ -218,10 +176,7 @@ void TZimbrokControlGameQuiz::CenterOn(IWidget* icon, int32_t x, int32_t y) {
 
 void TZimbrokControlGameQuiz::DropQuizIcon(IWidget* icon, bool pick_up, int32_t x, int32_t y) {
   if (pick_up) {
-    HeldIcon = Ref<IWidget>(icon);
-    CenterOn(icon, x, y);
-    PlaySound("sound_buttonclick");
-    icon->SetZ(icon->GetZ() + 1);
+    PickUpPiece(icon, x, y);
     return;
   }
   Ref<IParamCollection> params = CreateParamCollection();
@@ -245,8 +200,7 @@ void TZimbrokControlGameQuiz::DropQuizIcon(IWidget* icon, bool pick_up, int32_t 
     AddChild(ScenarioGroup.get(), glide);
     icon->SetProperty("state", Variant("moving"));
   }
-  icon->SetZ(icon->GetZ() - 1);
-  HeldIcon.reset();
+  ReleasePiece(icon);
 }
 
 void TZimbrokControlGameQuiz::AddTimePenalty(IParamCollection* params) {
@@ -289,10 +243,6 @@ void TZimbrokControlGameQuiz::UpdateHighlights() {
   Ref<IWidget> place = PlaceAtPos(point.X, point.Y);
   MoveHover(HoverPlace, place, place && State(place.get()) != "solved");
   MoveHover(HoverIcon, IconAtPos(point.X, point.Y), true);
-}
-
-void TZimbrokControlGameQuiz::PlaySound(const std::string& name) {
-  if (IWindow* window = OwnerWindow()) window->PlayScreenSound(name);
 }
 
 }  // namespace zk

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/minigame/game_control.h"
+#include "game/minigame/carry_control.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -22,7 +22,7 @@ using TQuizGameState = TMiniGameState;
 // The control and its "places" and "icons" groups must lie at the origin of the screen: mouse
 // points, the engine's pointer and the children's rectangles are compared as points of one
 // frame.
-class TZimbrokControlGameQuiz : public TMiniGameControl {
+class TZimbrokControlGameQuiz : public TCarryGameControl {
  public:
   // The frame's attachment, then the "scenario_group", "places" and "icons" children.
   void SetOwner(IWidgetOwner* owner) override;
@@ -30,12 +30,8 @@ class TZimbrokControlGameQuiz : public TMiniGameControl {
   void ClearOwner() override;
   // The inherited update, then the completion test (during play) and the hover highlights.
   void DoUpdate(int32_t dt) override;
-  // During play: picks up the icon under the pointer, or drops the held one at the point.
-  bool MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
-  // In any state: the held icon follows the pointer, centred on it.
-  bool MouseMove(int32_t x, int32_t y, int32_t shift) override;
-  // During play: a release over any place drops the held icon; elsewhere it stays held.
-  bool MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
+  // Carrying (TCarryGameControl): an icon is picked up from "icons", follows the pointer
+  // centred on it, and a release over any place drops it.
 
   // Command 20: the level is marked skipped and reported at once, in whatever state it is.
   void SkipLevel() override;
@@ -67,12 +63,18 @@ class TZimbrokControlGameQuiz : public TMiniGameControl {
   void ShuffleIcons();
   // Picks the icon up (PickUp) or drops it at (X, Y) with the match rule.
   void DropQuizIcon(IWidget* icon, bool pick_up, int32_t x, int32_t y);
+  Ref<IWidget>& HeldPiece() override { return HeldIcon; }
+  Ref<IWidget> PieceAtPos(int32_t x, int32_t y) override { return IconAtPos(x, y); }
+  void HoldPieceAt(IWidget* icon, int32_t x, int32_t y) override { CenterOn(icon, x, y); }
+  bool DropsOnRelease(int32_t x, int32_t y) override { return PlaceAtPos(x, y) != nullptr; }
+  void PickUpOrDrop(IWidget* icon, bool pick_up, int32_t x, int32_t y) override {
+    DropQuizIcon(icon, pick_up, x, y);
+  }
   // 30 s on the timer, the error counted and its mark started at the drop point.
   void AddTimePenalty(IParamCollection* params);
   // Centres the icon on the point.
   static void CenterOn(IWidget* icon, int32_t x, int32_t y);
   void UpdateHighlights();
-  void PlaySound(const std::string& name);
   Ref<IWidget> ChildAtPos(IWidget* group, int32_t x, int32_t y);
 
   Ref<IWidget> HoverIcon;

@@ -33,28 +33,19 @@ void SetTop(IWidget* widget, double top) {
 
 // ---- Start of a level ----
 
-void TScenarioQuizStartLevel::Init() {
-  TControlStateScenario::Init();
-  AddState("enter", "move", &TScenarioQuizStartLevel::EnterEnter,
-           &TScenarioQuizStartLevel::AlwaysDone, nullptr, nullptr);
-  AddState("move", "show_level", &TScenarioQuizStartLevel::EnterMove,
-           &TScenarioQuizStartLevel::WaitElapsed, nullptr, &TScenarioQuizStartLevel::UpdateMove);
-  AddState("show_level", "exit", &TScenarioQuizStartLevel::EnterShowLevel,
-           &TScenarioQuizStartLevel::WaitElapsed, nullptr, nullptr);
-  AddState("exit", "", &TScenarioQuizStartLevel::EnterExit, &TScenarioQuizStartLevel::AlwaysDone,
-           nullptr, nullptr);
-}
+TScenarioQuizStartLevel::TScenarioQuizStartLevel()
+    : TLevelStartScenario(kNameWaitFactor, TRevealPrecision::Double) {}
 
 void TScenarioQuizStartLevel::ClearOwner() {
   FramePlaces.reset();
   FrameIcons.reset();
   GameTip.reset();
   ButtonSkip.reset();
-  TControlStateScenario::ClearOwner();
+  TLevelStartScenario::ClearOwner();
 }
 
 void TScenarioQuizStartLevel::CopyTo(TNamedObject& target) const {
-  TControlStateScenario::CopyTo(target);
+  TLevelStartScenario::CopyTo(target);
   if (auto* other = dynamic_cast<TScenarioQuizStartLevel*>(&target)) {
     other->PlacesX1 = PlacesX1;
     other->PlacesY1 = PlacesY1;
@@ -83,8 +74,8 @@ void TScenarioQuizStartLevel::EnterEnter(TState&) {
   ButtonSkipLeft = ButtonSkip ? ButtonSkip->GetAnchorLeft() : 0;
 }
 
-void TScenarioQuizStartLevel::EnterMove(TState&) {
-  WaitFor(GetWholeProperty(this, "duration", 0));
+void TScenarioQuizStartLevel::EnterMove(TState& state) {
+  TLevelStartScenario::EnterMove(state);
   PlacesX1 = GetWholeProperty(this, "places_x1", 0);
   PlacesY1 = GetWholeProperty(this, "places_y1", 0);
   PlacesX2 = GetWholeProperty(this, "places_x2", 0);
@@ -107,28 +98,11 @@ void TScenarioQuizStartLevel::UpdateMove(TState&, int32_t) {
     FrameIcons->SetAnchorLeft(Slide(IconsX1, IconsX2, p));
     FrameIcons->SetAnchorTop(Slide(IconsY1, IconsY2, p));
   }
-  if (GameTip) {
-    GameTip->SetAnchorTop(
-        Slide(GameTipTop, GetDoubleProperty(GameTip.get(), "init_y", GameTipTop), p));
-  }
-  if (ButtonSkip) {
-    ButtonSkip->SetAnchorLeft(
-        Slide(ButtonSkipLeft, GetDoubleProperty(ButtonSkip.get(), "init_x", ButtonSkipLeft), p));
-  }
+  SlideToRest(GameTip.get(), TSlideAxis::Vertical, GameTipTop, p);
+  SlideToRest(ButtonSkip.get(), TSlideAxis::Horizontal, ButtonSkipLeft, p);
 }
 
-void TScenarioQuizStartLevel::EnterShowLevel(TState&) {
-  WaitFor(0);
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (!text) return;
-  text->SetProperty("InitVizualization", Variant("yes"));
-  WaitFor(Round(GetDoubleProperty(text.get(), "visualization_time", 0) * kNameWaitFactor));
-}
-
-void TScenarioQuizStartLevel::EnterExit(TState&) {
+void TScenarioQuizStartLevel::EnterExit(TState& state) {
   IWidget* control = GetControlGame().get();
   SetShown(ChildAt(control, "places").get(), true);
   SetShown(ChildAt(control, "icons").get(), true);
@@ -136,8 +110,7 @@ void TScenarioQuizStartLevel::EnterExit(TState&) {
     timer->SetAnchorTop(GetWholeProperty(this, "timer_y", 0));
     timer->SetVisible(true);
   }
-  SetDead(true);
-  ReportScenarioFinished(control, GetName());
+  TLevelStartScenario::EnterExit(state);
 }
 
 // ---- End of a level ----
@@ -209,10 +182,7 @@ void TScenarioQuizEndLevel::UpdateMove(TState&, int32_t) {
   SetTop(Icons.get(), IconsTop + PlacesShift * p);
   SetTop(Timer.get(), TimerTop + PlacesShift * p);
   SetTop(FrameIcons.get(), FrameIconsTop + IconsShift * p);
-  if (GameTip) {
-    const double from = GetDoubleProperty(GameTip.get(), "init_y", GameTip->GetAnchorTop());
-    GameTip->SetAnchorTop(Slide(from, GameTipTarget, p));
-  }
+  SlideFromRest(GameTip.get(), TSlideAxis::Vertical, GameTipTarget, p);
 }
 
 Ref<IWidget> TScenarioQuizEndLevel::FindIconByQuizId(int32_t id) {
@@ -273,12 +243,11 @@ void TScenarioQuizEndLevel::UpdateHide(TState&, int32_t) {
 }
 
 void TScenarioQuizEndLevel::EnterExit(TState&) {
-  SetDead(true);
   SetShown(FramePlaces.get(), false);
   SetShown(FrameIcons.get(), false);
   SetShown(Places.get(), false);
   SetShown(Icons.get(), false);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  FinishAndReport(*this);
 }
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/minigame/level_scenarios.h"
 #include "widgets/scenarios/state_scenario.h"
 #include "widgets/widget.h"
 
@@ -18,17 +19,16 @@ namespace zk {
 // comes down to its "init_y" and the skip button in to its "init_x"; then the level's name
 // ("LevelName") is spelt by a "text_visualization" child and given 1.1 times its reveal; then
 // the places, the icons and the timer (at "timer_y") are shown.
-class TScenarioQuizStartLevel : public TControlStateScenario {
+class TScenarioQuizStartLevel : public TLevelStartScenario {
  public:
-  void Init() override;
+  TScenarioQuizStartLevel();
   void ClearOwner() override;
   void CopyTo(TNamedObject& target) const override;
 
-  void EnterEnter(TState& state);
-  void EnterMove(TState& state);
-  void UpdateMove(TState& state, int32_t dt);
-  void EnterShowLevel(TState& state);
-  void EnterExit(TState& state);
+  void EnterEnter(TState& state) override;
+  void EnterMove(TState& state) override;
+  void UpdateMove(TState& state, int32_t dt) override;
+  void EnterExit(TState& state) override;
 
  private:
   Ref<IWidget> FramePlaces;

@@ -3,26 +3,12 @@
 #include <cmath>
 
 #include "game/common/property_values.h"
+#include "game/common/widget_children.h"
 #include "game/common/widget_values.h"
 
 namespace zk {
 
 namespace {
-
-void ClearChildren(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  if (children) children->Clear();
-}
-
-int32_t ChildCount(IWidget* group) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetCount() : 0;
-}
-
-Ref<IWidget> Child(IWidget* group, int32_t index) {
-  Ref<IWidgetCollection> children = group ? group->GetWidgets() : nullptr;
-  return children ? children->GetWidgetByIndex(index) : nullptr;
-}
 
 int32_t Nearest(double value) {
   return static_cast<int32_t>(std::nearbyint(value));
@@ -144,7 +130,7 @@ void TZimbrokControlGameRestore::AddLevelResults(IParamCollection* results) {
 bool TZimbrokControlGameRestore::AllItemsSolved() {
   const int32_t count = ChildCount(Items.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> item = Child(Items.get(), i);
+    Ref<IWidget> item = ChildByIndex(Items.get(), i);
     if (item && State(item.get()) != "solved") return false;
   }
   return true;
@@ -167,7 +153,7 @@ void TZimbrokControlGameRestore::OnScenarioFinished(IParamCollection* params) {
 void TZimbrokControlGameRestore::UseHint() {
   const int32_t count = ChildCount(Items.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> item = Child(Items.get(), i);
+    Ref<IWidget> item = ChildByIndex(Items.get(), i);
     if (!item || State(item.get()) != "normal") continue;
     Ref<IParamCollection> params = CreateParamCollection();
     params->SetValue("name", Variant(item->GetName()));
@@ -188,40 +174,15 @@ void TZimbrokControlGameRestore::UseHint() {
 Ref<IWidget> TZimbrokControlGameRestore::ItemAtPos(int32_t x, int32_t y) {
   const int32_t count = ChildCount(Items.get());
   for (int32_t i = 0; i < count; ++i) {
-    Ref<IWidget> item = Child(Items.get(), i);
+    Ref<IWidget> item = ChildByIndex(Items.get(), i);
     if (item && item->ContainsPoint(x, y, false)) return item;
   }
   return nullptr;
 }
 
-bool TZimbrokControlGameRestore::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) {
-  const bool handled = TMiniGameControl::MouseDown(x, y, shift, button);
-  if (state_ != TRestoreGameState::gs_Playing) return handled;
-  if (!HeldItem) {
-    Ref<IWidget> item = ItemAtPos(x, y);
-    if (item && State(item.get()) == "normal") PickUpOrDropItem(item.get(), true, x, y);
-  } else {
-    Ref<IWidget> item = HeldItem;
-    PickUpOrDropItem(item.get(), false, x, y);
-  }
-  return handled;
-}
-
-bool TZimbrokControlGameRestore::MouseMove(int32_t x, int32_t y, int32_t shift) {
-  const bool handled = TMiniGameControl::MouseMove(x, y, shift);
-  if (HeldItem) HoldAt(HeldItem.get(), x, y);
-  return handled;
-}
-
-bool TZimbrokControlGameRestore::MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) {
-  const bool handled = TMiniGameControl::MouseUp(x, y, shift, button);
-  if (state_ != TRestoreGameState::gs_Playing || !HeldItem) return handled;
+bool TZimbrokControlGameRestore::DropsOnRelease(int32_t x, int32_t y) {
   Ref<IWidget> area = FindWidget("original");
-  if (area && area->ContainsPoint(x, y, false)) {
-    Ref<IWidget> item = HeldItem;
-    PickUpOrDropItem(item.get(), false, x, y);
-  }
-  return handled;
+  return area && area->ContainsPoint(x, y, false);
 }
 
 void TZimbrokControlGameRestore::HoldAt(IWidget* item, int32_t x, int32_t y) {
@@ -232,10 +193,7 @@ void TZimbrokControlGameRestore::HoldAt(IWidget* item, int32_t x, int32_t y) {
 void TZimbrokControlGameRestore::PickUpOrDropItem(IWidget* item, bool pick_up, int32_t x,
                                                   int32_t y) {
   if (pick_up) {
-    HeldItem = Ref<IWidget>(item);
-    HoldAt(item, x, y);
-    PlaySound("sound_buttonclick");
-    item->SetZ(item->GetZ() + 1);
+    PickUpPiece(item, x, y);
     return;
   }
   Ref<IParamCollection> params = CreateParamCollection();
@@ -270,12 +228,7 @@ void TZimbrokControlGameRestore::PickUpOrDropItem(IWidget* item, bool pick_up, i
   if (RunScenario("scenario_restore_item_move", params.get())) {
     item->SetProperty("state", Variant("moving"));
   }
-  item->SetZ(item->GetZ() - 1);
-  HeldItem.reset();
-}
-
-void TZimbrokControlGameRestore::PlaySound(const std::string& name) {
-  if (IWindow* window = OwnerWindow()) window->PlayScreenSound(name);
+  ReleasePiece(item);
 }
 
 }  // namespace zk

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/minigame/game_control.h"
+#include "game/minigame/carry_control.h"
 #include "widgets/widget.h"
 
 namespace zk {
@@ -23,19 +23,15 @@ using TRestoreGameState = TMiniGameState;
 //
 // The control and its "items" must lie at the origin of the screen: the points it receives
 // are handed unchanged to the pieces' and the picture area's hit tests.
-class TZimbrokControlGameRestore : public TMiniGameControl {
+class TZimbrokControlGameRestore : public TCarryGameControl {
  public:
   void SetOwner(IWidgetOwner* owner) override;
   void ClearOwner() override;
   // The inherited update, then the completion test during play.
   void DoUpdate(int32_t dt) override;
-  // During play: picks up the piece under the pointer, or drops the held one at the point.
-  bool MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
-  // Whenever a piece is held it follows the pointer, held a quarter of its width from its left
-  // and half its height from its top.
-  bool MouseMove(int32_t x, int32_t y, int32_t shift) override;
-  // During play: a release over the picture area drops the held piece; elsewhere it stays held.
-  bool MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
+  // Carrying (TCarryGameControl): a piece is picked up from "items" and follows the pointer,
+  // held a quarter of its width from its left and half its height from its top; a release
+  // over the picture area drops it.
   void CopyTo(TNamedObject& target) const override;
 
   // Command 7: the end scenario runs and "button_close" is hidden.
@@ -72,8 +68,14 @@ class TZimbrokControlGameRestore : public TMiniGameControl {
 
   void PickUpOrDropItem(IWidget* item, bool pick_up, int32_t x, int32_t y);
   static void HoldAt(IWidget* item, int32_t x, int32_t y);
+  Ref<IWidget>& HeldPiece() override { return HeldItem; }
+  Ref<IWidget> PieceAtPos(int32_t x, int32_t y) override { return ItemAtPos(x, y); }
+  void HoldPieceAt(IWidget* item, int32_t x, int32_t y) override { HoldAt(item, x, y); }
+  bool DropsOnRelease(int32_t x, int32_t y) override;
+  void PickUpOrDrop(IWidget* item, bool pick_up, int32_t x, int32_t y) override {
+    PickUpOrDropItem(item, pick_up, x, y);
+  }
   std::string LevelResource();
-  void PlaySound(const std::string& name);
 
   Ref<IWidget> Items;
   Ref<IWidget> ScenarioGroup;

@@ -15,8 +15,8 @@ namespace {
 constexpr int32_t kDefaultStart = 1000;
 constexpr double kPanelOutY = 600;
 constexpr double kHintOutX = 800;
-// The reveal of the level's name is given half as long again as it takes.
-constexpr float kNameWaitFactor = 1.5f;
+// The reveal of the level's name is given half as long again as it takes (single precision).
+constexpr double kNameWaitFactor = 1.5;
 
 }  // namespace
 
@@ -93,20 +93,11 @@ void TScenarioRestoreStartLevel::UpdateStartLevel(TState&, int32_t) {
 }
 
 void TScenarioRestoreStartLevel::EnterShowLevel(TState&) {
-  WaitFor(0);
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("LevelName", Variant(GetTextProperty(this, "LevelName")));
-  Ref<IWidget> text;
-  StartChildWidget(text, this, "text_visualization", params.get(), false);
-  if (!text) return;
-  text->SetProperty("InitVizualization", Variant("yes"));
-  const float reveal = static_cast<float>(GetDoubleProperty(text.get(), "visualization_time", 0));
-  WaitFor(static_cast<int32_t>(std::nearbyint(kNameWaitFactor * reveal)));
+  ShowLevelName(*this, kNameWaitFactor, TRevealPrecision::Single);
 }
 
 void TScenarioRestoreStartLevel::EnterExit(TState&) {
-  SetDead(true);
-  ReportScenarioFinished(GetControlGame().get(), GetName());
+  FinishAndReport(*this);
 }
 
 // ---- End of a level ----

@@ -48,17 +48,8 @@ std::string TReactionScreenMarkup::Xml() const {
               R"(<widget type="scenario_flying_fish" name="fish_%name%" visible="yes" )"
               R"(extraparams="init_x=%init_x%\init_y=%init_y%\end_x=600\end_y=300\duration=300">)"
               R"(<widgets><widget type="rect_widget" name="fish" width="10" height="10" )"
-              R"(visible="yes"/></widgets><function type="path_segment" name="flight">)"
-              R"(<paramspace><paramdefs><paramdef name="x" col="0" row="0" static="yes"/>)"
-              R"(<paramdef name="y" col="0" row="1" static="yes"/>)"
-              R"(<paramdef name="t" col="1" row="0" static="yes"/>)"
-              R"(<paramdef name="x1" col="2" row="0" static="yes"/>)"
-              R"(<paramdef name="y1" col="2" row="1" static="yes"/>)"
-              R"(<paramdef name="x2" col="2" row="2" static="yes"/>)"
-              R"(<paramdef name="y2" col="2" row="3" static="yes"/>)"
-              R"(<paramdef name="TotalTime" col="2" row="4" static="yes"/>)"
-              R"(<paramdef name="length" col="2" row="5" static="yes"/>)"
-              R"(</paramdefs></paramspace></function></widget>)");
+              R"(visible="yes"/></widgets>)" +
+                  PathSegmentMarkup("flight") + "</widget>");
   xml += factory(
       "reaction_error",
       R"(<widget type="rect_widget" name="error_%name%" anchor_left="%anchor_left%" )"
@@ -87,39 +78,15 @@ std::string TReactionScreenMarkup::Xml() const {
   xml +=
       R"(<widget type="ButtonControl" name="button_menu" width="100" height="40" )"
       R"(anchor_left="690" anchor_top="10" visible="yes" enabled="yes" mousestop="yes" z="10"/>)";
-  xml += "</widgets><sounds>";
-  for (const char* sound : {"sound_new_card", "sound_wrong_card_click", "sound_seagull"}) {
-    xml += std::string(R"(<sound name=")") + sound + R"(" resourcename="snd"/>)";
-  }
-  xml += "</sounds></window></gamescreen>";
+  xml += "</widgets>" +
+         SoundsMarkup({"sound_new_card", "sound_wrong_card_click", "sound_seagull"}) +
+         "</window></gamescreen>";
   return xml;
 }
 
 void ReactionTest::SetUp() {
-  GameScreenTestBase::SetUp();
+  SetUpGame(kReactionLevels, true);
   SeedRandom(11);
-  game->params->SetValue("level_defs", Variant(frame::LoadLevelDefs(kReactionLevels)));
-  game->profiles->GetOrCreateProfile("ann");
-  game->profiles->SetCurrentProfile("ann");
-  game->AddPlainScreen("GS_Map");
-  game->AddPlainScreen("GS_StatReaction");
-  game->AddPlainScreen("GS_HelpReaction");
-  ASSERT_TRUE(game->ShowGameScreen("GS_Map", nullptr));
-}
-
-void ReactionTest::LoadScreen(const TReactionScreenMarkup& markup) {
-  screen = game->AddScreen(markup.Xml());
-  ASSERT_TRUE(screen);
-  control = Query<TControlCardHits>(Window("control_game_reaction"));
-  ASSERT_TRUE(control);
-}
-
-void ReactionTest::StartLevel(int32_t level) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("level", Variant(level));
-  params->SetValue("title", Variant("coast"));
-  params->SetValue("replay", Variant("no"));
-  ASSERT_TRUE(game->ShowGameScreen("GS_GameReaction", params.get()));
 }
 
 void ReactionTest::PlayFromStart() {

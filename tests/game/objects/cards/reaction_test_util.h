@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/objects/cards/card_control.h"
-#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_screen_test.h"
 
 namespace zk::test::cards {
 
@@ -29,25 +29,24 @@ struct TReactionScreenMarkup {
 // Level 1: "goal" 2, "cup_time" 60, "cup_accuracy" 50. Level 2: "goal" 0.
 extern const char* const kReactionLevels;
 
-class ReactionTest : public GameScreenTestBase {
+class ReactionTest : public MiniGameScreenTest<TControlCardHits> {
  protected:
+  ReactionTest()
+      : MiniGameScreenTest({"GS_GameReaction",
+                            "control_game_reaction",
+                            "GS_StatReaction",
+                            {"GS_HelpReaction"},
+                            "coast"}) {}
   void SetUp() override;
 
-  void LoadScreen(const TReactionScreenMarkup& markup = {});
-  void StartLevel(int32_t level);
+  void LoadScreen(const TReactionScreenMarkup& markup = {}) { AddGameScreen(markup.Xml()); }
   // Frames until the board is live; the help screen is closed again.
   void PlayFromStart();
-  Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
   Ref<IWidget> Card(int32_t index);
   // A click at the middle of the card at Index.
   void ClickCard(int32_t index);
   // Turns the card at Index face up and lets the turn end, as an opening would.
   void ShowFace(int32_t index);
-  int StatShows() const { return game->ShowCount("GS_StatReaction"); }
-  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatReaction"); }
-
-  Ref<IGameScreenSlave> screen;
-  Ref<TControlCardHits> control;
 };
 
 }  // namespace zk::test::cards

@@ -71,58 +71,18 @@ std::string TPathScreenMarkup::Xml() const {
   xml += R"(<widget type="group_widget" name="title" extraparams="text_utf8=" visible="yes"/>)";
   xml += R"(<widget type="rect_widget" name="game_tip" width="300" height="40" anchor_top="560" )"
          R"(visible="yes" extraparams="init_y=560"/>)";
-  auto button = [](const char* name, const char* extra) {
-    return std::string(R"(<widget type="ButtonControl" name=")") + name +
-           R"(" width="100" height="40" anchor_left="10" anchor_top="10" visible="yes" )" +
-           R"(enabled="yes" mousestop="yes" z="10" )" + extra + "/>";
-  };
-  xml += button("button_menu", R"(extraparams="init_x=690")");
-  xml += button("button_skip", R"(extraparams="init_y=10")");
-  if (close_button) xml += button("button_close", "");
-  xml += "</widgets><sounds>";
-  for (const char* sound : {"sound_buttonclick", "sound_level_completed"}) {
-    xml += std::string(R"(<sound name=")") + sound + R"(" resourcename="snd"/>)";
-  }
-  xml += "</sounds></window></gamescreen>";
+  xml += ButtonMarkup("button_menu", 10, R"(extraparams="init_x=690")");
+  xml += ButtonMarkup("button_skip", 10, R"(extraparams="init_y=10")");
+  if (close_button) xml += ButtonMarkup("button_close", 10, "");
+  xml += "</widgets>" + SoundsMarkup({"sound_buttonclick", "sound_level_completed"}) +
+         "</window></gamescreen>";
   return xml;
-}
-
-void PathTest::SetUp() {
-  GameScreenTestBase::SetUp();
-  game->AddPlainScreen("GS_Map");
-  game->AddPlainScreen("GS_StatMosaic");
-  game->AddPlainScreen("GS_HelpPath");
-  game->AddPlainScreen("GS_HelpPath2");
-  ASSERT_TRUE(game->ShowGameScreen("GS_Map", nullptr));
 }
 
 void PathTest::SetLevels(const std::vector<TPathLevel>& levels) {
   std::string xml;
   for (const TPathLevel& level : levels) xml += level.Xml();
   game->params->SetValue("level_defs", Variant(frame::LoadLevelDefs(xml)));
-}
-
-void PathTest::LoadScreen(const TPathScreenMarkup& markup) {
-  if (screen) return;
-  screen = game->AddScreen(markup.Xml());
-  ASSERT_TRUE(screen);
-  control = Query<TZimbrokControlGamePath>(Window("control_game_path"));
-  ASSERT_TRUE(control);
-}
-
-void PathTest::StartLevel(int32_t level, const std::string& screen_name) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("level", Variant(level));
-  params->SetValue("title", Variant("amazonia"));
-  params->SetValue("replay", Variant("no"));
-  ASSERT_TRUE(game->ShowGameScreen(screen_name, params.get()));
-}
-
-void PathTest::PlayFromStart() {
-  for (int i = 0; i < 200 && control->GetState() != TPathGameState::gs_Playing; ++i) Frames(1);
-  ASSERT_EQ(control->GetState(), TPathGameState::gs_Playing);
-  const std::string top = game->Top()->GetName();
-  if (top == "GS_HelpPath" || top == "GS_HelpPath2") game->CloseTop(nullptr);
 }
 
 Ref<IWidget> PathTest::Piece(int32_t row, int32_t col) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/objects/path/path_control.h"
-#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_screen_test.h"
 
 namespace zk::test::path {
 
@@ -36,18 +36,25 @@ struct TPathScreenMarkup {
   std::string Xml() const;
 };
 
-class PathTest : public GameScreenTestBase {
+class PathTest : public MiniGameScreenTest<TZimbrokControlGamePath> {
  protected:
-  void SetUp() override;
+  PathTest()
+      : MiniGameScreenTest({"GS_GamePath",
+                            "control_game_path",
+                            "GS_StatMosaic",
+                            {"GS_HelpPath", "GS_HelpPath2"},
+                            "amazonia"}) {}
+  void SetUp() override { SetUpGame(nullptr); }
 
   // Level definitions for the game parameter "level_defs".
   void SetLevels(const std::vector<TPathLevel>& levels);
   // Adds the screen "GS_GamePath" to the game; once per test (later calls keep it).
-  void LoadScreen(const TPathScreenMarkup& markup = {});
-  void StartLevel(int32_t level, const std::string& screen = "GS_GamePath");
-  // Frames until the control plays; the help screen is closed again.
-  void PlayFromStart();
-  Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
+  void LoadScreen(const TPathScreenMarkup& markup = {}) {
+    if (!screen) AddGameScreen(markup.Xml());
+  }
+  void StartLevel(int32_t level, const std::string& screen_name = "GS_GamePath") {
+    StartLevelOn(screen_name, level);
+  }
   Ref<IWidget> Piece(int32_t row, int32_t col);
   int32_t Angle(int32_t row, int32_t col);
   std::string State(int32_t row, int32_t col);
@@ -56,11 +63,6 @@ class PathTest : public GameScreenTestBase {
   // Clicks the piece until it stands at Angle.
   void TurnTo(int32_t row, int32_t col, int32_t angle);
   int Count(const std::string& sound) const;
-  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
-  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
-
-  Ref<IGameScreenSlave> screen;
-  Ref<TZimbrokControlGamePath> control;
 };
 
 // Board origin and pitch of the test levels.

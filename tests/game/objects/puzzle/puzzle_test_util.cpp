@@ -63,51 +63,12 @@ std::string TPuzzleScreenMarkup::Xml() const {
   xml += R"(<widget type="group_widget" name="title" extraparams="text_utf8=" visible="yes"/>)";
   xml += R"(<widget type="rect_widget" name="game_tip" width="300" height="40" anchor_top="-40" )"
          R"(visible="yes" extraparams="init_y=560"/>)";
-  auto button = [](const char* name, const char* extra) {
-    return std::string(R"(<widget type="ButtonControl" name=")") + name +
-           R"(" width="100" height="40" anchor_left="600" anchor_top="10" visible="yes" )" +
-           R"(enabled="yes" mousestop="yes" z="10" )" + extra + "/>";
-  };
-  xml += button("button_menu", R"(extraparams="init_x=690")");
-  xml += button("button_skip", R"(extraparams="init_y=10")");
-  if (close_button) xml += button("button_close", "");
-  xml += "</widgets><sounds>";
-  for (const char* sound : {"sound_buttonclick", "sound_level_completed"}) {
-    xml += std::string(R"(<sound name=")") + sound + R"(" resourcename="snd"/>)";
-  }
-  xml += "</sounds></window></gamescreen>";
+  xml += ButtonMarkup("button_menu", 600, R"(extraparams="init_x=690")");
+  xml += ButtonMarkup("button_skip", 600, R"(extraparams="init_y=10")");
+  if (close_button) xml += ButtonMarkup("button_close", 600, "");
+  xml += "</widgets>" + SoundsMarkup({"sound_buttonclick", "sound_level_completed"}) +
+         "</window></gamescreen>";
   return xml;
-}
-
-void PuzzleTest::SetUp() {
-  GameScreenTestBase::SetUp();
-  game->params->SetValue("level_defs", Variant(frame::LoadLevelDefs(kPuzzleLevels)));
-  game->AddPlainScreen("GS_Map");
-  game->AddPlainScreen("GS_StatMosaic");
-  game->AddPlainScreen("GS_HelpPuzzle");
-  ASSERT_TRUE(game->ShowGameScreen("GS_Map", nullptr));
-}
-
-void PuzzleTest::LoadScreen(const TPuzzleScreenMarkup& markup) {
-  screen = game->AddScreen(markup.Xml());
-  ASSERT_TRUE(screen);
-  control = Query<TZimbrokControlGamePuzzle>(Window("control_game_puzzle"));
-  ASSERT_TRUE(control);
-}
-
-void PuzzleTest::StartLevel(int32_t level) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("level", Variant(level));
-  params->SetValue("title", Variant("italy"));
-  params->SetValue("replay", Variant("no"));
-  params->SetValue("resourcename", Variant("lvl_x"));
-  ASSERT_TRUE(game->ShowGameScreen("GS_GamePuzzle", params.get()));
-}
-
-void PuzzleTest::PlayFromStart() {
-  for (int i = 0; i < 200 && control->GetState() != TPuzzleGameState::gs_Playing; ++i) Frames(1);
-  ASSERT_EQ(control->GetState(), TPuzzleGameState::gs_Playing);
-  if (game->Top()->GetName() == "GS_HelpPuzzle") game->CloseTop(nullptr);
 }
 
 Ref<IWidget> PuzzleTest::Piece(const std::string& name) {

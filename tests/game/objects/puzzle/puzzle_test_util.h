@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/objects/puzzle/puzzle_control.h"
-#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_screen_test.h"
 
 namespace zk::test::puzzle {
 
@@ -32,15 +32,19 @@ struct TPuzzleScreenMarkup {
 // (200, 400) and belongs at (200, 100). Level 2 has no elements.
 extern const char* const kPuzzleLevels;
 
-class PuzzleTest : public GameScreenTestBase {
+class PuzzleTest : public MiniGameScreenTest<TZimbrokControlGamePuzzle> {
  protected:
-  void SetUp() override;
+  PuzzleTest()
+      : MiniGameScreenTest(
+            {"GS_GamePuzzle", "control_game_puzzle", "GS_StatMosaic", {"GS_HelpPuzzle"}, "italy"}) {
+  }
+  void SetUp() override { SetUpGame(kPuzzleLevels); }
 
-  void LoadScreen(const TPuzzleScreenMarkup& markup = {});
-  void StartLevel(int32_t level);
-  // Frames until the control plays; the help screen is closed again.
-  void PlayFromStart();
-  Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
+  void LoadScreen(const TPuzzleScreenMarkup& markup = {}) { AddGameScreen(markup.Xml()); }
+  // The level started with the picture "lvl_x".
+  void StartLevel(int32_t level) {
+    StartLevelOn("GS_GamePuzzle", level, {{"resourcename", "lvl_x"}});
+  }
   Ref<IWidget> Piece(const std::string& name);
   std::string PieceState(const std::string& name);
   // The looks of the piece shown, among "normal", "draging" and "placed", joined by ",".
@@ -51,12 +55,7 @@ class PuzzleTest : public GameScreenTestBase {
   void PressOn(const std::string& name);
   // The glide of piece Name tells the control it has arrived.
   void GlideArrives(const std::string& name);
-  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
-  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
   int Sounds(const std::string& name) const;
-
-  Ref<IGameScreenSlave> screen;
-  Ref<TZimbrokControlGamePuzzle> control;
 };
 
 }  // namespace zk::test::puzzle

@@ -81,51 +81,13 @@ std::string TSatchelScreenMarkup::Xml() const {
   xml += R"(<widget type="group_widget" name="title" extraparams="text_utf8=" visible="yes"/>)";
   xml += R"(<widget type="rect_widget" name="game_tip" width="300" height="40" anchor_top="700" )"
          R"(visible="yes" extraparams="init_y=560"/>)";
-  auto button = [](const char* name, const char* extra) {
-    return std::string(R"(<widget type="ButtonControl" name=")") + name +
-           R"(" width="100" height="40" anchor_left="10" anchor_top="10" visible="yes" )" +
-           R"(enabled="yes" mousestop="yes" z="10" )" + extra + "/>";
-  };
-  xml += button("button_menu", R"(extraparams="init_x=690")");
-  xml += button("button_reset", "");
-  xml += button("button_skip", R"(extraparams="init_y=10")");
-  if (close_button) xml += button("button_close", "");
-  xml += "</widgets><sounds>";
-  for (const char* sound : {"sound_buttonclick", "sound_level_completed"}) {
-    xml += std::string(R"(<sound name=")") + sound + R"(" resourcename="snd"/>)";
-  }
-  xml += "</sounds></window></gamescreen>";
+  xml += ButtonMarkup("button_menu", 10, R"(extraparams="init_x=690")");
+  xml += ButtonMarkup("button_reset", 10, "");
+  xml += ButtonMarkup("button_skip", 10, R"(extraparams="init_y=10")");
+  if (close_button) xml += ButtonMarkup("button_close", 10, "");
+  xml += "</widgets>" + SoundsMarkup({"sound_buttonclick", "sound_level_completed"}) +
+         "</window></gamescreen>";
   return xml;
-}
-
-void SatchelTest::SetUp() {
-  GameScreenTestBase::SetUp();
-  game->params->SetValue("level_defs", Variant(frame::LoadLevelDefs(kSatchelLevels)));
-  game->AddPlainScreen("GS_Map");
-  game->AddPlainScreen("GS_StatMosaic");
-  game->AddPlainScreen("GS_HelpSatchel");
-  ASSERT_TRUE(game->ShowGameScreen("GS_Map", nullptr));
-}
-
-void SatchelTest::LoadScreen(const TSatchelScreenMarkup& markup) {
-  screen = game->AddScreen(markup.Xml());
-  ASSERT_TRUE(screen);
-  control = Query<TZimbrokControlGameSatchel>(Window("control_game_satchel"));
-  ASSERT_TRUE(control);
-}
-
-void SatchelTest::StartLevel(int32_t level) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("level", Variant(level));
-  params->SetValue("title", Variant("europe"));
-  params->SetValue("replay", Variant("no"));
-  ASSERT_TRUE(game->ShowGameScreen("GS_GameSatchel", params.get()));
-}
-
-void SatchelTest::PlayFromStart() {
-  for (int i = 0; i < 200 && control->GetState() != TSatchelGameState::gs_Playing; ++i) Frames(1);
-  ASSERT_EQ(control->GetState(), TSatchelGameState::gs_Playing);
-  if (game->Top()->GetName() == "GS_HelpSatchel") game->CloseTop(nullptr);
 }
 
 Ref<IWidget> SatchelTest::Element(const std::string& name) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/objects/satchel/satchel_control.h"
-#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_screen_test.h"
 
 namespace zk::test::satchel {
 
@@ -27,15 +27,17 @@ struct TSatchelScreenMarkup {
 // (100, 100) with "l" (rows 3 and 1), "sq" (two columns of 2) and "bar" (one column of 3).
 extern const char* const kSatchelLevels;
 
-class SatchelTest : public GameScreenTestBase {
+class SatchelTest : public MiniGameScreenTest<TZimbrokControlGameSatchel> {
  protected:
-  void SetUp() override;
+  SatchelTest()
+      : MiniGameScreenTest({"GS_GameSatchel",
+                            "control_game_satchel",
+                            "GS_StatMosaic",
+                            {"GS_HelpSatchel"},
+                            "europe"}) {}
+  void SetUp() override { SetUpGame(kSatchelLevels); }
 
-  void LoadScreen(const TSatchelScreenMarkup& markup = {});
-  void StartLevel(int32_t level);
-  // Frames until the control plays; the help screen is closed again.
-  void PlayFromStart();
-  Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
+  void LoadScreen(const TSatchelScreenMarkup& markup = {}) { AddGameScreen(markup.Xml()); }
   Ref<IWidget> Element(const std::string& name);
   std::string ElementValue(const std::string& name, const char* property);
   // A press at the element's top left corner plus (5, 5), where it stands now, with Button.
@@ -45,11 +47,6 @@ class SatchelTest : public GameScreenTestBase {
   // Frames until no glide runs.
   void SettleGlides();
   bool Occupied(int32_t row, int32_t col) const;
-  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
-  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
-
-  Ref<IGameScreenSlave> screen;
-  Ref<TZimbrokControlGameSatchel> control;
 };
 
 }  // namespace zk::test::satchel

@@ -81,50 +81,13 @@ std::string TTreeScreenMarkup::Xml() const {
   xml += R"(<widget type="group_widget" name="title" extraparams="text_utf8=" visible="yes"/>)";
   xml += R"(<widget type="rect_widget" name="game_tip" width="300" height="40" anchor_top="700" )"
          R"(visible="yes" extraparams="init_y=560"/>)";
-  auto button = [](const char* name, const char* extra) {
-    return std::string(R"(<widget type="ButtonControl" name=")") + name +
-           R"(" width="100" height="40" anchor_left="-100" anchor_top="10" visible="yes" )" +
-           R"(enabled="yes" mousestop="yes" z="10" )" + extra + "/>";
-  };
-  xml += button("button_menu", R"(extraparams="init_x=690")");
-  xml += button("button_skip", R"(extraparams="init_x=10")");
-  if (close_button) xml += button("button_close", "");
-  xml += "</widgets><sounds>";
-  for (const char* sound : {"sound_buttonclick", "sound_correct_place", "sound_level_completed"}) {
-    xml += std::string(R"(<sound name=")") + sound + R"(" resourcename="snd"/>)";
-  }
-  xml += "</sounds></window></gamescreen>";
+  xml += ButtonMarkup("button_menu", -100, R"(extraparams="init_x=690")");
+  xml += ButtonMarkup("button_skip", -100, R"(extraparams="init_x=10")");
+  if (close_button) xml += ButtonMarkup("button_close", -100, "");
+  xml += "</widgets>" +
+         SoundsMarkup({"sound_buttonclick", "sound_correct_place", "sound_level_completed"}) +
+         "</window></gamescreen>";
   return xml;
-}
-
-void TreeTest::SetUp() {
-  GameScreenTestBase::SetUp();
-  game->params->SetValue("level_defs", Variant(frame::LoadLevelDefs(kTreeLevels)));
-  game->AddPlainScreen("GS_Map");
-  game->AddPlainScreen("GS_StatMosaic");
-  game->AddPlainScreen("GS_HelpTree");
-  ASSERT_TRUE(game->ShowGameScreen("GS_Map", nullptr));
-}
-
-void TreeTest::LoadScreen(const TTreeScreenMarkup& markup) {
-  screen = game->AddScreen(markup.Xml());
-  ASSERT_TRUE(screen);
-  control = Query<TZimbrokControlGameTree>(Window("control_game_tree"));
-  ASSERT_TRUE(control);
-}
-
-void TreeTest::StartLevel(int32_t level) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("level", Variant(level));
-  params->SetValue("title", Variant("greece"));
-  params->SetValue("replay", Variant("no"));
-  ASSERT_TRUE(game->ShowGameScreen("GS_GameTree", params.get()));
-}
-
-void TreeTest::PlayFromStart() {
-  for (int i = 0; i < 200 && control->GetState() != TTreeGameState::gs_Playing; ++i) Frames(1);
-  ASSERT_EQ(control->GetState(), TTreeGameState::gs_Playing);
-  if (game->Top()->GetName() == "GS_HelpTree") game->CloseTop(nullptr);
 }
 
 Ref<IWidget> TreeTest::Leaf(const std::string& name) {

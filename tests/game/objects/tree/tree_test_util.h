@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/objects/tree/tree_control.h"
-#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_screen_test.h"
 
 namespace zk::test::tree {
 
@@ -28,24 +28,18 @@ struct TTreeScreenMarkup {
 // "9"/"10" (Alkiona/Eidotea). Level 3 has no leafs.
 extern const char* const kTreeLevels;
 
-class TreeTest : public GameScreenTestBase {
+class TreeTest : public MiniGameScreenTest<TZimbrokControlGameTree> {
  protected:
-  void SetUp() override;
+  TreeTest()
+      : MiniGameScreenTest(
+            {"GS_GameTree", "control_game_tree", "GS_StatMosaic", {"GS_HelpTree"}, "greece"}) {}
+  void SetUp() override { SetUpGame(kTreeLevels); }
 
-  void LoadScreen(const TTreeScreenMarkup& markup = {});
-  void StartLevel(int32_t level);
-  // Frames until the control plays; the help screen is closed again.
-  void PlayFromStart();
-  Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
+  void LoadScreen(const TTreeScreenMarkup& markup = {}) { AddGameScreen(markup.Xml()); }
   Ref<IWidget> Leaf(const std::string& name);
   // A click at the middle of the leaf of that name, where it stands now.
   void ClickLeaf(const std::string& name);
   std::string LeafValue(const std::string& name, const char* property);
-  int StatShows() const { return game->ShowCount("GS_StatMosaic"); }
-  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatMosaic"); }
-
-  Ref<IGameScreenSlave> screen;
-  Ref<TZimbrokControlGameTree> control;
 };
 
 }  // namespace zk::test::tree

@@ -78,48 +78,11 @@ std::string TDiffsScreenMarkup::Xml() const {
   xml += R"(<widget type="group_widget" name="title" extraparams="text_utf8=" visible="yes"/>)";
   xml +=
       R"(<widget type="rect_widget" name="game_tip" width="300" height="40" visible="no" extraparams="init_y=560"/>)";
-  auto button = [](const char* name, const char* extra) {
-    return std::string(R"(<widget type="ButtonControl" name=")") + name +
-           R"(" width="100" height="40" anchor_left="700" anchor_top="10" visible="yes" )" +
-           R"(enabled="yes" mousestop="yes" z="10" )" + extra + "/>";
-  };
-  xml += button("button_menu", R"(extraparams="init_x=680")");
-  xml += button("button_hint", R"(extraparams="init_x=680")");
-  xml += button("button_skip", R"(extraparams="init_y=10")");
+  xml += ButtonMarkup("button_menu", 700, R"(extraparams="init_x=680")");
+  xml += ButtonMarkup("button_hint", 700, R"(extraparams="init_x=680")");
+  xml += ButtonMarkup("button_skip", 700, R"(extraparams="init_y=10")");
   xml += "</widgets></window></gamescreen>";
   return xml;
-}
-
-void DiffsTest::SetUp() {
-  GameScreenTestBase::SetUp();
-  game->params->SetValue("level_defs", Variant(frame::LoadLevelDefs(kDiffsLevels)));
-  game->AddPlainScreen("GS_Map");
-  game->AddPlainScreen("GS_StatDiffs");
-  game->AddPlainScreen("GS_HelpDiffs");
-  game->profiles->GetOrCreateProfile("ann");
-  game->profiles->SetCurrentProfile("ann");
-  ASSERT_TRUE(game->ShowGameScreen("GS_Map", nullptr));
-}
-
-void DiffsTest::LoadScreen(const TDiffsScreenMarkup& markup) {
-  screen = game->AddScreen(markup.Xml());
-  ASSERT_TRUE(screen);
-  control = Query<TZimbrokControlGameDiffs>(Window("control_game_diffs"));
-  ASSERT_TRUE(control);
-}
-
-void DiffsTest::StartLevel(int32_t level) {
-  Ref<IParamCollection> params = CreateParamCollection();
-  params->SetValue("level", Variant(level));
-  params->SetValue("title", Variant("europe"));
-  params->SetValue("replay", Variant("no"));
-  ASSERT_TRUE(game->ShowGameScreen("GS_GameDiffs", params.get()));
-}
-
-void DiffsTest::PlayFromStart() {
-  for (int i = 0; i < 200 && control->GetState() != TMiniGameState::gs_Playing; ++i) Frames(1);
-  ASSERT_EQ(control->GetState(), TMiniGameState::gs_Playing);
-  if (game->Top()->GetName() == "GS_HelpDiffs") game->CloseTop(nullptr);
 }
 
 Ref<IWidget> DiffsTest::Patches(int picture) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/pictures/diffs/diffs_control.h"
-#include "tests/game/common/screen_test_util.h"
+#include "tests/game/minigame/minigame_screen_test.h"
 
 namespace zk::test::diffs {
 
@@ -24,32 +24,23 @@ struct TDiffsScreenMarkup {
   std::string Xml() const;
 };
 
-// A game with the diffs screen, a plain statistics and help screen and a current profile.
-class DiffsTest : public GameScreenTestBase {
- protected:
-  void SetUp() override;
-
-  void LoadScreen(const TDiffsScreenMarkup& markup = {});
-  // Shows "GS_GameDiffs" for the level.
-  void StartLevel(int32_t level);
-  // Frames of the top screen: update by Dt, then the draw preparation of the stack.
-  // Runs frames until the control plays (at most 2 s); the help screen is closed again.
-  void PlayFromStart();
-  // A press and release at a point of the screen, the pointer moved there first.
-  void Click(int32_t x, int32_t y) { game->Click(x, y); }
-  Ref<IWidget> Window(const std::string& path) { return screen->GetWindow()->FindWidget(path); }
-  Ref<IWidget> Patches(int picture);
-  // The results the statistics screen was shown with; null when it was not.
-  Ref<IParamCollection> Results() const { return game->LastShownParams("GS_StatDiffs"); }
-  int StatShows() const { return game->ShowCount("GS_StatDiffs"); }
-
-  Ref<IGameScreenSlave> screen;
-  Ref<TZimbrokControlGameDiffs> control;
-};
-
 // Level definitions for the tests: level 1 has three differences ("a" and "c" on the first
 // copy, "b" on the second; "c" lies in the top band), level 2 the same three patches with
 // "diffs_cnt" 2, level 3 no "diffs_cnt".
 extern const char* const kDiffsLevels;
+
+// A game with the diffs screen, a plain statistics and help screen and a current profile.
+class DiffsTest : public MiniGameScreenTest<TZimbrokControlGameDiffs> {
+ protected:
+  DiffsTest()
+      : MiniGameScreenTest(
+            {"GS_GameDiffs", "control_game_diffs", "GS_StatDiffs", {"GS_HelpDiffs"}, "europe"}) {}
+  void SetUp() override { SetUpGame(kDiffsLevels, true); }
+
+  void LoadScreen(const TDiffsScreenMarkup& markup = {}) { AddGameScreen(markup.Xml()); }
+  // A press and release at a point of the screen, the pointer moved there first.
+  void Click(int32_t x, int32_t y) { game->Click(x, y); }
+  Ref<IWidget> Patches(int picture);
+};
 
 }  // namespace zk::test::diffs

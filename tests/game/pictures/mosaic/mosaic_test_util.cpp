@@ -1,5 +1,7 @@
 #include "tests/game/pictures/mosaic/mosaic_test_util.h"
+
 #include "support/found.h"
+#include "tests/game/minigame/minigame_screen_test.h"
 
 namespace zk::test::mosaic {
 
@@ -56,18 +58,8 @@ std::string TMosaicScreenMarkup::Xml() const {
           R"(" name="scenario_start_level" visible="yes" )"
           R"(extraparams="duration=)" +
           std::to_string(start_duration) +
-          R"(\init_x=800\init_y=0\end_x=150\end_y=50\xm1=0\ym1=0\xm2=0\ym2=0\LevelName=%LevelName%">)"
-          R"(<function type="path_segment" name="path"><paramspace><paramdefs>)"
-          R"(<paramdef name="x" col="0" row="0" static="yes"/>)"
-          R"(<paramdef name="y" col="0" row="1" static="yes"/>)"
-          R"(<paramdef name="t" col="1" row="0" static="yes"/>)"
-          R"(<paramdef name="x1" col="2" row="0" static="yes"/>)"
-          R"(<paramdef name="y1" col="2" row="1" static="yes"/>)"
-          R"(<paramdef name="x2" col="2" row="2" static="yes"/>)"
-          R"(<paramdef name="y2" col="2" row="3" static="yes"/>)"
-          R"(<paramdef name="TotalTime" col="2" row="4" static="yes"/>)"
-          R"(<paramdef name="length" col="2" row="5" static="yes"/>)"
-          R"(</paramdefs></paramspace></function></widget>)");
+          R"(\init_x=800\init_y=0\end_x=150\end_y=50\xm1=0\ym1=0\xm2=0\ym2=0\LevelName=%LevelName%">)" +
+          PathSegmentMarkup("path") + "</widget>");
   xml += factory("scenario_end_level", R"(<widget type=")" + end_type +
                                            R"(" name="scenario_end_level" visible="yes" )"
                                            R"(extraparams="duration=)" +

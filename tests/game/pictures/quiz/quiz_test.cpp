@@ -205,6 +205,21 @@ TEST_F(QuizTest, BoardPairsPlacesAndShuffledIconsAndTheStartShowsThemWithTheTime
   EXPECT_EQ(game->Top()->GetName(), "GS_GameQuiz");
 }
 
+TEST_F(QuizTest, ACarriedIconIsDrawnOneStepHigherUntilItIsDropped) {
+  Load();
+  Play(1);
+  Ref<IWidget> cat = test::Found(Icon("cat"));
+  const int32_t z = cat->GetZ();
+  Press(Centre(cat));
+  EXPECT_EQ(cat->GetZ(), z + 1);
+  // Released over no place it stays held, and high.
+  Release({400, 500});
+  EXPECT_EQ(cat->GetZ(), z + 1);
+  Press({400, 500});
+  EXPECT_FALSE(control->GetHeldIcon());
+  EXPECT_EQ(cat->GetZ(), z);
+}
+
 TEST_F(QuizTest, DropsFollowTheMatchRule) {
   Load();
   Play(1);

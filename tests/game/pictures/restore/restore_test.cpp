@@ -176,6 +176,23 @@ TEST_F(RestoreTest, BoardAndStartSlideBringThePiecesThePictureAndTheTimer) {
   ToPlay();
 }
 
+TEST_F(RestoreTest, ACarriedPieceIsDrawnOneStepHigherUntilItIsDropped) {
+  StartLevel(1);
+  ToPlay();
+  Ref<IWidget> a = test::Found(Item("a"));
+  const int32_t z = a->GetZ();
+  Mouse(kMouseLeftDown, Centre(a));
+  EXPECT_EQ(control->GetHeldItem(), a);
+  EXPECT_EQ(a->GetZ(), z + 1);
+  // Released outside the picture it stays held, and high; released over it, it drops.
+  Mouse(kMouseLeftUp, {600, 500});
+  EXPECT_EQ(a->GetZ(), z + 1);
+  Mouse(kMouseMove, {100 + 100, 60 + 90});
+  Mouse(kMouseLeftUp, {100 + 100, 60 + 90});
+  EXPECT_FALSE(control->GetHeldItem());
+  EXPECT_EQ(a->GetZ(), z);
+}
+
 TEST_F(RestoreTest, APieceLandsOnlyWhenThePointerIsInsideItsTargetRectangle) {
   StartLevel(1);
   ToPlay();
