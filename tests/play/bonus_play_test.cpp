@@ -5,6 +5,7 @@
 // time run out) record their points as well, until the table is full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -256,6 +257,56 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
   EXPECT_TRUE(GridLineShows(2, "Ada", FormatThousands(1000), false));
   EXPECT_EQ(GridLines(Gold), (std::vector<int>{0, 0, 0}));
   SavePicture("GS_HighScores_played");
+}
+
+// The entries of the bonus menu are see-through and stand apart: what shows between them is
+// one calm colour, with no part of the backdrop (its sky, stars or sun) glaring through.
+TEST_F(BonusPlayTest, TheMenusEntriesLieOnOneCalmSheet) {
+  ClickWidget("button_bonus");
+  Run(1000);
+  ASSERT_EQ(Top(), "GS_HighScores");
+  ParkPointer();
+  auto screen_rect = [](IWidget* widget) {
+    const TRect r = widget->GetRect();
+    const TPoint origin = widget->ScreenToLocal(0, 0);
+    return TRect{r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y};
+  };
+  Ref<IWidgetCollection> entries = test::Found(W("level_buttons"))->GetWidgets();
+  ASSERT_TRUE(entries);
+  std::vector<TRect> covered;
+  TRect all{800, 600, 0, 0};
+  for (int32_t i = 0; i < entries->GetCount(); ++i) {
+    const TRect r = screen_rect(entries->GetWidgetByIndex(i).get());
+    covered.push_back(r);
+    all = {std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+           std::max(all.Bottom, r.Bottom)};
+  }
+  ASSERT_EQ(covered.size(), 7u);
+  covered.push_back(screen_rect(test::Found(W("button_close")).get()));
+  // The spread of each colour channel over the pixels between the entries.
+  int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+  int64_t between = 0;
+  const test::TFrameView frame = FrameView();
+  for (int y = all.Top; y < all.Bottom; ++y) {
+    for (int x = all.Left; x < all.Right; ++x) {
+      const bool inside = std::any_of(covered.begin(), covered.end(), [x, y](const TRect& r) {
+        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+      });
+      if (inside) continue;
+      ++between;
+      const uint32_t c = frame.pixels[y * frame.width + x];
+      for (int k = 0; k < 3; ++k) {
+        const int v = int((c >> (8 * k)) & 0xFF);
+        low[k] = std::min(low[k], v);
+        high[k] = std::max(high[k], v);
+      }
+    }
+  }
+  EXPECT_GT(between, 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_LE(high[k] - low[k], 12) << "channel " << k << " runs from " << low[k] << " to "
+                                    << high[k] << " between the entries";
+  }
 }
 
 }  // namespace

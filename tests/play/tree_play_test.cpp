@@ -25,7 +25,16 @@ class TreePlayTest : public test::LevelPlayer {
     Run(500);
   }
   // The sample's tree level shown as its region screen shows it; the help is read and closed.
-  void StartTreeLevel() {
+  // Over_region first opens the region screen, so that the level lies over it as in a real run.
+  void StartTreeLevel(bool over_region = false) {
+    if (over_region) {
+      Ref<IParamCollection> region = CreateParamCollection();
+      region->SetValue("active_map_part", Variant("south_america"));
+      ASSERT_TRUE(Game().ShowGameScreen("GS_MapPart", region.get()));
+      Run(2000);
+      ASSERT_EQ(Top(), "GS_MapPart");
+      region_heading_ = HeadingArea();
+    }
     Ref<IParamCollection> params = CreateParamCollection();
     params->SetValue("replay", Variant("no"));
     params->SetValue("level", Variant("8"));
@@ -62,7 +71,21 @@ class TreePlayTest : public test::LevelPlayer {
     EXPECT_TRUE(faults.empty()) << test::JoinFaults(faults);
     SaveFrame("tree_finished");
   }
+  // The pixels of the band across the top of the last frame where the region screen and the
+  // tree screen put their headings.
+  std::vector<uint32_t> HeadingArea() {
+    std::vector<uint32_t> area;
+    const test::TFrameView frame = FrameView();
+    for (int y = 0; y < kHeadingBottom; ++y) {
+      for (int x = kHeadingLeft; x < kHeadingRight; ++x) area.push_back(frame.pixels[y * frame.width + x]);
+    }
+    return area;
+  }
+  static constexpr int kHeadingLeft = 180;
+  static constexpr int kHeadingRight = 620;
+  static constexpr int kHeadingBottom = 60;
   Ref<IWidget> control_;
+  std::vector<uint32_t> region_heading_;  // the region screen's heading band, drawn alone
 };
 
 TEST_F(TreePlayTest, EveryFigureExchangedIntoItsPlaceWinsTheLevel) {
@@ -96,7 +119,7 @@ TEST_F(TreePlayTest, EveryFigureExchangedIntoItsPlaceWinsTheLevel) {
 }
 
 TEST_F(TreePlayTest, SkippedTreeIsReportedAsSkipped) {
-  StartTreeLevel();
+  StartTreeLevel(/*over_region=*/true);
   ClickLeaf("1");
   ClickLeaf("3");  // a wrong exchange
   EXPECT_EQ(test::Found(control_->FindWidget("icons/1"))->GetProperty("state").ToString(),
@@ -110,9 +133,28 @@ TEST_F(TreePlayTest, SkippedTreeIsReportedAsSkipped) {
   Ref<IWidget> title = TopScreen()->GetWindow()->FindWidget("title_LevelCompleted");
   ASSERT_TRUE(title);
   EXPECT_EQ(title->GetProperty("text").ToString(), "Level skipped");
+  // Under the statistics the region screen shows again with its heading drawn once: the band
+  // of the headings is as the region screen drew it alone, and its title reads as it should.
+  Run(3000);
+  SaveFrame("tree_skipped_statistics");
+  IGSCollection* stack = Game().GetScreenStack();
+  Ref<IGameScreenSlave> region = stack->GetGameScreen(Variant(stack->GetCount() - 3));
+  ASSERT_TRUE(region);
+  ASSERT_EQ(region->GetName(), "GS_MapPart");
+  EXPECT_TRUE(Shows(region->GetWindow()->FindWidget("title").get(), "South America"));
+  const std::vector<uint32_t> heading = HeadingArea();
+  int differing = 0;
+  for (size_t i = 0; i < heading.size(); ++i) differing += heading[i] != region_heading_[i];
+  EXPECT_EQ(differing, 0) << "the heading band differs from the region screen's own in "
+                          << differing << " pixels";
   ClickWidget("button_ok");
   Run(500);
-  EXPECT_EQ(Top(), "GS_Main");
+  // The statistics and the tree have closed; the region screen goes on as after any level.
+  for (int32_t i = 0; i < stack->GetCount(); ++i) {
+    const std::string name = stack->GetGameScreen(Variant(i))->GetName();
+    EXPECT_NE(name, "GS_GameTree");
+    EXPECT_NE(name, "GS_StatMosaic");
+  }
 }
 
 }  // namespace

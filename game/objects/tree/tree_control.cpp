@@ -76,6 +76,8 @@ void TZimbrokControlGameTree::DoUpdate(int32_t dt) {
 void TZimbrokControlGameTree::StartLevel() {
   TMiniGameControl::StartLevel();
   if (Ref<IWidget> bg = FindWindowWidget("bg")) bg->SetVisible(true);
+  // The end of a level hides the heading with the background.
+  if (Ref<IWidget> title = FindWindowWidget("title")) title->SetVisible(true);
 }
 
 void TZimbrokControlGameTree::ResetLevelCounters() {

@@ -138,7 +138,9 @@ void TScenarioTreeHideTips::EnterExit(TState&) {
 void TScenarioTreeEndLevel::EnterEnter(TState&) {
   IWidget* control = GetControlGame().get();
   ShowBoard(control, false);
+  // The screen's heading goes with its background: the screen below shows again with its own.
   SetShown(ChildAt(control, "../bg").get(), false);
+  SetShown(ChildAt(control, "../title").get(), false);
 }
 
 }  // namespace zk
