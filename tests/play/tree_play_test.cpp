@@ -77,7 +77,8 @@ class TreePlayTest : public test::LevelPlayer {
     std::vector<uint32_t> area;
     const test::TFrameView frame = FrameView();
     for (int y = 0; y < kHeadingBottom; ++y) {
-      for (int x = kHeadingLeft; x < kHeadingRight; ++x) area.push_back(frame.pixels[y * frame.width + x]);
+      for (int x = kHeadingLeft; x < kHeadingRight; ++x)
+        area.push_back(frame.pixels[y * frame.width + x]);
     }
     return area;
   }
