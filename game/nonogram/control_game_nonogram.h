@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,13 @@ class TZimbrokControlGameNonogram : public TNonogramPlayControl {
   void SetOwner(IWidgetOwner* owner) override;
   void ClearOwner() override;
   void OnCommand(int32_t code, IParamCollection* params) override;
+  // Time changes nothing of the board by itself: the highlight follows the pointer, which is
+  // input, and the scenarios, counters and timer are children that answer for themselves.
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
+  int32_t StillFor() override {
+    if (!IsOwnClass(this)) return TNonogramPlayControl::StillFor();
+    return std::min(InOwnerTime(ClockStillFor()), InOwnerTime(ChildrenStillFor()));
+  }
 
   // Starts the current level anew: counters to 0, running scenarios removed, the board built,
   // the errors and timer reset, the start scenario run; the state becomes "starting".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,12 @@ class TZimbrokControlTools : public TControlWidget {
   void SetOwner(IWidgetOwner* owner) override;
   void ClearOwner() override;
   void OnCommand(int32_t code, IParamCollection* params) override;
+  // The tools change on commands only.
+  bool IsStill() override { return IsOwnClass(this) && ClockIsStill() && ChildrenStill(); }
+  int32_t StillFor() override {
+    if (!IsOwnClass(this)) return TControlWidget::StillFor();
+    return std::min(InOwnerTime(ClockStillFor()), InOwnerTime(ChildrenStillFor()));
+  }
 
   // Places the frame over the tool and switches the cursor; a missing frame is skipped.
   virtual void SelectTool(uint8_t tool);

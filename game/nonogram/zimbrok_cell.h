@@ -32,6 +32,11 @@ class TZimbrokCell : public TAppearanceEffectWdiget {
   Variant GetProperty(const std::string& name) override;
   void SetProperty(const std::string& name, const Variant& value) override;
   void SetOwner(IWidgetOwner* owner) override;
+  // Its looks change by property writes only; time acts on its children and effects alone.
+  bool IsStill() override { return IsOwnClass(this) && EffectWidgetStill(); }
+  int32_t StillFor() override {
+    return IsOwnClass(this) ? EffectWidgetStillFor() : TAppearanceEffectWdiget::StillFor();
+  }
 
   const std::string& GetState() const { return state_; }
   void CopyTo(TNamedObject& target) const override;

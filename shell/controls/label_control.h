@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,15 @@ class TNumLabelControl : public TControlWidget {
   void SetOwner(IWidgetOwner* owner) override;
   void ClearOwner() override;
   void DoUpdate(int32_t dt) override;
+  // Still once the count has reached the value.
+  bool IsStill() override {
+    return IsOwnClass(this) && current_value_ == value_ && ClockIsStill() && ChildrenStill();
+  }
+  int32_t StillFor() override {
+    if (!IsOwnClass(this)) return TControlWidget::StillFor();
+    if (current_value_ != value_) return 0;
+    return std::min(InOwnerTime(ClockStillFor()), InOwnerTime(ChildrenStillFor()));
+  }
 
   // The value to count to; the count restarts its time from the number shown.
   void SetNumberValue(int32_t value);

@@ -246,6 +246,34 @@ TEST_F(NonogramPlayTest, ALevelLostByErrorsIsPlayedAgainFromTheLostLevelScreen) 
   EXPECT_EQ(ClosedWith("level_completed"), "no");
 }
 
+// A board left alone after a claim: its cells, counters and tools are still, so the game tells
+// the engine how long until the timer shows its next second, the frames until then show
+// nothing new, and the one that reaches it shows the new time.
+TEST_F(NonogramPlayTest, ALeftBoardTellsWhenItsTimerShowsTheNextSecond) {
+  OpenLevel(1);
+  const std::vector<std::string> rows = Solution(1);
+  Press(CellCentre(0, 1), kButtonLeft);
+  platform_->SetMouse(795, 595);
+  Run(6000);  // the filled look, the counters and the skip button's switch have settled
+  Ref<IWidget> timer = TopScreen()->GetWindow()->FindWidget("control_game_nonogram/timer");
+  ASSERT_TRUE(timer);
+  for (int second = 0; second < 3; ++second) {
+    SCOPED_TRACE(second);
+    Run(10);
+    const int32_t still = Game().StillFor();
+    ASSERT_GT(still, 10);
+    ASSERT_LE(still, 1001);
+    const std::string shown = timer->GetProperty("time_string").ToString();
+    const int presents = platform_->PresentCount();
+    Run((still - 1) / 10 * 10);
+    EXPECT_EQ(platform_->PresentCount(), presents);
+    EXPECT_EQ(timer->GetProperty("time_string").ToString(), shown);
+    Run(10);
+    EXPECT_GT(platform_->PresentCount(), presents);
+    EXPECT_NE(timer->GetProperty("time_string").ToString(), shown);
+  }
+}
+
 TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {
   OpenLevel(1);
   const std::vector<std::string> rows = Solution(1);
