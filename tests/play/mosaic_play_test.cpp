@@ -205,22 +205,7 @@ TEST_F(MosaicPlayTest, ALeftMosaicTellsWhenItsTimerShowsTheNextSecond) {
   Run(6000);  // past the skip button's enabling, 5 s into the level: then only the timer changes
   Ref<IWidget> timer = TopScreen()->GetWindow()->FindWidget("timer");
   ASSERT_TRUE(timer);
-  for (int second = 0; second < 3; ++second) {
-    SCOPED_TRACE(second);
-    // A frame that drew is followed by one more tick before the game is asked.
-    Run(10);
-    const int32_t still = Game().StillFor();
-    ASSERT_GT(still, 10);
-    ASSERT_LE(still, 1001);
-    const std::string shown = timer->GetProperty("time_string").ToString();
-    const int presents = platform_->PresentCount();
-    Run((still - 1) / 10 * 10);
-    EXPECT_EQ(platform_->PresentCount(), presents);
-    EXPECT_EQ(timer->GetProperty("time_string").ToString(), shown);
-    Run(10);
-    EXPECT_GT(platform_->PresentCount(), presents);
-    EXPECT_NE(timer->GetProperty("time_string").ToString(), shown);
-  }
+  ExpectOnlyTheTimerChanges(timer.get(), 3);
 }
 
 }  // namespace

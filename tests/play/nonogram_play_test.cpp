@@ -251,27 +251,12 @@ TEST_F(NonogramPlayTest, ALevelLostByErrorsIsPlayedAgainFromTheLostLevelScreen) 
 // nothing new, and the one that reaches it shows the new time.
 TEST_F(NonogramPlayTest, ALeftBoardTellsWhenItsTimerShowsTheNextSecond) {
   OpenLevel(1);
-  const std::vector<std::string> rows = Solution(1);
   Press(CellCentre(0, 1), kButtonLeft);
   platform_->SetMouse(795, 595);
   Run(6000);  // the filled look, the counters and the skip button's switch have settled
   Ref<IWidget> timer = TopScreen()->GetWindow()->FindWidget("control_game_nonogram/timer");
   ASSERT_TRUE(timer);
-  for (int second = 0; second < 3; ++second) {
-    SCOPED_TRACE(second);
-    Run(10);
-    const int32_t still = Game().StillFor();
-    ASSERT_GT(still, 10);
-    ASSERT_LE(still, 1001);
-    const std::string shown = timer->GetProperty("time_string").ToString();
-    const int presents = platform_->PresentCount();
-    Run((still - 1) / 10 * 10);
-    EXPECT_EQ(platform_->PresentCount(), presents);
-    EXPECT_EQ(timer->GetProperty("time_string").ToString(), shown);
-    Run(10);
-    EXPECT_GT(platform_->PresentCount(), presents);
-    EXPECT_NE(timer->GetProperty("time_string").ToString(), shown);
-  }
+  ExpectOnlyTheTimerChanges(timer.get(), 3);
 }
 
 TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {

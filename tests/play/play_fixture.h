@@ -81,6 +81,26 @@ class PlayTest : public ::testing::Test {
       engine_->EngineTick();
     }
   }
+  // A screen left alone whose only change is the timer: for each of Seconds seconds the game
+  // tells the engine how long until the timer shows its next second, the frames until then
+  // show nothing new, and the one that reaches it shows the new time.
+  void ExpectOnlyTheTimerChanges(IWidget* timer, int seconds) {
+    for (int second = 0; second < seconds; ++second) {
+      SCOPED_TRACE(second);
+      Run(10);  // into the second that was just shown
+      const int32_t still = Game().StillFor();
+      ASSERT_GT(still, 10);
+      ASSERT_LE(still, 1001);
+      const std::string shown = timer->GetProperty("time_string").ToString();
+      const int presents = platform_->PresentCount();
+      Run((still - 1) / 10 * 10);
+      EXPECT_EQ(platform_->PresentCount(), presents);
+      EXPECT_EQ(timer->GetProperty("time_string").ToString(), shown);
+      Run(10);
+      EXPECT_GT(platform_->PresentCount(), presents);
+      EXPECT_NE(timer->GetProperty("time_string").ToString(), shown);
+    }
+  }
   // The last presented frame, for the shared checks of what it shows.
   TFrameView FrameView() {
     return {platform_->Frame().data(), platform_->FrameWidth(), platform_->FrameHeight()};
