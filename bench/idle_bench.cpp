@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -346,9 +347,8 @@ void ReadFrameReport(int fd, TMeasured& m) {
   char buffer[256];
   std::string text;
   for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  std::istringstream in(text.substr(text.find_first_not_of('r') == std::string::npos
-                                        ? text.size()
-                                        : text.find_first_not_of('r')));
+  // The ready byte comes first.
+  std::istringstream in(text.substr(std::min(text.find_first_not_of('r'), text.size())));
   double frames = -1, presents = -1, seconds = 0;
   if (in >> frames >> presents >> seconds && seconds > 0) {
     m.frames = frames / seconds;

@@ -278,10 +278,10 @@ void TEngine::RunFrame() {
 }
 
 // Ticks of a still game would only hand it time that changes nothing, so the loop sleeps until
-// input comes, until the game's next change is due (a timer's next second) or a while has
-// passed, so that a signal is not missed for long. The game then gets the time that passed in
-// one frame before the event is handed on, so that it sees the event at the same time as
-// ticking through the wait would have had it, and the event's answer starts from there.
+// input comes (a termination signal ends the wait through the platform), until the game's next
+// change is due (a timer's next second) or at most a minute. The game then gets the time that
+// passed in one frame before the event is handed on, so that it sees the event at the same time
+// as ticking through the wait would have had it, and the event's answer starts from there.
 void TEngine::WaitWhileStill() {
   const uint64_t wait = std::min<uint64_t>(uint64_t(still_for_) * 1000, kStillWaitUs);
   const bool event = platform_->WaitForEvent(platform_->Microseconds() + wait);
