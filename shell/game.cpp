@@ -458,7 +458,16 @@ int32_t TGame::StillFor() {
 }
 
 void TGame::DrawGame(ISurface* surface) {
-  for (int i = 0; i < stack_->GetCount(); ++i) {
+  // The screens beneath one that paints over the whole surface cannot show: they are not drawn.
+  int first = 0;
+  if (surface) {
+    const TRect all{0, 0, surface->GetWidth(), surface->GetHeight()};
+    for (int i = stack_->GetCount() - 1; i > 0 && first == 0; --i) {
+      Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i)));
+      if (screen && screen->ScreenPaintsOver(all)) first = i;
+    }
+  }
+  for (int i = first; i < stack_->GetCount(); ++i) {
     if (Ref<IGameScreenSlave> screen = stack_->GetGameScreen(Variant(int32_t(i))))
       screen->DrawScreen(surface);
   }

@@ -200,6 +200,11 @@ void TGameScreen::DrawScreen(ISurface* target) {
   window_->Draw(target, RoundCoord(window_->GetAnchorLeft()), RoundCoord(window_->GetAnchorTop()));
 }
 
+bool TGameScreen::ScreenPaintsOver(const TRect& area) {
+  return window_ && window_->PaintsOver(area, RoundCoord(window_->GetAnchorLeft()),
+                                        RoundCoord(window_->GetAnchorTop()));
+}
+
 TRect TGameScreen::GetScreenRect() {
   return window_ ? window_->GetRect() : TRect{};
 }

@@ -75,6 +75,7 @@ class TGameScreen : public TPropertyObject,
   // with false answers 0 here too.
   int32_t ScreenStillFor() override;
   void DrawScreen(ISurface* target) override;
+  bool ScreenPaintsOver(const TRect& area) override;
   TRect GetScreenRect() override;
   void AppActivated(bool active) override;
   bool ScreenMouseEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) override;

@@ -263,6 +263,18 @@ void TVisualGroupWidget::Draw(ISurface* target, int32_t x, int32_t y) {
                transparent_level_, bmNormal);
 }
 
+bool TVisualGroupWidget::ChildrenPaintOver(const TRect& area, int32_t x, int32_t y) {
+  if (caching_) return false;
+  for (int i = 0; i < children_->GetCount(); ++i) {
+    IWidget* child = children_->WidgetAt(i);
+    if (child && child->GetVisible() &&
+        child->PaintsOver(area, ClampCoord(int64_t{x} + RoundCoord(child->GetAnchorLeft())),
+                          ClampCoord(int64_t{y} + RoundCoord(child->GetAnchorTop()))))
+      return true;
+  }
+  return false;
+}
+
 bool TVisualGroupWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
   if (!GetVisible() && !force) return false;
   const int32_t px = ClampCoord(int64_t{x} - RoundCoord(anchor_left_));

@@ -90,6 +90,9 @@ class TVisualGroupWidget : public TGroupWidget {
   int32_t GetWidth() override { return GetRect().Width(); }
   int32_t GetHeight() override { return GetRect().Height(); }
   void Draw(ISurface* target, int32_t x, int32_t y) override;
+  bool PaintsOver(const TRect& area, int32_t x, int32_t y) override {
+    return IsOwnClass(this) && ChildrenPaintOver(area, x, y);
+  }
   Ref<IWidget> WidgetAtPos(int32_t x, int32_t y) override;
   bool ContainsPoint(int32_t x, int32_t y, bool force) override;
 
@@ -99,6 +102,11 @@ class TVisualGroupWidget : public TGroupWidget {
   bool GetReturnSelfByPos() const { return return_self_by_pos_; }
   void SetReturnSelfByPos(bool value) { return_self_by_pos_ = value; }
   void CopyTo(TNamedObject& target) const override;
+
+ protected:
+  // Whether Draw, drawing the children, paints over Area: one visible child does (what the
+  // later ones draw over it depends only on it). Never while drawing from the cache.
+  bool ChildrenPaintOver(const TRect& area, int32_t x, int32_t y);
 
  private:
   bool caching_ = false;

@@ -149,6 +149,24 @@ void TImageWidget::DrawSource(ISurface* target, int32_t x, int32_t y, const TRec
   }
 }
 
+bool TImageWidget::PaintsOver(const TRect& area, int32_t x, int32_t y) {
+  if (!IsOwnClass(this) || draw_mode_ != dmCopyRect) return false;
+  Ref<IImageResource> image = GetImageResource();
+  Ref<ISurface> surface = image ? image->GetSurface() : nullptr;
+  if (!surface) return false;
+  // Only the copy replaces the target's pixels whatever they were.
+  const uint8_t level = GetTransparentLevel();
+  const bool copies = (blend_mode_ == bmNormal && level == 255 && !surface->GetHasAlpha()) ||
+                      (blend_mode_ == bmBltFast && level != 0);
+  if (!copies) return false;
+  // A source reaching past the picture leaves part of the rectangle undrawn.
+  if (source_.Left < 0 || source_.Top < 0 || source_.Right > surface->GetWidth() ||
+      source_.Bottom > surface->GetHeight())
+    return false;
+  return RectWithin(area, TRect{x, y, ClampCoord(int64_t{x} + width_),
+                                ClampCoord(int64_t{y} + height_)});
+}
+
 bool TImageWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
   if (!TResourceWidget::ContainsPoint(x, y, force)) return false;
   Ref<IImageResource> image = GetImageResource();

@@ -59,6 +59,8 @@ class TImageWidget : public TResourceWidget {
   void SetProperty(const std::string& name, const Variant& value) override;
   void Draw(ISurface* target, int32_t x, int32_t y) override;
   bool IsStill() override { return IsOwnClass(this) && ClockIsStill(); }
+  // A copy of a picture without alpha (or "bltfast") whose source part lies in the picture.
+  bool PaintsOver(const TRect& area, int32_t x, int32_t y) override;
   bool ContainsPoint(int32_t x, int32_t y, bool force) override;
   void SetWidth(int32_t value) override;
   void SetHeight(int32_t value) override;

@@ -40,6 +40,17 @@ void TRectWidget::Draw(ISurface* target, int32_t x, int32_t y) {
                     GetTransparentLevel(), bmNormal);
 }
 
+bool TRectWidget::PaintsOver(const TRect& area, int32_t x, int32_t y) {
+  if (!IsOwnClass(this) || (color_ >> 24) != 0xFF || GetTransparentLevel() != 255) return false;
+  // The mask must be one the engine can make at this size: a refused size draws nothing.
+  if (width_ > TSurface::kMaxSide || height_ > TSurface::kMaxSide ||
+      int64_t{width_} * height_ > TSurface::kMaxPixels)
+    return false;
+  if (!owner_ || !owner_->GetEngine()) return false;
+  return RectWithin(area, TRect{x, y, ClampCoord(int64_t{x} + width_),
+                                ClampCoord(int64_t{y} + height_)});
+}
+
 void TRectWidget::CopyTo(TNamedObject& target) const {
   TSingleWidget::CopyTo(target);
   auto* t = dynamic_cast<TRectWidget*>(&target);

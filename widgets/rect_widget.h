@@ -19,6 +19,8 @@ class TRectWidget : public TSingleWidget {
   // while the size stays); nothing without an engine.
   void Draw(ISurface* target, int32_t x, int32_t y) override;
   bool IsStill() override { return IsOwnClass(this) && ClockIsStill(); }
+  // A solid fill (opaque colour, level 255) over its rectangle, with an engine to draw by.
+  bool PaintsOver(const TRect& area, int32_t x, int32_t y) override;
 
   uint32_t GetColor() const { return color_; }
   void CopyTo(TNamedObject& target) const override;

@@ -77,6 +77,9 @@ class IGameScreenSlave : public virtual INamedObject {
   // How long updates would change nothing of the screen (see IWidget::StillFor).
   virtual int32_t ScreenStillFor() { return IsScreenStill() ? kStillForever : 0; }
   virtual void DrawScreen(ISurface* target) = 0;
+  // Whether DrawScreen paints over every pixel of Area (see IWidget::PaintsOver), so that the
+  // screens beneath need not be drawn there. False when it cannot tell.
+  virtual bool ScreenPaintsOver(const TRect& /*area*/) { return false; }
   // The window's rectangle in the screen frame; all 0 without a window.
   virtual TRect GetScreenRect() = 0;
   virtual void AppActivated(bool active) = 0;

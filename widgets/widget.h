@@ -30,6 +30,12 @@ int32_t RoundCoord(double value) noexcept;
 
 // V limited to the 32-bit range.
 int32_t ClampCoord(int64_t value) noexcept;
+// Whether every pixel of Inner lies in Outer; an empty Inner lies anywhere.
+inline bool RectWithin(const TRect& inner, const TRect& outer) noexcept {
+  return inner.Width() <= 0 || inner.Height() <= 0 ||
+         (inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+          inner.Bottom <= outer.Bottom);
+}
 // Rect moved by (DX, DY); each side stops at the ends of the 32-bit range.
 TRect MoveRect(const TRect& rect, int64_t dx, int64_t dy) noexcept;
 
@@ -159,6 +165,11 @@ class IWidget : public virtual IPropertyObject {
   virtual void SetTransparentLevel(uint8_t value) = 0;
   // Paints the widget with its anchor point at (X, Y) of Target.
   virtual void Draw(ISurface* target, int32_t x, int32_t y) = 0;
+  // Whether Draw with the anchor point at (X, Y) would leave every pixel of Area (the target's
+  // frame) as the widget paints it, whatever the pixel was before: nothing drawn there earlier
+  // can show, so it need not be drawn. False when it cannot tell. Answered class by class,
+  // like IsStill: a subclass that does not answer again is taken to let what is beneath show.
+  virtual bool PaintsOver(const TRect& /*area*/, int32_t /*x*/, int32_t /*y*/) { return false; }
   // A new surface holding the widget as it looks now; null without an engine.
   virtual Ref<ISurface> GetImage() = 0;
   // Input.

@@ -438,8 +438,9 @@ TEST_F(GameTest, AHandledPressRestartsTheCursorAnimation) {
   }
 }
 
-// A screen above may let the ones beneath show through, so every stacked screen is drawn, even
-// one wholly covered, from the bottom up; the cursor comes last.
+// A screen above may let the ones beneath show through (the probe boxes cannot tell that they
+// hide them), so every stacked screen is drawn, even one wholly covered, from the bottom up; the
+// cursor comes last.
 TEST_F(GameTest, EveryStackedScreenIsDrawnFromTheBottomUpThenTheCursor) {
   Running();
   auto draws = [&] {
@@ -459,6 +460,46 @@ TEST_F(GameTest, EveryStackedScreenIsDrawnFromTheBottomUpThenTheCursor) {
   EXPECT_EQ(draws(), (Log{"GS_Splash Draw", "GS_Splash_box Draw 0,0", "GS_Dialog Draw",
                           "GS_Dialog_box Draw 100,100", "GS_Main Draw", "GS_Main_box Draw 0,0",
                           "arrow_pic Draw 48,57"}));
+}
+
+// A screen whose window paints over every pixel of the surface hides the screens beneath: they
+// are not drawn at all. One that leaves a pixel to them, or lets them show through, does not.
+TEST_F(GameTest, TheScreensBeneathAScreenThatPaintsOverTheSurfaceAreNotDrawn) {
+  struct Case {
+    const char* what;
+    int left;
+    int width;
+    const char* color;
+    bool hides;
+  } cases[] = {{"an opaque fill over all", 0, 800, "$FF3080C0", true},
+               {"a see-through fill", 0, 800, "$F03080C0", false},
+               {"a column left out", 1, 800, "$FF3080C0", false},
+               {"a narrower fill", 0, 799, "$FF3080C0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameXml xml;
+    xml.screens += R"(<gamescreen type="ProbeScreen" name="GS_Cover"><window left=")" +
+                   std::to_string(c.left) +
+                   R"(" top="0"><widgets><widget type="rect_widget" name="fill" visible="yes" )"
+                   R"(height="600" width=")" +
+                   std::to_string(c.width) + R"(" color=")" + c.color +
+                   R"("/></widgets></window></gamescreen>)";
+    Running(xml);
+    game_->ShowGameScreen("GS_Dialog", nullptr);
+    game_->ShowGameScreen("GS_Cover", nullptr);
+    Frame(10);
+    Ref<TSurface> target = Create<TSurface>();
+    target->SetSize(800, 600);
+    TakeShellLog();
+    game_->DrawGame(target.get());
+    const Log beneath{"GS_Splash Draw", "GS_Splash_box Draw 0,0", "GS_Dialog Draw",
+                      "GS_Dialog_box Draw 100,100"};
+    Log expected = c.hides ? Log{} : beneath;
+    expected.push_back("GS_Cover Draw");
+    EXPECT_EQ(Only(TakeShellLog(), "GS_"), expected);
+    game_->DoneGame();
+    game_.reset();
+  }
 }
 
 // The place the cursor left under a see-through screen that covers the whole game shows what

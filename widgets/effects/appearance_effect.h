@@ -145,6 +145,9 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
   }
   TRect GetRect() override;
   void Draw(ISurface* target, int32_t x, int32_t y) override;
+  bool PaintsOver(const TRect& area, int32_t x, int32_t y) override {
+    return IsOwnClass(this) && EffectWidgetPaintsOver(area, x, y);
+  }
   bool GetMouseStop() override;
   void PrepareDraw(bool force, bool content_changed) override;
   TPoint ScreenToClient(int32_t x, int32_t y) override;
@@ -176,6 +179,10 @@ class TAbstractEffectWdiget : public TVisualGroupWidget {
   int32_t EffectWidgetStillFor() {
     return !applying_ && ClockIsStill() ? InOwnerTime(ChildrenStillFor()) : 0;
   }
+  // Drawn as the group (no effect runs) and one of the children paints over Area.
+  bool EffectWidgetPaintsOver(const TRect& area, int32_t x, int32_t y) {
+    return (!applying_ || !effects_) && ChildrenPaintOver(area, x, y);
+  }
 
   Ref<IAppearanceEffects> effects_;
   std::string current_effect_name_;
@@ -196,6 +203,9 @@ class TAppearanceEffectWdiget : public TAbstractEffectWdiget {
   bool IsStill() override { return IsOwnClass(this) && EffectWidgetStill(); }
   int32_t StillFor() override {
     return IsOwnClass(this) ? EffectWidgetStillFor() : TAbstractEffectWdiget::StillFor();
+  }
+  bool PaintsOver(const TRect& area, int32_t x, int32_t y) override {
+    return IsOwnClass(this) && EffectWidgetPaintsOver(area, x, y);
   }
   void EffectStateChanged(const std::string& name, bool running) override;
   void EffectFinished(const std::string& name) override;
