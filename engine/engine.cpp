@@ -230,6 +230,14 @@ void TEngine::Finish() {
 
 // ---- Frame loop ----
 
+namespace {
+
+bool SameMouse(const MouseState& a, const MouseState& b) {
+  return a.x == b.x && a.y == b.y && a.buttons == b.buttons && a.in_content == b.in_content;
+}
+
+}  // namespace
+
 uint32_t TEngine::Clock() {
   return static_cast<uint32_t>(platform_->Microseconds() / 1000);
 }
@@ -237,6 +245,7 @@ uint32_t TEngine::Clock() {
 void TEngine::SetRunning(bool running) {
   running_ = running;
   last_frame_time_ = Clock();
+  still_for_ = 0;
 }
 
 void TEngine::SetActive(bool active) {
@@ -247,14 +256,24 @@ void TEngine::SetActive(bool active) {
 }
 
 void TEngine::EngineTick() {
-  still_for_ = 0;
   PlatformEvent event;
   if (platform_->PollEvent(event)) {
+    still_for_ = 0;
     Dispatch(event);
     return;
   }
-  if (quitting_) return;
-  if (running_) RunFrame();
+  if (quitting_ || !running_) return;
+  // A still game's tick would only hand it time that changes nothing: the time is handed over
+  // in the frame that reaches the game's next change, as after Run's wait. The pointer's place
+  // and buttons are part of what the game sees in a frame.
+  if (still_for_ > 0 && !redraw_ && static_cast<int32_t>(Clock() - last_frame_time_) < still_for_ &&
+      SameMouse(platform_->GetMouseState(), still_mouse_))
+    return;
+  RunFrame();
+}
+
+void TEngine::GameChanged() {
+  still_for_ = 0;
 }
 
 void TEngine::RunFrame() {
@@ -275,6 +294,7 @@ void TEngine::RunFrame() {
   if (!quitting_ && game && audio_.DuckingList().empty()) still_for_ = game->StillFor();
   // A change due within a tick is met by the next tick.
   if (still_for_ <= static_cast<int32_t>(frame_interval_)) still_for_ = 0;
+  if (still_for_ > 0) still_mouse_ = platform_->GetMouseState();
 }
 
 // Ticks of a still game would only hand it time that changes nothing, so the loop sleeps until

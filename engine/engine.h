@@ -84,8 +84,13 @@ class TEngine : public TAbstractObject,
   void FreeSample(uint32_t handle) override;
 
   // The frame loop's parts.
-  // One timer firing: hands one queued event on, or else (while running) runs one frame.
+  // One timer firing: hands one queued event on, or else (while running) runs one frame,
+  // unless the last frame found the game still past this moment and nothing was invalidated
+  // since: the time then passes to the frame that reaches the game's next change.
   void EngineTick();
+  // The game was changed from outside its frames and events (by a tool or a test): the next
+  // tick runs a frame whatever the last one found.
+  void GameChanged();
   // Sets the running flag and restarts the frame clock.
   void SetRunning(bool running);
   // Sets the active flag; activation also marks the application running. Pauses or resumes the
@@ -189,9 +194,11 @@ class TEngine : public TAbstractObject,
   bool running_ = false;
   bool window_created_ = false;
   bool redraw_ = false;
-  // The last tick ran a frame that drew nothing, after which the game was still for this many
-  // milliseconds (its StillFor); 0 when it moves or drew.
+  // After the last frame the game was still for this many milliseconds (its StillFor); 0 when
+  // it moves, or when an event or a restart came since.
   int32_t still_for_ = 0;
+  // The pointer as that frame left it.
+  MouseState still_mouse_;
   uint64_t frames_run_ = 0;
   // The display is new and has not been shown a whole frame yet.
   bool present_all_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -284,6 +285,60 @@ TEST_F(EngineTest, RunOpensTheWindowCentredWithTheCaption) {
   EXPECT_EQ(engine_->ScreenSurface()->GetWidth(), 640);
   EXPECT_EQ(engine_->ScreenSurface()->GetHeight(), 480);
   EXPECT_TRUE(engine_->RunFailure().empty());
+}
+
+// A tick of a game that the last frame found still runs no frame until the game's next change
+// is due; the frame that reaches it gets all the time that passed. Input, an invalidated area,
+// a moved pointer, a held button or a change made from outside run the next frame at once.
+TEST_F(EngineTest, TicksOfAStillGameRunNoFrameUntilSomethingChanges) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // made after three quiet ticks; none when empty
+    Log next;                      // the calls of the tick after it
+  } cases[] = {
+      {"nothing", nullptr, {}},
+      {"an invalidated area",
+       [&] { engine_->InvalidateRect(0, 0, 8, 8); },
+       {"Update 40", "AfterUpdate", "Draw"}},
+      {"a key", [&] { Push(K::KeyDown, 0, 0, uint8_t('k')); }, {"Key 1 107 0"}},
+      {"the pointer moved", [&] { platform_->SetMouse(31, 40); }, Frame(40)},
+      {"a button held", [&] { platform_->SetMouse(30, 40, kHeldLeft); }, Frame(40)},
+      {"a change from outside", [&] { engine_->GameChanged(); }, Frame(40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPlatform(1280, 1024);
+    ASSERT_TRUE(Start());
+    Open();
+    platform_->SetMouse(30, 40);
+    Game().still_for = 100;
+    platform_->AdvanceMilliseconds(10);
+    ASSERT_EQ(Tick(), Frame(10));
+    for (int t = 0; t < 3; ++t) {
+      platform_->AdvanceMilliseconds(10);
+      EXPECT_EQ(Tick(), Log{});
+    }
+    if (!c.change) {
+      for (int t = 3; t < 9; ++t) {
+        platform_->AdvanceMilliseconds(10);
+        EXPECT_EQ(Tick(), Log{});
+      }
+      platform_->AdvanceMilliseconds(10);
+      EXPECT_EQ(Tick(), Frame(100));
+      continue;
+    }
+    c.change();
+    platform_->AdvanceMilliseconds(10);
+    EXPECT_EQ(Tick(), c.next);
+  }
+  // A game that moves is ticked every time.
+  NewPlatform(1280, 1024);
+  ASSERT_TRUE(Start());
+  Open();
+  for (int t = 0; t < 3; ++t) {
+    platform_->AdvanceMilliseconds(10);
+    EXPECT_EQ(Tick(), Frame(10));
+  }
 }
 
 TEST_F(EngineTest, EachTickHandlesOneEventOrRunsOneFrame) {

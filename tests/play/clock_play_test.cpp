@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "play/play_fixture.h"
 #include "support/found.h"
@@ -67,8 +68,12 @@ TEST_P(ClockPlayTest, TheQuitQuestionStopsTheClock) {
   platform_->PushEvent(close);
   Run(300);
   ASSERT_EQ(Top(), "GS_Quit");
+  // The question dims what lies under it: the clock is read by its text there, and the
+  // picture must not change at all while the question is shown.
+  const std::vector<uint32_t> under_question = platform_->Frame();
   Run(5000);
-  EXPECT_TRUE(Shows(clock_.get(), before)) << "while the question is shown";
+  EXPECT_EQ(ClockText(), before) << "while the question is shown";
+  EXPECT_TRUE(platform_->Frame() == under_question) << "the picture changed under the question";
   ClickWidget("button_cancel");
   RunUntilTop(c.screen, 1000);
   ASSERT_EQ(Top(), c.screen);

@@ -192,8 +192,8 @@ TEST_F(MosaicPlayTest, MosaicAndRotatedTilesFromTheMainScreenArePlayedToTheEnd) 
 }
 
 // While a mosaic is played and left alone, its timer is all that changes: the game tells the
-// engine how long until the timer shows its next second, the frames until then show nothing
-// new, and the one that reaches it shows the new time.
+// engine how long until the timer shows its next second, the ticks until then run no frame,
+// and the one that reaches it shows the new time.
 // The skip button's time switch has switched by then and stays.
 TEST_F(MosaicPlayTest, ALeftMosaicTellsWhenItsTimerShowsTheNextSecond) {
   StartAsAda();

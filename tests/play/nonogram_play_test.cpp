@@ -247,8 +247,8 @@ TEST_F(NonogramPlayTest, ALevelLostByErrorsIsPlayedAgainFromTheLostLevelScreen) 
 }
 
 // A board left alone after a claim: its cells, counters and tools are still, so the game tells
-// the engine how long until the timer shows its next second, the frames until then show
-// nothing new, and the one that reaches it shows the new time.
+// the engine how long until the timer shows its next second, the ticks until then run no
+// frame, and the one that reaches it shows the new time.
 TEST_F(NonogramPlayTest, ALeftBoardTellsWhenItsTimerShowsTheNextSecond) {
   OpenLevel(1);
   Press(CellCentre(0, 1), kButtonLeft);

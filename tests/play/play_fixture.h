@@ -81,22 +81,28 @@ class PlayTest : public ::testing::Test {
       engine_->EngineTick();
     }
   }
-  // A screen left alone whose only change is the timer: for each of Seconds seconds the game
-  // tells the engine how long until the timer shows its next second, the frames until then
-  // show nothing new, and the one that reaches it shows the new time.
+  // A screen left alone whose only change is the timer: after each frame the game tells the
+  // engine how long until the timer shows its next second; the ticks until then run no frame
+  // and present nothing, and the one that reaches it shows the new time, for Seconds seconds.
   void ExpectOnlyTheTimerChanges(IWidget* timer, int seconds) {
+    // Up to a frame: the game's answer counts from the last frame it ran.
+    const uint64_t frames = engine_->FramesRun();
+    for (int t = 0; t < 2000 && engine_->FramesRun() == frames; t += tick_ms_) Run(tick_ms_);
+    ASSERT_GT(engine_->FramesRun(), frames);
     for (int second = 0; second < seconds; ++second) {
       SCOPED_TRACE(second);
-      Run(10);  // into the second that was just shown
       const int32_t still = Game().StillFor();
       ASSERT_GT(still, 10);
       ASSERT_LE(still, 1001);
       const std::string shown = timer->GetProperty("time_string").ToString();
       const int presents = platform_->PresentCount();
+      const uint64_t frames_before = engine_->FramesRun();
       Run((still - 1) / 10 * 10);
+      EXPECT_EQ(engine_->FramesRun(), frames_before);
       EXPECT_EQ(platform_->PresentCount(), presents);
       EXPECT_EQ(timer->GetProperty("time_string").ToString(), shown);
       Run(10);
+      EXPECT_EQ(engine_->FramesRun(), frames_before + 1);
       EXPECT_GT(platform_->PresentCount(), presents);
       EXPECT_NE(timer->GetProperty("time_string").ToString(), shown);
     }

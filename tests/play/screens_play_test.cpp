@@ -253,6 +253,7 @@ TEST_F(ScreensPlayTest, AFinishedLevelDropsItsInstructionSkipAndHint) {
   for (int i = 0; i < cells->GetCount(); ++i) {
     cells->GetWidgetByIndex(i)->SetProperty("state", Variant(int32_t{1}));
   }
+  engine_->GameChanged();
   Run(500);
   ASSERT_TRUE(W("button_close")->GetVisible());
   SaveFrame("mosaic_finished");
