@@ -71,8 +71,14 @@ void TGroupWidget::UpdateChildren(int32_t dt) {
   children_->RemoveDead();
 }
 
+// Asked after every frame of the whole tree: the flags are read through the widgets' common
+// base where there is one (no adjusting calls).
 bool TGroupWidget::ChildrenStill() {
   for (int i = 0; i < children_->GetCount(); ++i) {
+    if (TAbstractWidget* base = children_->AbstractWidgetAt(i)) {
+      if (!base->GetPaused() && !base->GetDead() && !base->IsStill()) return false;
+      continue;
+    }
     IWidget* child = children_->WidgetAt(i);
     if (child && !child->GetPaused() && !child->GetDead() && !child->IsStill()) return false;
   }
@@ -82,6 +88,10 @@ bool TGroupWidget::ChildrenStill() {
 int32_t TGroupWidget::ChildrenStillFor() {
   int32_t least = kStillForever;
   for (int i = 0; i < children_->GetCount() && least > 0; ++i) {
+    if (TAbstractWidget* base = children_->AbstractWidgetAt(i)) {
+      if (!base->GetPaused() && !base->GetDead()) least = std::min(least, base->StillFor());
+      continue;
+    }
     IWidget* child = children_->WidgetAt(i);
     if (child && !child->GetPaused() && !child->GetDead())
       least = std::min(least, child->StillFor());

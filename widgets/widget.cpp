@@ -24,7 +24,7 @@ void SplitWidgetPath(const std::string& path, std::string& head, std::string& re
   }
 }
 
-int32_t RoundCoord(double value) noexcept {
+int32_t RoundFractionalCoord(double value) noexcept {
   return ClampCoord(RoundHalfEven(value));
 }
 

@@ -26,7 +26,15 @@ void SplitWidgetPath(const std::string& path, std::string& head, std::string& re
 
 // A coordinate to whole pixels: nearest integer, an exact half to the even neighbour; values
 // beyond the 32-bit range stop at its ends and NaN gives 0.
-int32_t RoundCoord(double value) noexcept;
+int32_t RoundFractionalCoord(double value) noexcept;
+inline int32_t RoundCoord(double value) noexcept {
+  // Whole coordinates in the range (nearly all of them) are taken as they are.
+  if (value >= -2147483648.0 && value <= 2147483647.0) {
+    const auto whole = static_cast<int32_t>(value);
+    if (static_cast<double>(whole) == value) return whole;
+  }
+  return RoundFractionalCoord(value);
+}
 
 // V limited to the 32-bit range.
 int32_t ClampCoord(int64_t value) noexcept;

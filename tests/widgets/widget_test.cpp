@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sound_catalog.h"
@@ -35,6 +37,19 @@ TEST(SplitWidgetPathTest, SplitsAtTheFirstSlash) {
     EXPECT_EQ(head, c.head) << c.path;
     EXPECT_EQ(rest, c.rest) << c.path;
   }
+}
+
+TEST(RoundCoordTest, RoundsHalvesToEvenAndStopsAtTheEndsOfTheRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const int32_t top = std::numeric_limits<int32_t>::max();
+  const int32_t bottom = std::numeric_limits<int32_t>::min();
+  const std::pair<double, int32_t> cases[] = {
+      {3.0, 3},          {-7.0, -7},           {-0.0, 0},           {2.5, 2},
+      {3.5, 4},          {-2.5, -2},           {-3.5, -4},          {0.49999999999999994, 0},
+      {1.25, 1},         {-1.75, -2},          {2147483647.0, top}, {-2147483648.0, bottom},
+      {2147483646.5, 2147483646}, {2147483647.5, top}, {-2147483648.5, bottom}, {1e12, top},
+      {-1e12, bottom},   {nan, 0}};
+  for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundCoord(value), rounded) << value;
 }
 
 TEST_F(WidgetTest, TransparentLevelIsOpaqueWhenLoadedAndZeroWhenMadeInCode) {
