@@ -5,17 +5,12 @@
 #include <exception>
 #include <string>
 
-#include "core/register_core.h"
 #include "engine/engine.h"
 #include "engine/global_options.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_utils.h"
-#include "engine/register_engine.h"
-#include "functions/register_functions.h"
 #include "game/common/game_settings.h"
 #include "game/register_game.h"
-#include "shell/register_shell.h"
-#include "widgets/register_widgets.h"
 
 namespace {
 
@@ -32,12 +27,7 @@ int RefuseStart(const std::string& message, const std::string& shown) {
 int main() {
   using namespace zk;
   try {
-    RegisterCoreClasses();
-    RegisterEngineClasses();
-    RegisterFunctionClasses();
-    RegisterWidgetClasses();
-    RegisterShellClasses();
-    RegisterGameClasses();
+    RegisterProgramClasses();
     InitPlatformUtilities();
     InitGameSettings();
   } catch (const std::exception& e) {

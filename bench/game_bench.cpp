@@ -20,23 +20,18 @@
 
 #include "bench/bench_support.h"
 #include "core/object.h"
-#include "core/register_core.h"
 #include "engine/engine.h"
 #include "engine/global_options.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_utils.h"
-#include "engine/register_engine.h"
 #include "engine/settings.h"
 #include "engine/surface.h"
-#include "functions/register_functions.h"
 #include "game/common/game_settings.h"
 #include "game/register_game.h"
 #include "shell/game.h"
-#include "shell/register_shell.h"
 #include "shell/shell_settings.h"
 #include "tests/support/lent_platform.h"
-#include "widgets/register_widgets.h"
 #include "widgets/text_widget.h"
 #include "widgets/widget_helpers.h"
 
@@ -48,12 +43,7 @@ using test::TLentPlatform;
 // The program's start-up of the units, as its main runs it.
 void StartUnits() {
   ClearObjectRegistry();
-  RegisterCoreClasses();
-  RegisterEngineClasses();
-  RegisterFunctionClasses();
-  RegisterWidgetClasses();
-  RegisterShellClasses();
-  RegisterGameClasses();
+  RegisterProgramClasses();
   InitPlatformUtilities();
   InitGameSettings();
   CreateGlobalOptions();

@@ -49,23 +49,18 @@
 
 #include "bench/bench_support.h"
 #include "core/params.h"
-#include "core/register_core.h"
 #include "engine/engine.h"
 #include "engine/global_options.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/platform_utils.h"
 #include "engine/platform/sdl_platform.h"
-#include "engine/register_engine.h"
 #include "engine/settings.h"
-#include "functions/register_functions.h"
 #include "game/common/game_settings.h"
 #include "game/register_game.h"
 #include "shell/game.h"
 #include "shell/player/player_intf.h"
-#include "shell/register_shell.h"
 #include "shell/shell_settings.h"
 #include "tests/support/child_environment.h"
-#include "widgets/register_widgets.h"
 
 namespace {
 
@@ -84,12 +79,7 @@ constexpr int kSettleSeconds = 3;
 
 void RegisterUnits() {
   using namespace zk;
-  RegisterCoreClasses();
-  RegisterEngineClasses();
-  RegisterFunctionClasses();
-  RegisterWidgetClasses();
-  RegisterShellClasses();
-  RegisterGameClasses();
+  RegisterProgramClasses();
   InitPlatformUtilities();
   InitGameSettings();
   CreateGlobalOptions();

@@ -13,15 +13,10 @@
 #include "core/log.h"
 #include "core/named_object.h"
 #include "core/object.h"
-#include "core/register_core.h"
 #include "engine/engine_intf.h"
-#include "engine/register_engine.h"
 #include "engine/surface.h"
-#include "functions/register_functions.h"
 #include "game/common/game_settings.h"
 #include "game/register_game.h"
-#include "shell/register_shell.h"
-#include "widgets/register_widgets.h"
 #include "widgets/widget.h"
 
 namespace {
@@ -63,12 +58,7 @@ void Exercise(zk::IWidget* widget, zk::ISurface* surface) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zk::RegisterCoreClasses();
-  zk::RegisterEngineClasses();
-  zk::RegisterFunctionClasses();
-  zk::RegisterWidgetClasses();
-  zk::RegisterShellClasses();
-  zk::RegisterGameClasses();
+  zk::RegisterProgramClasses();
   zk::InitGameSettings();
   zk::SetLogSink([](const std::string&) {});
   return 0;

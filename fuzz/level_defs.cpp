@@ -13,22 +13,17 @@
 
 #include "core/hier_storage.h"
 #include "core/log.h"
-#include "core/register_core.h"
 #include "engine/engine.h"
 #include "engine/global_options.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_utils.h"
-#include "engine/register_engine.h"
 #include "engine/settings.h"
-#include "functions/register_functions.h"
 #include "game/common/game_settings.h"
 #include "game/common/level_defs.h"
 #include "game/map/level_checks.h"
 #include "game/register_game.h"
 #include "shell/game.h"
-#include "shell/register_shell.h"
-#include "widgets/register_widgets.h"
 
 namespace {
 
@@ -100,12 +95,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gHome = templ;
   std::atexit(RemoveScratchFolder);
   setenv("XDG_DATA_HOME", gHome.c_str(), 1);
-  zk::RegisterCoreClasses();
-  zk::RegisterEngineClasses();
-  zk::RegisterFunctionClasses();
-  zk::RegisterWidgetClasses();
-  zk::RegisterShellClasses();
-  zk::RegisterGameClasses();
+  zk::RegisterProgramClasses();
   zk::InitPlatformUtilities();
   zk::InitGameSettings();
   zk::CreateGlobalOptions();

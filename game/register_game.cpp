@@ -1,6 +1,9 @@
 #include "game/register_game.h"
 
 #include "core/object.h"
+#include "core/register_core.h"
+#include "engine/register_engine.h"
+#include "functions/register_functions.h"
 #include "game/common/main_screen.h"
 #include "game/common/menu_screens.h"
 #include "game/common/options_screen.h"
@@ -52,6 +55,8 @@
 #include "game/pictures/restore/restore_control.h"
 #include "game/pictures/restore/restore_objects.h"
 #include "game/pictures/restore/restore_scenarios.h"
+#include "shell/register_shell.h"
+#include "widgets/register_widgets.h"
 
 namespace zk {
 
@@ -207,6 +212,15 @@ void RegisterGameClasses() {
   RegisterObjectClass<TScenarioShowImage>("scenario_show_image");
   RegisterObjectClass<TScenarioPuzzleStartLevel>("scenario_puzzle_start_level");
   RegisterObjectClass<TScenarioPuzzleEndLevel>("scenario_puzzle_end_level");
+}
+
+void RegisterProgramClasses() {
+  RegisterCoreClasses();
+  RegisterEngineClasses();
+  RegisterFunctionClasses();
+  RegisterWidgetClasses();
+  RegisterShellClasses();
+  RegisterGameClasses();
 }
 
 }  // namespace zk

@@ -23,8 +23,8 @@ inline void RegisterClassesUpToShell() {
 
 // The same, then the game's own classes.
 inline void RegisterAllClasses() {
-  RegisterClassesUpToShell();
-  RegisterGameClasses();
+  ClearObjectRegistry();
+  RegisterProgramClasses();
 }
 
 }  // namespace zk::test
