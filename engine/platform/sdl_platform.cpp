@@ -321,6 +321,23 @@ int ButtonOf(uint8_t sdl_button) {
   }
 }
 
+// SDL's button mask as the engine's held buttons, and back.
+uint32_t HeldOf(uint32_t sdl_held) {
+  uint32_t held = 0;
+  if (sdl_held & SDL_BUTTON_LMASK) held |= kHeldLeft;
+  if (sdl_held & SDL_BUTTON_RMASK) held |= kHeldRight;
+  if (sdl_held & SDL_BUTTON_MMASK) held |= kHeldMiddle;
+  return held;
+}
+
+uint32_t HeldToSdl(uint32_t held) {
+  uint32_t sdl_held = 0;
+  if (held & kHeldLeft) sdl_held |= SDL_BUTTON_LMASK;
+  if (held & kHeldRight) sdl_held |= SDL_BUTTON_RMASK;
+  if (held & kHeldMiddle) sdl_held |= SDL_BUTTON_MMASK;
+  return sdl_held;
+}
+
 }  // namespace
 
 bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
@@ -333,6 +350,7 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
     case SDL_MOUSEMOTION:
       if (sdl.motion.windowID != current) return false;
       event.kind = PlatformEventKind::MouseMove;
+      pointer_ = EventPointer{sdl.motion.x, sdl.motion.y, HeldOf(sdl.motion.state)};
       event.modifiers = ModifiersFromSdl(SDL_GetModState());
       return true;
     case SDL_MOUSEBUTTONDOWN:
@@ -341,6 +359,12 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
       event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::MouseDown
                                                    : PlatformEventKind::MouseUp;
       event.button = ButtonOf(sdl.button.button);
+      {
+        const uint32_t mask = SDL_BUTTON(sdl.button.button);
+        const uint32_t sdl_held =
+            (HeldToSdl(pointer_.held) & ~mask) | (sdl.type == SDL_MOUSEBUTTONDOWN ? mask : 0u);
+        pointer_ = EventPointer{sdl.button.x, sdl.button.y, HeldOf(sdl_held)};
+      }
       // SDL's own count takes presses up to 32 px apart for one click, more than a cell of a
       // large board: two quick presses on neighbouring cells would be one double click.
       if (sdl.type == SDL_MOUSEBUTTONDOWN)
@@ -436,6 +460,7 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
 }
 
 bool TSdlPlatform::PollEvent(PlatformEvent& event) {
+  pointer_event_taken_ = false;
   if (gTerminateSignal) {
     gTerminateSignal = 0;
     event = PlatformEvent{};
@@ -461,6 +486,9 @@ bool TSdlPlatform::PollEvent(PlatformEvent& event) {
           next.type == SDL_MOUSEMOTION && next.motion.windowID == sdl.motion.windowID)
         continue;
     }
+    pointer_event_taken_ = event.kind == PlatformEventKind::MouseMove ||
+                           event.kind == PlatformEventKind::MouseDown ||
+                           event.kind == PlatformEventKind::MouseUp;
     return true;
   }
   return false;
@@ -470,28 +498,34 @@ MouseState TSdlPlatform::GetMouseState() {
   MouseState state;
   if (!window_) {
     // Without a window only the buttons tell anything.
-    uint32_t held = SDL_GetGlobalMouseState(nullptr, nullptr);
-    if (held & SDL_BUTTON_LMASK) state.buttons |= kHeldLeft;
-    if (held & SDL_BUTTON_RMASK) state.buttons |= kHeldRight;
-    if (held & SDL_BUTTON_MMASK) state.buttons |= kHeldMiddle;
+    state.buttons = HeldOf(SDL_GetGlobalMouseState(nullptr, nullptr));
     return state;
   }
   // The position the window's own pointer events left, in its content area. (SDL's global
   // position is not used: on X11 it is refreshed only by button presses.)
   int x = 0, y = 0;
-  uint32_t held = SDL_GetMouseState(&x, &y);
-  if (held & SDL_BUTTON_LMASK) state.buttons |= kHeldLeft;
-  if (held & SDL_BUTTON_RMASK) state.buttons |= kHeldRight;
-  if (held & SDL_BUTTON_MMASK) state.buttons |= kHeldMiddle;
+  state.buttons = HeldOf(SDL_GetMouseState(&x, &y));
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  state.in_content = SDL_GetMouseFocus() == window_ && x >= 0 && y >= 0 && x < ww && y < wh;
+  const bool focus = SDL_GetMouseFocus() == window_;
+  state.in_content = focus && x >= 0 && y >= 0 && x < ww && y < wh;
   if (full_screen_ && renderer_) {
     // Into the coordinates of the frame, which is scaled and centred on the display.
     float lx = 0, ly = 0;
     SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
     x = static_cast<int>(std::floor(lx));
     y = static_cast<int>(std::floor(ly));
+  }
+  // SDL's state is that of the last pointer event it queued. While pointer events are still
+  // queued behind a pointer event just taken, the state is that event's own instead: a press is
+  // read where the button went down, and a move with the buttons it was made with, however fast the
+  // hand went on. (In full screen the renderer has put the events' places into the frame's
+  // coordinates already.)
+  if (pointer_event_taken_ && SDL_HasEvents(SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP)) {
+    x = pointer_.x;
+    y = pointer_.y;
+    state.buttons = pointer_.held;
+    if (!full_screen_) state.in_content = focus && x >= 0 && y >= 0 && x < ww && y < wh;
   }
   state.x = x;
   state.y = y;

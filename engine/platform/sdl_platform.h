@@ -83,6 +83,16 @@ class TSdlPlatform : public IPlatform {
   std::map<SDL_Scancode, int> pressed_chars_;
   // Key events of a typed text still to be taken by PollEvent.
   std::deque<PlatformEvent> typed_;
+  // Where the pointer was and which buttons were held at the last pointer event taken by
+  // PollEvent, in the window's content area.
+  struct EventPointer {
+    int x = 0;
+    int y = 0;
+    uint32_t held = 0;  // kHeld* bits
+  };
+  EventPointer pointer_;
+  // The event PollEvent took last was a pointer event (and pointer_ is its state).
+  bool pointer_event_taken_ = false;
   // The click counts of the window's presses.
   TClickCounter clicks_;
   // The handlers that SIGTERM and SIGINT had before, restored when the platform goes.

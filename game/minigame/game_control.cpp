@@ -139,11 +139,12 @@ void TMiniGameControl::FinishLevel() {
   }
 }
 
-// The instruction line and the skip button speak of play: once play is over they go, and the
-// hint button takes no more clicks. Only what this control hid comes back with the next start,
-// so a screen that keeps them hidden for its own reasons is left alone.
+// The instruction line, the skip button and the satchel's reset button speak of play: once
+// play is over they go (a reset would empty the finished bag the player looks at), and the hint
+// button takes no more clicks. Only what this control hid comes back with the next start, so a
+// screen that keeps them hidden for its own reasons is left alone.
 void TMiniGameControl::HidePlayWidgets() {
-  for (const char* name : {"game_tip", "button_skip"}) {
+  for (const char* name : {"game_tip", "button_skip", "button_reset"}) {
     Ref<IWidget> widget = FindWindowWidget(name);
     if (!widget || !widget->GetVisible()) continue;
     widget->SetVisible(false);

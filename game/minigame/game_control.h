@@ -120,8 +120,8 @@ class TMiniGameControl : public TControlWidget {
   void OfferCloseButton();
   // Hides the window's "button_close" when there is one.
   void HideCloseButton();
-  // At the end of play: the window's "game_tip" and "button_skip" hidden, "button_hint"
-  // disabled. ShowPlayWidgets, at the next start, shows again what was hidden here.
+  // At the end of play: the window's "game_tip", "button_skip" and "button_reset" hidden,
+  // "button_hint" disabled. ShowPlayWidgets, at the next start, shows again what was hidden here.
   void HidePlayWidgets();
   void ShowPlayWidgets();
   // Opens the help screen: with a profile flag only while the current profile's value is "no"

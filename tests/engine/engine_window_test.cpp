@@ -84,10 +84,13 @@ class EngineWindowTest : public ::testing::Test {
     game_->invalidate = false;
   }
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-  SDL_Event Button(uint32_t type, uint8_t button, uint8_t clicks) {
+  // A press or release at (X, Y) of the window.
+  SDL_Event Button(uint32_t type, uint8_t button, uint8_t clicks, int x, int y) {
     SDL_Event e{};
     e.type = type;
     e.button.windowID = SDL_GetWindowID(sdl_->Window());
+    e.button.x = x;
+    e.button.y = y;
     e.button.button = button;
     e.button.clicks = clicks;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -179,12 +182,12 @@ TEST_F(EngineWindowTest, SdlEventsReachTheGameAsEngineCodes) {
   Settle();
   SDL_WarpMouseInWindow(sdl_->Window(), 25, 35);
   Settle();
-  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1));
-  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1));
-  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2));
-  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1));
-  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1));
-  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 25, 35));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 25, 35));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 25, 35));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 25, 35));
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 25, 35));
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 25, 35));
   Push(Key(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL));
   Push(Key(SDL_KEYUP, SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL));
   Push(Key(SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NONE));
@@ -240,6 +243,37 @@ TEST_F(EngineWindowTest, QuickClicksOnTwoPlacesAreTwoSingleClicksAndOnOnePlaceAD
   ASSERT_TRUE(test::ClickPointer(sdl_->Window(), 200, 150));
   ASSERT_TRUE(test::ClickPointer(sdl_->Window(), 201, 151));
   EXPECT_EQ(ButtonCodes(4), (std::vector<int>{11, 12, 13, 12}));
+}
+
+// A quick drag reaches the window all at once, before the engine has handled its press: the
+// press is still told where the button went down, and each later move and the release where
+// they happened, with the button held through the moves. (A press read at the pointer's latest
+// place would miss the slider it was made on, or the first cell of a sweep.)
+TEST_F(EngineWindowTest, AQuickDragIsToldWhereEachOfItsEventsHappened) {
+  Settle();
+  ASSERT_TRUE(test::MovePointer(sdl_->Window(), 40, 50));
+  ASSERT_TRUE(GameToldOfMove(40, 50));
+  const std::pair<int, int> path[] = {{60, 50}, {150, 120}, {260, 200}};
+  ASSERT_TRUE(test::DragPointer(sdl_->Window(), path));
+  Log mouse;
+  for (int i = 0; i < 200; ++i) {
+    TRecordingGame::Log().clear();
+    engine_->EngineTick();
+    for (const std::string& s : TRecordingGame::Log())
+      if (s.rfind("Mouse ", 0) == 0) mouse.push_back(s);
+    if (!mouse.empty() && mouse.back().rfind("Mouse 12 ", 0) == 0) break;
+    SDL_Delay(10);
+  }
+  // The moves before the press bring the pointer to its place; those between the press and the
+  // release may come one by one or only the last of them.
+  auto press = std::find(mouse.begin(), mouse.end(), "Mouse 11 60 50 0");
+  ASSERT_NE(press, mouse.end()) << testing::PrintToString(mouse);
+  Log after(press + 1, mouse.end());
+  ASSERT_GE(after.size(), 2u) << testing::PrintToString(mouse);
+  EXPECT_EQ(after.back(), "Mouse 12 260 200 0");
+  EXPECT_EQ(after[after.size() - 2], "Mouse 10 260 200 1");
+  for (size_t i = 0; i + 1 < after.size(); ++i)
+    EXPECT_TRUE(after[i] == "Mouse 10 150 120 1" || after[i] == "Mouse 10 260 200 1") << after[i];
 }
 
 // Frames with nothing changed are not shown again; the window still shows the last one when

@@ -82,20 +82,27 @@ bool MovePointer(SDL_Window* window, int x, int y) {
 }
 
 bool ClickPointer(SDL_Window* window, int x, int y) {
+  const std::pair<int, int> place[] = {{x, y}};
+  return DragPointer(window, place);
+}
+
+bool DragPointer(SDL_Window* window, std::span<const std::pair<int, int>> path) {
   Display* sdl_display;
   Window xwindow;
-  if (!X11Of(window, sdl_display, xwindow)) return false;
+  if (path.empty() || !X11Of(window, sdl_display, xwindow)) return false;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   int event_base, error_base, major, minor;
-  Window child;
-  int root_x = 0, root_y = 0;
-  const bool done = XTestQueryExtension(display, &event_base, &error_base, &major, &minor) &&
-                    XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), x, y,
-                                          &root_x, &root_y, &child) &&
-                    XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime) &&
-                    XTestFakeButtonEvent(display, Button1, True, CurrentTime) &&
-                    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+  bool done = XTestQueryExtension(display, &event_base, &error_base, &major, &minor);
+  for (size_t i = 0; done && i < path.size(); ++i) {
+    Window child;
+    int root_x = 0, root_y = 0;
+    done = XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), path[i].first,
+                                 path[i].second, &root_x, &root_y, &child) &&
+           XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime) &&
+           (i > 0 || XTestFakeButtonEvent(display, Button1, True, CurrentTime));
+  }
+  done = done && XTestFakeButtonEvent(display, Button1, False, CurrentTime);
   XSync(display, False);
   XCloseDisplay(display);
   return done;

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/sdl_platform.h"
@@ -41,6 +43,10 @@ bool MovePointer(SDL_Window* window, int x, int y);
 // the X server's test extension, as a real mouse would: the program sees a move, a press and a
 // release. False without the extension.
 bool ClickPointer(SDL_Window* window, int x, int y);
+// The same for a drag, sent at once as a quick hand makes it: the pointer moves to the path's
+// first point, the left button goes down there, the pointer moves through the other points in
+// turn and the button comes up at the last.
+bool DragPointer(SDL_Window* window, std::span<const std::pair<int, int>> path);
 // Puts a white window over the whole window and takes it away again, so that the X server
 // asks the window to repaint what was covered.
 bool CoverAndUncover(SDL_Window* window);

@@ -99,6 +99,7 @@ TEST_P(SatchelPlayTest, EveryElementPackedWinsTheLevelAndTheRegionRecordsIt) {
   const TSatchelLevel& level = GetParam();
   StartLevel(level);
   SaveFrame(std::string(level.screen) + "_start");
+  const TPoint reset = CentreOf(W("button_reset").get());
   for (const auto& [name, cell] : level.solution) {
     SCOPED_TRACE(name);
     Carry(name, cell.first, cell.second);
@@ -106,6 +107,12 @@ TEST_P(SatchelPlayTest, EveryElementPackedWinsTheLevelAndTheRegionRecordsIt) {
   Run(1000);
   ASSERT_EQ(Top(), level.screen);
   EXPECT_TRUE(Shown("button_close"));
+  // The packed bag is what the player looks at now: the reset button is gone with play, and a
+  // click where it stood takes nothing out.
+  EXPECT_FALSE(Shown("button_reset"));
+  Click(reset);
+  Run(1000);
+  for (const auto& [name, cell] : level.solution) EXPECT_EQ(ElementState(name), "placed") << name;
   SaveFrame(std::string(level.screen) + "_finished");
   std::vector<std::string> faults =
       test::ScreenFaults(*TopScreen(), platform_->Frame().data(), 800, 600);
