@@ -84,6 +84,8 @@ class TKeyedCollection : public TBaseCollection {
   int GetCount() const noexcept override { return list_.Count(); }
   // Changes with every change of the entries (see THashList::Version).
   uint64_t Version() const noexcept { return list_.Version(); }
+  // Every change the version counts is counted in Counter too (see THashList).
+  void CountChangesIn(std::atomic<uint64_t>* counter) noexcept { list_.CountChangesIn(counter); }
   int IndexOfHash(uint32_t hash) const noexcept override { return list_.IndexOfKey(hash); }
   // The key of the entry at Index (an entry can be added again under it with AddByHash).
   uint32_t HashAt(int index) const { return list_.KeyAt(index); }

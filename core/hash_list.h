@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ class THashList {
 
   // Null when absent.
   T* FindKey(uint32_t key) noexcept {
-    ++version_;
+    Changed();
     int i = IndexOfKey(key);
     return i < 0 ? nullptr : &entries_[i].data;
   }
@@ -52,7 +53,7 @@ class THashList {
   bool ValidIndex(int index) const noexcept { return index >= 0 && index < Count(); }
   // Positions outside 0..Count()-1 throw "Invalid position for HashList.".
   T& At(int index) {
-    ++version_;
+    Changed();
     return entries_[CheckIndex(index)].data;
   }
   const T& At(int index) const { return entries_[CheckIndex(index)].data; }
@@ -61,6 +62,8 @@ class THashList {
   // Counts every change of the list, and every access through which the data could be changed:
   // an unchanged count means the same data at the same positions.
   uint64_t Version() const noexcept { return version_; }
+  // Every change the version counts is counted in Counter too (null: nowhere else).
+  void CountChangesIn(std::atomic<uint64_t>* counter) noexcept { changes_ = counter; }
 
   // Inserts at index (-1 = the end). Throws "Duplicate entry." or "Invalid position for
   // HashList." and leaves the list unchanged.
@@ -68,7 +71,7 @@ class THashList {
     if (index == -1) index = Count();
     if (index < 0 || index > Count()) throw Exception("Invalid position for HashList.");
     if (ContainsKey(key)) throw Exception("Duplicate entry.");
-    ++version_;
+    Changed();
     entries_.insert(entries_.begin() + index, Entry{key, std::move(data)});
   }
   void Insert(std::string_view name, T data, int index = -1) {
@@ -83,7 +86,7 @@ class THashList {
   }
   T Remove(std::string_view name) { return RemoveKey(HashKey(name)); }
   T RemoveAt(int index) {
-    ++version_;
+    Changed();
     T data = std::move(entries_[CheckIndex(index)].data);
     entries_.erase(entries_.begin() + index);
     return data;
@@ -91,23 +94,23 @@ class THashList {
 
   // Destroys the data from the last entry to the first.
   void Clear() noexcept {
-    ++version_;
+    Changed();
     while (!entries_.empty()) entries_.pop_back();
   }
 
   template <class Less>
   void Sort(Less less) {
-    ++version_;
+    Changed();
     std::stable_sort(entries_.begin(), entries_.end(),
                      [&](const Entry& a, const Entry& b) { return less(a.data, b.data); });
   }
 
   auto begin() noexcept {
-    ++version_;
+    Changed();
     return entries_.begin();
   }
   auto end() noexcept {
-    ++version_;
+    Changed();
     return entries_.end();
   }
   auto begin() const noexcept { return entries_.begin(); }
@@ -119,8 +122,14 @@ class THashList {
     return static_cast<size_t>(index);
   }
 
+  void Changed() noexcept {
+    ++version_;
+    if (changes_) changes_->fetch_add(1, std::memory_order_relaxed);
+  }
+
   std::vector<Entry> entries_;
   uint64_t version_ = 0;
+  std::atomic<uint64_t>* changes_ = nullptr;  // not owned
 };
 
 }  // namespace zk

@@ -1,6 +1,11 @@
 #include "widgets/group_widget.h"
 
 #include <algorithm>
+#include <typeinfo>
+
+#include "widgets/image_widget.h"
+#include "widgets/rect_widget.h"
+#include "widgets/text_widget.h"
 
 namespace zk {
 
@@ -74,6 +79,7 @@ void TGroupWidget::UpdateChildren(int32_t dt) {
 // Asked after every frame of the whole tree: the flags are read through the widgets' common
 // base where there is one (no adjusting calls).
 bool TGroupWidget::ChildrenStill() {
+  if (plain_still_at_ == PlainStillChanges().load(std::memory_order_relaxed)) return true;
   for (int i = 0; i < children_->GetCount(); ++i) {
     if (TAbstractWidget* base = children_->AbstractWidgetAt(i)) {
       if (!base->GetPaused() && !base->GetDead() && !base->IsStill()) return false;
@@ -86,17 +92,36 @@ bool TGroupWidget::ChildrenStill() {
 }
 
 int32_t TGroupWidget::ChildrenStillFor() {
+  const uint64_t changes = PlainStillChanges().load(std::memory_order_relaxed);
+  if (plain_still_at_ == changes) return kStillForever;
   int32_t least = kStillForever;
+  bool plain = true;
   for (int i = 0; i < children_->GetCount() && least > 0; ++i) {
     if (TAbstractWidget* base = children_->AbstractWidgetAt(i)) {
       if (!base->GetPaused() && !base->GetDead()) least = std::min(least, base->StillFor());
+      plain = plain && PlainlyStill(base, changes);
       continue;
     }
     IWidget* child = children_->WidgetAt(i);
     if (child && !child->GetPaused() && !child->GetDead())
       least = std::min(least, child->StillFor());
+    plain = false;
   }
+  // What the children's answers set off may have changed something: kept only when nothing did.
+  if (plain && least == kStillForever &&
+      PlainStillChanges().load(std::memory_order_relaxed) == changes)
+    plain_still_at_ = changes;
   return least;
+}
+
+bool TGroupWidget::PlainlyStill(TAbstractWidget* child, uint64_t changes) {
+  if (!child->ClockNeverActs()) return false;
+  const std::type_info& type = typeid(*child);
+  if (type == typeid(TRectWidget) || type == typeid(TImageWidget) || type == typeid(TTextWidget))
+    return true;
+  // A plain group found so itself in this walk (or since the count last moved).
+  return type == typeid(TVisualGroupWidget) &&
+         static_cast<TGroupWidget*>(child)->plain_still_at_ == changes;
 }
 
 void TGroupWidget::Restart() {

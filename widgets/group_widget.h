@@ -42,6 +42,9 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
   // Every child the update pass reaches (neither paused nor dead) is still.
   bool ChildrenStill();
   // The least StillFor of the children the update pass reaches; kStillForever without them.
+  // When every child is still by its clock alone (rectangles, pictures, texts and groups of
+  // such, without time to live or function of time), that is kept until a widget list, a time
+  // to live or a function changes anywhere, and the children are not asked again meanwhile.
   int32_t ChildrenStillFor();
 
   // IWidgetOwner, answered from the group's owner.
@@ -64,6 +67,13 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
  protected:
   Ref<TWidgetCollection> children_;
   Ref<IWidgetFactoryCollection> factories_;
+
+ private:
+  // Whether Child answers kStillForever from its clock alone, as found at Changes.
+  static bool PlainlyStill(TAbstractWidget* child, uint64_t changes);
+
+  // The count of PlainStillChanges at which every child was found plainly still; 0 for none.
+  uint64_t plain_still_at_ = 0;
 };
 
 // "group_widget": the group data builds screens from. It draws its children, measures itself

@@ -24,6 +24,12 @@ void SplitWidgetPath(const std::string& path, std::string& head, std::string& re
   }
 }
 
+std::atomic<uint64_t>& PlainStillChanges() noexcept {
+  // Starts at 1: a group that never found anything holds 0.
+  static std::atomic<uint64_t> changes{1};
+  return changes;
+}
+
 int32_t RoundFractionalCoord(double value) noexcept {
   return ClampCoord(RoundHalfEven(value));
 }
@@ -46,6 +52,7 @@ void TAbstractWidget::Init() {
   element_tag_ = "widget";
   current_time_ = 0;
   time_to_live_ = 0;
+  CountPlainStillChange();
   time_rate_ = 1.0;
   first_draw_ = true;
   invalidated_ = false;
@@ -76,6 +83,7 @@ void TAbstractWidget::LoadProperties(IHierStorage* node) {
   if (node && node->GetChildCount("function_widget") > 0) {
     function_ = Query<IFunction>(CreateAndLoadChildObject(node, "function_widget", 0));
   }
+  CountPlainStillChange();  // the time to live and the function
 }
 
 void TAbstractWidget::SaveProperties(IHierStorage* node) {
@@ -104,6 +112,7 @@ void TAbstractWidget::ReleaseReferences() {
   extra_params_.reset();
   sounds_.reset();
   function_.reset();
+  CountPlainStillChange();
 }
 
 // --- Properties by name ---
@@ -214,6 +223,7 @@ void TAbstractWidget::SetProperty(const std::string& name, const Variant& value)
       return SetMouseStop(value.ToBool());
     } else if (name == "timetolive") {
       time_to_live_ = value.ToInt();
+      CountPlainStillChange();
       return;
     } else if (name == "time_rate") {
       time_rate_ = value.ToDouble();
@@ -475,6 +485,7 @@ void TAbstractWidget::CopyTo(TNamedObject& target) const {
   t->time_rate_ = time_rate_;
   t->sounds_ = CloneCollection<TSoundCollection>(sounds_);
   t->function_ = CloneOwned(function_);
+  CountPlainStillChange();
   t->aliases_ = aliases_;
   t->extra_params_ = CloneParamCollection(extra_params_);
   t->redefined_params_ = redefined_params_;

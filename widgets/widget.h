@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -48,6 +49,15 @@ inline bool RectWithin(const TRect& inner, const TRect& outer) noexcept {
 TRect MoveRect(const TRect& rect, int64_t dx, int64_t dy) noexcept;
 
 class IGameScreenOwner;  // widgets/screen_intf.h
+
+// Counts every change that can make a widget that was still only by its clock move again: a
+// change of any widget list, of a widget's time to live or of its function of time. A group
+// keeps its finding that its children are still in that way until the count moves (see
+// TGroupWidget::ChildrenStillFor).
+std::atomic<uint64_t>& PlainStillChanges() noexcept;
+inline void CountPlainStillChange() noexcept {
+  PlainStillChanges().fetch_add(1, std::memory_order_relaxed);
+}
 
 // The screen a widget tree lives in, as its widgets see it: mouse capture, keyboard focus,
 // lookup of its widgets and the screen's own sounds. The property methods act on the screen's
@@ -366,7 +376,12 @@ class TAbstractWidget : public TPropertyObject, public virtual IWidget {
   const std::string& GetRedefinedParams() const { return redefined_params_; }
   Ref<IParamCollection> GetExtraParams() const { return extra_params_; }
   Ref<IFunction> GetFunctionWidget() const { return function_; }
-  void SetFunctionWidget(const Ref<IFunction>& function) { function_ = function; }
+  void SetFunctionWidget(const Ref<IFunction>& function) {
+    function_ = function;
+    CountPlainStillChange();
+  }
+  // Neither a time to live nor a function of time: the clock alone never changes anything.
+  bool ClockNeverActs() const { return time_to_live_ <= 0 && !function_; }
   void CopyTo(TNamedObject& target) const override;
 
  protected:

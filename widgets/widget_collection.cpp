@@ -10,6 +10,7 @@ void TSimpleWidgetCollection::Init() {
   TTypedCreationPersistItemCollection::Init();
   element_tag_ = "widgets";
   item_tag_ = "widget";
+  items_.CountChangesIn(&PlainStillChanges());
 }
 
 Ref<IWidget> TSimpleWidgetCollection::GetWidget(const Variant& key) {

@@ -1,6 +1,7 @@
 // Which widgets tell that time passing changes nothing of them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "widget_test_util.h"
@@ -118,6 +119,76 @@ TEST_F(WidgetTest, AWidgetWhoseSwitchWaitsForItsClockIsStillUntilThen) {
   EXPECT_TRUE(group->IsStill());
   group->ClearOwner();
   Query<IPersistObject2>(group)->ReleaseReferences();
+}
+
+// A group that found its children still by their clocks alone keeps that finding; any change
+// that can end their stillness, however deep in the tree, makes it ask them again. (The widgets
+// a change brings are made before the finding.)
+TEST_F(WidgetTest, AGroupAsksItsChildrenAgainAfterEachChangeThatCanEndTheirStillness) {
+  const std::string tree = R"(<widget type="group_widget" name="root" visible="yes"><widgets>
+      <widget type="rect_widget" name="a" width="4" height="4"/>
+      <widget type="group_widget" name="inner" visible="yes"><widgets>
+        <widget type="image_widget" name="b" width="4" height="4"/>
+        <widget type="text_widget" name="t" width="40" height="10" text="hi"/>
+      </widgets></widget>
+    </widgets></widget>)";
+  struct TMade {
+    Ref<TAbstractWidget> fading;
+    Ref<IWidget> box;
+    Ref<IWidget> moving_group;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(IWidget& root, TMade& made)> change;
+  } cases[] = {
+      {"a life time given deep down",
+       [](IWidget& root, TMade&) {
+         root.FindWidget("inner/b")->SetProperty("timetolive", Variant(500));
+       }},
+      {"a life time given at the top",
+       [](IWidget& root, TMade&) { root.FindWidget("a")->SetProperty("timetolive", Variant(500)); }},
+      {"a function of time given deep down",
+       [](IWidget& root, TMade& made) {
+         Query<TAbstractWidget>(root.FindWidget("inner/t"))
+             ->SetFunctionWidget(made.fading->GetFunctionWidget());
+       }},
+      {"a moving widget added deep down",
+       [](IWidget& root, TMade& made) {
+         root.FindWidget("inner")->GetWidgets()->AddWidget(made.box);
+       }},
+      {"a moving widget added at the top",
+       [](IWidget& root, TMade& made) { root.GetWidgets()->AddWidget(made.box); }},
+      {"a moving group put in place of a still one",
+       [](IWidget& root, TMade& made) {
+         Ref<IWidgetCollection> list = root.GetWidgets();
+         list->Delete(Variant(std::string("inner")));
+         list->AddWidget(made.moving_group);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMade made;
+    made.fading = LoadWidget<TAbstractWidget>(
+        std::string(R"(<widget type="image_widget" name="f">)") + kFadeFunction + "</widget>");
+    made.box = LoadWidget(R"(<widget type="test_box" name="box"/>)");
+    made.moving_group = LoadWidget(R"(<widget type="group_widget" name="inner"><widgets>
+        <widget type="test_box" name="box"/></widgets></widget>)");
+    ASSERT_TRUE(made.fading && made.fading->GetFunctionWidget() && made.box && made.moving_group);
+    Ref<IWidget> root = LoadWidget(tree);
+    ASSERT_TRUE(root);
+    Ref<TRecordingOwner> screen = Create<TRecordingOwner>();
+    screen->Attach(root);
+    screen->Frame(10);
+    // Asked twice: the second answer is the kept one.
+    ASSERT_EQ(root->StillFor(), kStillForever);
+    ASSERT_EQ(root->StillFor(), kStillForever);
+    ASSERT_TRUE(root->IsStill());
+    c.change(*root, made);
+    EXPECT_LT(root->StillFor(), kStillForever);
+    EXPECT_FALSE(root->IsStill());
+    root->ClearOwner();
+    Query<IPersistObject2>(root)->ReleaseReferences();
+  }
 }
 
 }  // namespace

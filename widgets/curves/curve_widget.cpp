@@ -27,6 +27,7 @@ void TCurveWidget::Init() {
 void TCurveWidget::LoadProperties(IHierStorage* node) {
   TGroupWidget::LoadProperties(node);
   time_to_live_ = ReadIntegerAttr(node, "curve_time", 100000);
+  CountPlainStillChange();
   draw_shift_ = ReadFloatAttr(node, "draw_shift", 1.0);
   smooth_ = ReadBoolAttr(node, "smooth", true);
   stepping_ = ReadBoolAttr(node, "stepping", false);
