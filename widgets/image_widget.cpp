@@ -150,21 +150,23 @@ void TImageWidget::DrawSource(ISurface* target, int32_t x, int32_t y, const TRec
 }
 
 bool TImageWidget::PaintsOver(const TRect& area, int32_t x, int32_t y) {
-  if (!IsOwnClass(this) || draw_mode_ != dmCopyRect) return false;
+  // What needs no look at the picture first.
+  if (!IsOwnClass(this) || draw_mode_ != dmCopyRect ||
+      !RectWithin(area, TRect{x, y, ClampCoord(int64_t{x} + width_),
+                              ClampCoord(int64_t{y} + height_)}))
+    return false;
+  const uint8_t level = GetTransparentLevel();
+  if (!(blend_mode_ == bmNormal && level == 255) && !(blend_mode_ == bmBltFast && level != 0))
+    return false;
   Ref<IImageResource> image = GetImageResource();
   Ref<ISurface> surface = image ? image->GetSurface() : nullptr;
   if (!surface) return false;
-  // Only the copy replaces the target's pixels whatever they were.
-  const uint8_t level = GetTransparentLevel();
-  const bool copies = (blend_mode_ == bmNormal && level == 255 && !surface->GetHasAlpha()) ||
-                      (blend_mode_ == bmBltFast && level != 0);
-  if (!copies) return false;
+  // Only the copy replaces the target's pixels whatever they were: at level 255 a picture with
+  // alpha is blended instead (bltfast always copies).
+  if (blend_mode_ == bmNormal && surface->GetHasAlpha()) return false;
   // A source reaching past the picture leaves part of the rectangle undrawn.
-  if (source_.Left < 0 || source_.Top < 0 || source_.Right > surface->GetWidth() ||
-      source_.Bottom > surface->GetHeight())
-    return false;
-  return RectWithin(area, TRect{x, y, ClampCoord(int64_t{x} + width_),
-                                ClampCoord(int64_t{y} + height_)});
+  return source_.Left >= 0 && source_.Top >= 0 && source_.Right <= surface->GetWidth() &&
+         source_.Bottom <= surface->GetHeight();
 }
 
 bool TImageWidget::ContainsPoint(int32_t x, int32_t y, bool force) {
