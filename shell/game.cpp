@@ -44,6 +44,21 @@ bool IsPress(int32_t code) {
   return code == kMouseLeftDown || code == kMouseMiddleDown || code == kMouseRightDown;
 }
 
+// The press of a single click for the press of a further quick click of the same button; 0 for
+// any other code.
+int32_t SinglePressOf(int32_t code) {
+  switch (code) {
+    case kMouseLeftMultiDown:
+      return kMouseLeftDown;
+    case kMouseMiddleMultiDown:
+      return kMouseMiddleDown;
+    case kMouseRightMultiDown:
+      return kMouseRightDown;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 // ---- Construction and storage ----
@@ -479,6 +494,12 @@ bool TGame::GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t flags) {
   bool handled = false;
   if (stack_->GetCount() > 0) {
     if (Ref<IGameScreenSlave> top = stack_->GetGameScreen(Variant(stack_->GetCount() - 1))) {
+      // The click before a quick further one may have closed its screen (a dialog's button): the
+      // screen now on top did not see that click, so the further one is a single click there,
+      // not a double click on whatever lies under the pointer.
+      const int32_t single = SinglePressOf(code);
+      if (single != 0 && last_press_screen_ != top.get()) code = single;
+      if (single != 0 || IsPress(code)) last_press_screen_ = top.get();
       handled = top->ScreenMouseEvent(code, x, y, flags);
     }
   }

@@ -169,6 +169,9 @@ class TGame : public TPersistObject,
   // pointer lay over the game: before that it would stand in the top-left corner (the logos do
   // not move it), or wherever the pointer was outside the window.
   bool cursor_placed_ = false;
+  // The screen that took the last press (only compared, never used): a quick further click
+  // counts as such only on that screen.
+  const void* last_press_screen_ = nullptr;
 };
 
 }  // namespace zk

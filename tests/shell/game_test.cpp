@@ -417,6 +417,32 @@ TEST_F(GameTest, OnlyTheTopScreenIsUpdatedAndReceivesInput) {
                                  "GS_Dialog AppActivated no"}));
 }
 
+// A quick further click is a double click only on the screen that took the click before it.
+// When that click closed its dialog, the screen beneath never saw it: the further press reaches
+// that screen as a single press, and only a press after it there makes a double click.
+TEST_F(GameTest, AQuickFurtherClickIsADoubleClickOnlyOnTheScreenThatTookTheClickBefore) {
+  Running();
+  game_->ShowGameScreen("GS_Main", nullptr);
+  struct Case {
+    int32_t press;
+    int32_t further;
+  } cases[] = {{kMouseLeftDown, kMouseLeftMultiDown}, {kMouseRightDown, kMouseRightMultiDown}};
+  auto press_code = [](int32_t code) {
+    return "GS_Main_box Mouse " + std::to_string(code) + " 150,150";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.further);
+    ASSERT_TRUE(game_->ShowGameScreen("GS_Dialog", nullptr));
+    EXPECT_TRUE(game_->GameMouseEvent(c.press, 150, 150, 0));
+    ASSERT_TRUE(Close("GS_Dialog"));
+    TakeShellLog();
+    EXPECT_TRUE(game_->GameMouseEvent(c.further, 150, 150, 0));
+    EXPECT_TRUE(game_->GameMouseEvent(c.further, 150, 150, 0));
+    EXPECT_EQ(Only(TakeShellLog(), "GS_Main_box"),
+              (Log{press_code(c.press), press_code(c.further)}));
+  }
+}
+
 TEST_F(GameTest, AHandledPressRestartsTheCursorAnimation) {
   Running();
   game_->ShowGameScreen("GS_Dialog", nullptr);
