@@ -170,8 +170,10 @@ class TGame : public TPersistObject,
   // not move it), or wherever the pointer was outside the window.
   bool cursor_placed_ = false;
   // The screen that took the last press (only compared, never used): a quick further click
-  // counts as such only on that screen.
+  // reaches only that screen.
   const void* last_press_screen_ = nullptr;
+  // The release of a dropped further click, dropped in turn when it comes; 0 when none is due.
+  int32_t dropped_release_ = 0;
 };
 
 }  // namespace zk

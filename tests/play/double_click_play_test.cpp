@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include "core/params.h"
 
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
@@ -90,6 +93,28 @@ TEST_F(DoubleClickPlayTest, ADoubleClickedAnswerToTheDeleteQuestionLeavesThePlay
     engine_ = Create<TEngine>();
     finished_ = false;
   }
+}
+
+// A double click on a level's menu button: the first click opens the pause menu over the level,
+// the second lands on the menu beside its buttons. Only the click that opened it counts: the
+// menu stays open (a click of its own beside the buttons would close it).
+TEST_F(DoubleClickPlayTest, ADoubleClickOnTheMenuButtonLeavesThePauseMenuOpen) {
+  StartWithPlayer("Ada", {{"show_quiz_help", "yes"}});
+  RunUntilMainScreen();
+  Run(1500);
+  Ref<IParamCollection> quiz = CreateParamCollection();
+  for (const auto& [name, value] : {std::pair<const char*, const char*>{"replay", "no"},
+                                    {"level", "5"},
+                                    {"title", "australia"},
+                                    {"bg_image", "backdrop"}}) {
+    quiz->SetValue(name, Variant(std::string(value)));
+  }
+  ASSERT_TRUE(Game().ShowGameScreen("GS_GameQuiz", quiz.get()));
+  Run(4000);
+  ASSERT_EQ(Top(), "GS_GameQuiz");
+  DoubleClickWidget("button_menu");
+  Run(500);
+  EXPECT_EQ(Top(), "GS_MiniMenuBrief");
 }
 
 }  // namespace
