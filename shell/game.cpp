@@ -44,6 +44,21 @@ bool IsPress(int32_t code) {
   return code == kMouseLeftDown || code == kMouseMiddleDown || code == kMouseRightDown;
 }
 
+// The release that ends a further quick click of a button (12, 15 or 18); 0 for any code but
+// such a press.
+int32_t ReleaseOfFurtherPress(int32_t code) {
+  switch (code) {
+    case kMouseLeftMultiDown:
+      return kMouseLeftUp;
+    case kMouseMiddleMultiDown:
+      return kMouseMiddleUp;
+    case kMouseRightMultiDown:
+      return kMouseRightUp;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 // ---- Construction and storage ----
@@ -488,6 +503,20 @@ bool TGame::GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t flags) {
   bool handled = false;
   if (stack_->GetCount() > 0) {
     if (Ref<IGameScreenSlave> top = stack_->GetGameScreen(Variant(stack_->GetCount() - 1))) {
+      // The click before a quick further one may have closed its screen (a dialog's button):
+      // the further click, press and release, belongs to that click and is dropped, so that it
+      // neither counts as a double click on whatever the screen now on top has under the
+      // pointer nor clicks it. The clicks after it are dropped too, until a new single press.
+      const int32_t further_release = ReleaseOfFurtherPress(code);
+      if (further_release != 0 && last_press_screen_ != top.get()) {
+        dropped_release_ = further_release;
+        return false;
+      }
+      if (code == dropped_release_) {
+        dropped_release_ = 0;
+        return false;
+      }
+      if (further_release != 0 || IsPress(code)) last_press_screen_ = top.get();
       handled = top->ScreenMouseEvent(code, x, y, flags);
     }
   }

@@ -169,6 +169,11 @@ class TGame : public TPersistObject,
   // pointer lay over the game: before that it would stand in the top-left corner (the logos do
   // not move it), or wherever the pointer was outside the window.
   bool cursor_placed_ = false;
+  // The screen that took the last press (only compared, never used): a quick further click
+  // reaches only that screen.
+  const void* last_press_screen_ = nullptr;
+  // The release of a dropped further click, dropped in turn when it comes; 0 when none is due.
+  int32_t dropped_release_ = 0;
 };
 
 }  // namespace zk

@@ -417,6 +417,41 @@ TEST_F(GameTest, OnlyTheTopScreenIsUpdatedAndReceivesInput) {
                                  "GS_Dialog AppActivated no"}));
 }
 
+// A quick further click reaches only the screen that took the click before it. When that click
+// closed its dialog, the screen beneath never saw it: the further clicks of the series, press
+// and release, are dropped (no double click there, and no click on what lies under the
+// pointer); a new single click there starts a series of its own.
+TEST_F(GameTest, AQuickFurtherClickReachesOnlyTheScreenThatTookTheClickBefore) {
+  Running();
+  game_->ShowGameScreen("GS_Main", nullptr);
+  struct Case {
+    int32_t press;
+    int32_t further;
+    int32_t release;
+  } cases[] = {{kMouseLeftDown, kMouseLeftMultiDown, kMouseLeftUp},
+               {kMouseRightDown, kMouseRightMultiDown, kMouseRightUp}};
+  auto seen = [](int32_t code) { return "GS_Main_box Mouse " + std::to_string(code) + " 150,150"; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.further);
+    ASSERT_TRUE(game_->ShowGameScreen("GS_Dialog", nullptr));
+    EXPECT_TRUE(game_->GameMouseEvent(c.press, 150, 150, 0));
+    EXPECT_TRUE(game_->GameMouseEvent(c.release, 150, 150, 0));
+    ASSERT_TRUE(Close("GS_Dialog"));
+    TakeShellLog();
+    for (int click = 2; click <= 3; ++click) {
+      EXPECT_FALSE(game_->GameMouseEvent(c.further, 150, 150, 0));
+      EXPECT_FALSE(game_->GameMouseEvent(c.release, 150, 150, 0));
+    }
+    EXPECT_EQ(Only(TakeShellLog(), "GS_Main_box"), Log{});
+    EXPECT_TRUE(game_->GameMouseEvent(c.press, 150, 150, 0));
+    EXPECT_TRUE(game_->GameMouseEvent(c.release, 150, 150, 0));
+    EXPECT_TRUE(game_->GameMouseEvent(c.further, 150, 150, 0));
+    EXPECT_EQ(Only(TakeShellLog(), "GS_Main_box"),
+              (Log{seen(c.press), seen(c.release), seen(c.further)}));
+    EXPECT_TRUE(game_->GameMouseEvent(c.release, 150, 150, 0));
+  }
+}
+
 TEST_F(GameTest, AHandledPressRestartsTheCursorAnimation) {
   Running();
   game_->ShowGameScreen("GS_Dialog", nullptr);
