@@ -14,13 +14,7 @@ namespace {
 
 using test::LoadWidget;
 using test::TRecordingOwner;
-
-// An image resource holding a surface made by the test.
-class TTestImage : public TImageResource {
- public:
-  Ref<ISurface> GetSurface() override { return picture; }
-  Ref<ISurface> picture;
-};
+using test::TTestImage;
 
 // A resource that is no image.
 class TOtherResource : public TResource {};

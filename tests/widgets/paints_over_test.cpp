@@ -14,13 +14,7 @@ namespace {
 
 using test::LoadWidget;
 using test::TRecordingOwner;
-
-// An image resource holding a surface made by the test.
-class TTestImage : public TImageResource {
- public:
-  Ref<ISurface> GetSurface() override { return picture; }
-  Ref<ISurface> picture;
-};
+using test::TTestImage;
 
 // 100 x 100 pixels of a pattern; with alpha, the alpha byte varies too.
 Ref<ISurface> Picture(bool alpha) {
@@ -91,12 +85,12 @@ std::string Group(const std::string& children, const std::string& attrs = {}) {
          children + "</widgets></widget>";
 }
 std::string Image(const std::string& attrs) {
-  return R"(<widget type="image_widget" name="i" visible="yes" width="100" height="100" )" +
-         attrs + "/>";
+  return R"(<widget type="image_widget" name="i" visible="yes" width="100" height="100" )" + attrs +
+         "/>";
 }
 std::string Rect(const std::string& attrs) {
-  return R"(<widget type="rect_widget" name="r" visible="yes" width="100" height="100" )" +
-         attrs + "/>";
+  return R"(<widget type="rect_widget" name="r" visible="yes" width="100" height="100" )" + attrs +
+         "/>";
 }
 
 // Each answer, and for every "yes" the same pixels over two different grounds.
@@ -118,19 +112,24 @@ TEST_F(PaintsOverTest, OnlyWhatHidesEveryPixelBeneathPaintsOver) {
       {"a picture with alpha, bltfast",
        Image(R"(resourcename="see_through" blendingmode="bltfast")"), whole, 0, 0, true},
       {"bltfast at level 0",
-       Image(R"(resourcename="opaque" blendingmode="bltfast" transparentlevel="0")"), whole, 0,
-       0, false},
+       Image(R"(resourcename="opaque" blendingmode="bltfast" transparentlevel="0")"), whole, 0, 0,
+       false},
       {"below level 255", Image(R"(resourcename="opaque" transparentlevel="254")"), whole, 0, 0,
        false},
       {"blended by screen", Image(R"(resourcename="opaque" blendingmode="screen")"), whole, 0, 0,
        false},
       {"as a mask", Image(R"(resourcename="opaque" drawmode="fillcolor" fillcolor="$FF102030")"),
        whole, 0, 0, false},
-      {"a source reaching past the picture", Image(R"(resourcename="opaque" resourceleft="1")"),
-       {0, 0, 10, 10}, 0, 0, false},
+      {"a source reaching past the picture",
+       Image(R"(resourcename="opaque" resourceleft="1")"),
+       {0, 0, 10, 10},
+       0,
+       0,
+       false},
       {"no such picture", Image(R"(resourcename="none")"), whole, 0, 0, false},
-      {"a blinking picture", R"(<widget type="blink_widget" name="b" visible="yes" width="100" )"
-                             R"(height="100" resourcename="opaque"/>)",
+      {"a blinking picture",
+       R"(<widget type="blink_widget" name="b" visible="yes" width="100" )"
+       R"(height="100" resourcename="opaque"/>)",
        whole, 0, 0, false},
       {"an opaque rectangle", Rect(R"(color="$FF203040")"), whole, 0, 0, true},
       {"a see-through colour", Rect(R"(color="$FE203040")"), whole, 0, 0, false},
@@ -143,8 +142,8 @@ TEST_F(PaintsOverTest, OnlyWhatHidesEveryPixelBeneathPaintsOver) {
        Group(Image(R"(resourcename="opaque")") + Rect(R"(color="$80FFFFFF" z="1")")), whole, 0, 0,
        true},
       {"a group of see-through children",
-       Group(Rect(R"(color="$80FFFFFF")") + Image(R"(resourcename="see_through" z="1")")), whole,
-       0, 0, false},
+       Group(Rect(R"(color="$80FFFFFF")") + Image(R"(resourcename="see_through" z="1")")), whole, 0,
+       0, false},
       {"a group whose opaque child is hidden",
        Group(R"(<widget type="rect_widget" name="r" visible="no" width="100" height="100" )"
              R"(color="$FF203040"/>)"),
@@ -152,12 +151,17 @@ TEST_F(PaintsOverTest, OnlyWhatHidesEveryPixelBeneathPaintsOver) {
       {"a group whose opaque child stands aside",
        Group(Rect(R"(color="$FF203040" anchor_left="5")")), whole, 0, 0, false},
       {"the same child met where it stands",
-       Group(Rect(R"(color="$FF203040" anchor_left="5")")), {5, 0, 105, 100}, 0, 0, true},
+       Group(Rect(R"(color="$FF203040" anchor_left="5")")),
+       {5, 0, 105, 100},
+       0,
+       0,
+       true},
       {"a caching group", Group(Rect(R"(color="$FF203040")"), R"(caching="yes")"), whole, 0, 0,
        false},
-      {"a screen window", R"(<widget type="appearance_effect_widget" name="w" visible="yes">)"
-                          R"(<widgets>)" +
-                              Group(Image(R"(resourcename="opaque")")) + "</widgets></widget>",
+      {"a screen window",
+       R"(<widget type="appearance_effect_widget" name="w" visible="yes">)"
+       R"(<widgets>)" +
+           Group(Image(R"(resourcename="opaque")")) + "</widgets></widget>",
        whole, 0, 0, true},
   };
   for (const Case& c : cases) {
@@ -177,10 +181,10 @@ TEST_F(PaintsOverTest, OnlyWhatHidesEveryPixelBeneathPaintsOver) {
 // A window that plays an effect is drawn as the effect: it hides nothing, and paints over
 // again once the effect is done.
 TEST_F(PaintsOverTest, AWindowPlayingAnEffectPaintsOverNothing) {
-  Ref<IWidget> w = Attached(
-      R"(<widget type="appearance_effect_widget" name="w" visible="yes"><widgets>)" +
-      Image(R"(resourcename="opaque")") +
-      R"(</widgets><effects><widgets>
+  Ref<IWidget> w =
+      Attached(R"(<widget type="appearance_effect_widget" name="w" visible="yes"><widgets>)" +
+               Image(R"(resourcename="opaque")") +
+               R"(</widgets><effects><widgets>
         <widget type="func_appearance_effect" name="hide_effect" durationtime="300">
           <widgets><widget type="surface_widget" name="s" visible="yes"/></widgets>
         </widget>

@@ -14,6 +14,7 @@
 #include "core/object.h"
 #include "core/register_core.h"
 #include "engine/engine_intf.h"
+#include "engine/image_resource.h"
 #include "engine/register_engine.h"
 #include "engine/surface.h"
 #include "functions/register_functions.h"
@@ -23,6 +24,13 @@
 #include "widgets/widget.h"
 
 namespace zk::test {
+
+// An image resource holding a surface made by the test.
+class TTestImage : public TImageResource {
+ public:
+  Ref<ISurface> GetSurface() override { return picture; }
+  Ref<ISurface> picture;
+};
 
 // A screen-like owner of one root widget: passes dirty rectangles to its engine and keeps them,
 // answers paths from its root, leaves points unchanged.

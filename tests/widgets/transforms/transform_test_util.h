@@ -14,13 +14,6 @@
 
 namespace zk::test {
 
-// An image resource holding a surface made by the test.
-class TTestImage : public TImageResource {
- public:
-  Ref<ISurface> GetSurface() override { return picture; }
-  Ref<ISurface> picture;
-};
-
 // A resource that is no image.
 class TOtherResource : public TResource {};
 
