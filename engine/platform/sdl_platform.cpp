@@ -321,21 +321,13 @@ int ButtonOf(uint8_t sdl_button) {
   }
 }
 
-// SDL's button mask as the engine's held buttons, and back.
+// SDL's button mask as the engine's held buttons.
 uint32_t HeldOf(uint32_t sdl_held) {
   uint32_t held = 0;
   if (sdl_held & SDL_BUTTON_LMASK) held |= kHeldLeft;
   if (sdl_held & SDL_BUTTON_RMASK) held |= kHeldRight;
   if (sdl_held & SDL_BUTTON_MMASK) held |= kHeldMiddle;
   return held;
-}
-
-uint32_t HeldToSdl(uint32_t held) {
-  uint32_t sdl_held = 0;
-  if (held & kHeldLeft) sdl_held |= SDL_BUTTON_LMASK;
-  if (held & kHeldRight) sdl_held |= SDL_BUTTON_RMASK;
-  if (held & kHeldMiddle) sdl_held |= SDL_BUTTON_MMASK;
-  return sdl_held;
 }
 
 }  // namespace
@@ -360,10 +352,10 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
                                                    : PlatformEventKind::MouseUp;
       event.button = ButtonOf(sdl.button.button);
       {
-        const uint32_t mask = SDL_BUTTON(sdl.button.button);
-        const uint32_t sdl_held =
-            (HeldToSdl(pointer_.held) & ~mask) | (sdl.type == SDL_MOUSEBUTTONDOWN ? mask : 0u);
-        pointer_ = EventPointer{sdl.button.x, sdl.button.y, HeldOf(sdl_held)};
+        const uint32_t button = HeldOf(SDL_BUTTON(sdl.button.button));
+        const uint32_t held =
+            (pointer_.held & ~button) | (sdl.type == SDL_MOUSEBUTTONDOWN ? button : 0u);
+        pointer_ = EventPointer{sdl.button.x, sdl.button.y, held};
       }
       // SDL's own count takes presses up to 32 px apart for one click, more than a cell of a
       // large board: two quick presses on neighbouring cells would be one double click.
