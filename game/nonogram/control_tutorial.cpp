@@ -4,6 +4,7 @@
 
 #include "core/named_object.h"
 #include "core/param_text.h"
+#include "engine/engine_intf.h"
 #include "game/common/game_commands.h"
 #include "game/common/property_values.h"
 #include "game/common/widget_values.h"
@@ -328,6 +329,8 @@ bool TZimbrokControlTutorial::MouseDown(int32_t x, int32_t y, int32_t shift, uin
 
 bool TZimbrokControlTutorial::MouseMove(int32_t x, int32_t y, int32_t shift) {
   const bool result = TControlWidget::MouseMove(x, y, shift);
+  // A move with no button held ends a drag whose release this control never saw.
+  if (!(shift & (kMouseFlagLeft | kMouseFlagRight))) drag_tool_ = kNoTool;
   // Every cell the pointer passed since its last report is claimed in turn, until a claim
   // ends the drag.
   TNonogramBoard::Sweep(this, grid_.get(), drag_pointer_, {x, y}, shift, drag_tool_);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/named_object.h"
+#include "engine/engine_intf.h"
 #include "game/common/game_commands.h"
 #include "game/common/property_values.h"
 #include "game/common/widget_values.h"
@@ -129,6 +130,17 @@ void TNonogramPlayControl::ResetPlay() {
   error_count_ = 0;
   ClearScenarios();
   ResetDragLine();
+  // A hint asked for while the last board ended (the button takes clicks again then) is not
+  // carried into this one: the mode ends without a reveal, a sound or a count, and the pointer
+  // shows the tool again.
+  if (hint_mode_) {
+    hint_mode_ = false;
+    if (GetTextProperty(tools_.get(), "tools_state") == "active") {
+      SetCursor(GetTextProperty(tools_.get(), "active_tool") == "arrow" ? "arrow" : "hammer");
+    } else {
+      SetCursor("default");
+    }
+  }
 }
 
 void TNonogramPlayControl::BuildBoard(ILevelDef* def, IGridDefCollection* grid_defs) {
@@ -184,6 +196,12 @@ bool TNonogramPlayControl::MouseDown(int32_t x, int32_t y, int32_t shift, uint8_
 
 bool TNonogramPlayControl::MouseMove(int32_t x, int32_t y, int32_t shift) {
   const bool result = TControlWidget::MouseMove(x, y, shift);
+  // A move with no button held ends a drag whose release this control never saw (it went to a
+  // screen opened over the board meanwhile, or came while the window was inactive).
+  if (!(shift & (kMouseFlagLeft | kMouseFlagRight))) {
+    drag_tool_ = kNoTool;
+    ResetDragLine();
+  }
   // Every cell the pointer passed since its last report is claimed in turn, until a claim
   // ends the drag.
   TNonogramBoard::Sweep(this, grid_.get(), drag_pointer_, {x, y}, shift, drag_tool_);

@@ -156,6 +156,9 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
       {"one combo", false, false, -1, 2750 + 1000},
   };
   int points = 0;
+  // The level's one hint, spent in the second round: its button is drawn dimmed in the third.
+  const std::string hint = "control_game_nonogram/button_hint";
+  uint32_t hint_ready = 0;
   for (int r = 0; r < 3; ++r) {
     SCOPED_TRACE(rounds[r].what);
     PlayRound(rounds[r]);
@@ -164,6 +167,11 @@ TEST_F(BonusPlayTest, TheLevelsPointsGoIntoItsHighScoresWhichOutliveARestart) {
       ASSERT_EQ(test::BonusPoints(Bonus()), points);
       WaitPlaying();
       EXPECT_EQ(test::BonusCurrentRound(Bonus()), r + 2);
+    }
+    if (r == 0) hint_ready = PlatePixel(hint);
+    if (r == 1) {
+      auto luma = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+      EXPECT_LT(luma(PlatePixel(hint)) * 10, luma(hint_ready) * 8);
     }
   }
   ASSERT_EQ(points, 10380);

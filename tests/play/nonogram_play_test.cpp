@@ -301,5 +301,84 @@ TEST_F(NonogramPlayTest, LeavingThroughThePauseMenuRecordsNothing) {
   EXPECT_EQ(ProfileValue("show_stat_tips"), "");
 }
 
+// The window loses the input focus in the middle of a drag: the pause menu opens and the
+// release comes while the game does not listen. Back in the level, the drag is over: the pointer
+// passing over the row with no button held claims nothing, and a click elsewhere is a claim of its
+// own, not a step off the forgotten drag's line.
+TEST_F(NonogramPlayTest, ADragWhoseReleaseWasLostEndsWhenThePointerMovesWithoutAButton) {
+  OpenLevel(1);
+  const std::vector<std::string> rows = Solution(1);
+  ASSERT_EQ(rows[1], "11111");
+  ASSERT_EQ(rows[2], "11111");
+  auto state = [&](int r, int c) { return GetTextProperty(Cell(r, c).get(), "state"); };
+  const TPoint start = CellCentre(1, 0), next = CellCentre(1, 1), last = CellCentre(1, 4);
+  platform_->SetMouse(start.X, start.Y);
+  Run(20);
+  Mouse(PlatformEventKind::MouseDown, start);
+  MoveTo(start, next, true);
+  ASSERT_EQ(state(1, 1), "full");
+
+  PlatformEvent focus;
+  focus.kind = PlatformEventKind::AppDeactivated;
+  platform_->PushEvent(focus);
+  Run(100);
+  ASSERT_EQ(Top(), "GS_MiniMenu");
+  Mouse(PlatformEventKind::MouseUp, next);
+  focus.kind = PlatformEventKind::AppActivated;
+  platform_->PushEvent(focus);
+  Run(100);
+  ClickWidget("buttons/button_unpause");
+  ASSERT_EQ(Top(), "GS_GameNonogram");
+
+  MoveTo(next, last);
+  for (int c = 2; c < 5; ++c) EXPECT_EQ(state(1, c), "closed") << c;
+  Press(CellCentre(2, 3), kButtonLeft);
+  EXPECT_EQ(state(2, 3), "full");
+  EXPECT_EQ(test::NonogramErrorCount(Control()), 0);
+}
+
+// The hint button takes clicks again while a solved level ends. A hint asked for then belongs to
+// no board: the next level starts out of the hint mode, with the tool's pointer, the right button
+// switching tools and its own hint to use.
+TEST_F(NonogramPlayTest, AHintAskedForWhileASolvedLevelEndsIsNotCarriedIntoTheNext) {
+  OpenLevel(1);
+  Solve(1);
+  ClickWidget("control_game_nonogram/button_hint");
+  WaitFor("GS_StatNonogramWithTips");
+  Run(4000);
+  ClickWidget("button_ok");
+  ASSERT_EQ(Top(), "GS_Road");
+
+  OpenLevel(2);
+  EXPECT_EQ(Game().GetCursors()->GetCurrentCursor()->GetName(), "arrow");
+  Press(CellCentre(0, 0), kButtonRight);
+  EXPECT_EQ(ActiveTool(), "hammer");
+  EXPECT_EQ(GetTextProperty(Cell(0, 0).get(), "state"), "closed");
+  EXPECT_TRUE(W("control_game_nonogram/button_hint")->GetEnabled());
+}
+
+// A level gives one hint: once it is spent the hint button takes no clicks and is drawn dimmed,
+// so that the player does not take a claim for a hint; a new start of the level gives it back.
+TEST_F(NonogramPlayTest, ASpentHintIsDrawnDimmedUntilTheLevelStartsAgain) {
+  OpenLevel(1);
+  const std::string hint = "control_game_nonogram/button_hint";
+  const uint32_t ready = PlatePixel(hint);
+  ClickWidget(hint);
+  Press(CellCentre(0, 0), kButtonLeft);
+  EXPECT_NE(GetTextProperty(Cell(0, 0).get(), "state"), "closed");
+  EXPECT_FALSE(W(hint)->GetEnabled());
+  const uint32_t spent = PlatePixel(hint);
+  auto luma = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+  EXPECT_LT(luma(spent) * 10, luma(ready) * 8) << std::hex << spent << " " << ready;
+
+  ClickWidget("control_game_nonogram/button_menu");
+  ClickWidget("buttons/button_restart");
+  ClickWidget("button_yes");
+  ASSERT_EQ(Top(), "GS_GameNonogram");
+  WaitUntilPlaying();
+  EXPECT_TRUE(W(hint)->GetEnabled());
+  EXPECT_EQ(PlatePixel(hint), ready);
+}
+
 }  // namespace
 }  // namespace zk

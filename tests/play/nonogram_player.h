@@ -53,6 +53,17 @@ class NonogramPlayer : public PlayTest {
     const TPoint origin = widget->ScreenToLocal(0, 0);
     return platform_->FramePixel(r.Left - origin.X + 2, r.Top - origin.Y + 2);
   }
+  // The presented pixel of a button's plate beside its label (left of it, half way down), the
+  // pointer out of the way.
+  uint32_t PlatePixel(const std::string& path) {
+    ParkPointer();
+    Ref<IWidget> button = TopScreen()->GetWindow()->FindWidget(path);
+    EXPECT_TRUE(button) << path;
+    if (!button) return 0;
+    const TRect r = button->GetRect();
+    const TPoint origin = button->ScreenToLocal(0, 0);
+    return platform_->FramePixel(r.Left - origin.X + 10, (r.Top + r.Bottom) / 2 - origin.Y);
+  }
   Ref<IWidget> Cell(int row, int col) {
     return TopScreen()->GetWindow()->FindWidget("control_game_nonogram/grid/cells/cell" +
                                                 std::to_string(row) + "_" + std::to_string(col));

@@ -325,6 +325,27 @@ TEST_F(ControlTutorialTest, AFastSweepClaimsEveryCellOfTheRow) {
   EXPECT_EQ(Control()->GetCurrentStep(), 6);
 }
 
+// The release of a drag reaches another widget (the board's control never sees it): the next move,
+// made with no button held, ends the drag instead of claiming the cells it passes.
+TEST_F(ControlTutorialTest, AMoveWithoutAButtonEndsADragWhoseReleaseWentElsewhere) {
+  Part("all");
+  Control()->GoToStep(5);
+  auto at = [&](const std::string& cell) {
+    Ref<IWidget> c = Cell(cell);
+    return TPoint{static_cast<int>(c->GetAnchorLeft()) + 10,
+                  static_cast<int>(c->GetAnchorTop()) + 10};
+  };
+  screen->Mouse(11, at("1_1").X, at("1_1").Y);
+  screen->Mouse(10, at("1_2").X, at("1_2").Y);
+  screen->Mouse(12, -50, -50);  // beside every widget
+  screen->Mouse(10, at("1_3").X, at("1_3").Y);
+  screen->Mouse(10, at("1_4").X, at("1_4").Y);
+  EXPECT_EQ(Control()->GetSolution(1, 2), TNonogramBoard::kOpenedFull);
+  for (int col = 3; col <= 4; ++col)
+    EXPECT_EQ(Control()->GetSolution(1, col), TNonogramBoard::kClosedFull) << col;
+  EXPECT_EQ(Control()->GetDragTool(), TZimbrokControlTutorial::kNoTool);
+}
+
 TEST_F(ControlTutorialTest, AWrongClaimOnlyShowsTheNote) {
   Part("all");
   EXPECT_FALSE(NoteShown());

@@ -35,8 +35,12 @@ void TNonogramScreen::Run(int32_t ms, int32_t step) {
 
 bool TNonogramScreen::Mouse(int32_t kind, int32_t x, int32_t y) {
   game->engine->mouse = {x, y};
+  if (kind == 11 || kind == 13) held |= kMouseFlagLeft;
+  if (kind == 17 || kind == 19) held |= kMouseFlagRight;
+  if (kind == 12) held &= ~kMouseFlagLeft;
+  if (kind == 18) held &= ~kMouseFlagRight;
   Ref<IWidget> target = WidgetAtPos(x, y);
-  return target && target->MouseEvent(kind, x, y, 0);
+  return target && target->MouseEvent(kind, x, y, kind == 10 ? held : 0);
 }
 
 std::string ReadFixture(const std::string& name) {

@@ -110,13 +110,15 @@ class TNonogramScreen : public TNamedObject,
   // Frames of Step ms until Ms have passed.
   void Run(int32_t ms, int32_t step = 10);
   // One mouse event at a point of the screen (kinds: 10 move, 11/12 left press/release,
-  // 17/18 right press/release).
+  // 17/18 right press/release). A move carries the buttons the presses and releases before it
+  // left held, as the engine reports them.
   bool Mouse(int32_t kind, int32_t x, int32_t y);
 
   Ref<TNonogramGame> game = Create<TNonogramGame>();
   Ref<IWidget> window;
   std::vector<std::string> sounds;
   std::vector<TNonogramEvent> events;
+  int32_t held = 0;  // the buttons held, as the flags of a move
 };
 
 // The markup of a test fixture file.
