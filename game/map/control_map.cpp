@@ -177,6 +177,7 @@ void TZimbrokControlMap::ZoomToLocation(IWidget* location, const std::string& na
   params->SetValue("init_y", PropertyOrZero(location, "init_y"));
   Ref<IWidget> scenario = RunScenario(kZoomScenario, params.get());
   if (!scenario) {
+    DropRunningZoom();
     ZoomToLocation(location, name, false);
     return;
   }
@@ -188,6 +189,16 @@ void TZimbrokControlMap::ZoomToLocation(IWidget* location, const std::string& na
   surface->SetSize(kMapImageWidth, kMapImageHeight);
   screen->DrawScreen(surface.get());
   scenario->SetProperty("map_image", Variant(Ref<IInterface>(surface)));
+}
+
+void TZimbrokControlMap::DropRunningZoom() {
+  // The zoom of an earlier click, still running when another click chooses a location at once,
+  // is superseded: left in place it would go on when the map shows again and choose its own
+  // location then. Its end would have shown the exit button again.
+  Ref<IWidgetCollection> group = scenario_group_ ? scenario_group_->GetWidgets() : nullptr;
+  if (!group || !group->GetWidgetByName(kZoomScenario)) return;
+  group->Delete(Variant(std::string(kZoomScenario)));
+  if (Ref<IWidget> button = FindWidget("../button_exit")) button->SetVisible(true);
 }
 
 void TZimbrokControlMap::OnScenarioFinished(IParamCollection* params) {

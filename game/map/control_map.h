@@ -49,6 +49,9 @@ class TZimbrokControlMap : public TControlWidget {
   // With Zoom, runs "scenario_zoom_location" and hands it a picture of the screen, or chooses
   // the location at once when no scenario starts; without, reports event 0x8002.
   void ZoomToLocation(IWidget* location, const std::string& name, bool zoom);
+  // Removes the zoom scenario still running from an earlier click, and shows the exit button
+  // it hid.
+  void DropRunningZoom();
   // Command 11: the zoom scenario's end chooses its location.
   void OnScenarioFinished(IParamCollection* params);
   // A widget of the control's factory Name added to the scenario group with "control_game" set

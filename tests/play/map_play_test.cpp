@@ -378,5 +378,35 @@ TEST_F(MapPlayTest, AnotherLocationStartsWithItsLargeMosaic) {
   EXPECT_TRUE(PixelIs(170, 160, kCurrentMarker)) << PixelText(170, 160);
 }
 
+// A second location clicked while the zoom into the first still runs is chosen at once. The
+// earlier zoom is over then: back on the map, the first location does not open by itself, and
+// the map's way back to the main screen is shown.
+TEST_F(MapPlayTest, ALocationClickedDuringTheZoomIntoAnotherIsTheOneChosen) {
+  StartAsAda();
+  Ref<IParamCollection> values = Game().GetUserProfiles()->GetCurrentProfile()->GetParams();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"show_history", "yes"},
+           {"show_map", "yes"},
+           {"location_state_north_america", "completed"},
+           {"location_state_australia", "available"},
+           {"big_mosaic_completed_australia", "yes"},
+           {"current_level", "4"}})
+    values->SetValue(name, Variant(value));
+  ClickWidget("button_start");
+  ASSERT_EQ(Top(), "GS_Map");
+  ClickWidget("map_locations/north_america");
+  ASSERT_EQ(Top(), "GS_Map");
+  ClickWidget("map_locations/australia");
+  Run(100);
+  ASSERT_EQ(Top(), "GS_MapPart");
+  EXPECT_TRUE(Shows("title", "Australia"));
+
+  Run(1000);
+  ClickWidget("button_exit");
+  Run(3000);
+  EXPECT_EQ(Top(), "GS_Map");
+  EXPECT_TRUE(Shown("button_exit"));
+}
+
 }  // namespace
 }  // namespace zk

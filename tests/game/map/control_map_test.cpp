@@ -209,18 +209,34 @@ TEST_F(ControlMapTest, ZoomRunsWithAPictureOfTheScreenThenChoosesTheLocation) {
   EXPECT_EQ(zoom->GetProperty("widget").ToInterface(),
             Ref<IInterface>(scenario->FindWidget("map_image")));
 
-  // A second click while the zoom runs chooses at once.
+  for (int t = 0; t < 290; t += 10) screen->Update(10);
+  EXPECT_TRUE(events->Codes().empty());
+  for (int t = 0; t < 30; t += 10) screen->Update(10);
+  ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8002});
+  EXPECT_EQ(EventValue(0, "active_map_part"), "west");
+  EXPECT_TRUE(test::Found(screen->FindWidget("button_exit"))->GetVisible());
+  EXPECT_EQ(Scenarios()->GetCount(), 0);
+}
+
+// A second click while the zoom runs chooses its location at once; the zoom of the first click is
+// over then, and its location is never chosen.
+TEST_F(ControlMapTest, AClickDuringTheZoomChoosesAtOnceAndEndsTheZoom) {
+  LoadMap(true);
+  SetValue("location_state_west", "available");
+  SetValue("location_state_middle", "completed");
+  control->OnCommand(1, nullptr);
+  Press(Centre(0));
+  screen->Update(10);
+  ASSERT_TRUE(Scenarios()->GetWidgetByName("scenario_zoom_location"));
+  ASSERT_FALSE(test::Found(screen->FindWidget("button_exit"))->GetVisible());
+
   Press(Centre(1));
   ASSERT_EQ(events->Codes(), std::vector<int32_t>{0x8002});
   EXPECT_EQ(EventValue(0, "active_map_part"), "middle");
-
-  for (int t = 0; t < 290; t += 10) screen->Update(10);
-  EXPECT_EQ(events->Codes().size(), 1u);
-  for (int t = 0; t < 30; t += 10) screen->Update(10);
-  ASSERT_EQ(events->Codes().size(), 2u);
-  EXPECT_EQ(EventValue(1, "active_map_part"), "west");
-  EXPECT_TRUE(test::Found(screen->FindWidget("button_exit"))->GetVisible());
   EXPECT_EQ(Scenarios()->GetCount(), 0);
+  EXPECT_TRUE(test::Found(screen->FindWidget("button_exit"))->GetVisible());
+  for (int t = 0; t < 1000; t += 10) screen->Update(10);
+  EXPECT_EQ(events->Codes().size(), 1u);
 }
 
 TEST_F(ControlMapTest, AZoomOfNoDurationChoosesAtItsFirstCheck) {
