@@ -191,6 +191,37 @@ TEST_F(MosaicPlayTest, MosaicAndRotatedTilesFromTheMainScreenArePlayedToTheEnd) 
   EXPECT_EQ(Top(), "GS_Main");
 }
 
+// Tiles set upright while the level's name is still spelt over the board: the picture is
+// whole before play begins, and the timer that the start's end lets run must not count on.
+TEST_F(MosaicPlayTest, RotatedTilesSetUprightDuringTheStartLeaveTheTimerStopped) {
+  StartAsAda();
+  ClickWidget("button_rotate");
+  RunUntilTop("GS_GameRotate", 2000);
+  ASSERT_EQ(Top(), "GS_GameRotate");
+  Ref<TZimbrokGameScreenGameMosaic> screen = Mosaic();
+  ASSERT_TRUE(screen);
+  Ref<IWidget> cells = test::Found(screen->FindWidget("move_group/cells_group"));
+  for (int t = 0; t < 5000 && !cells->GetVisible(); t += 10) Run(10);
+  ASSERT_TRUE(cells->GetVisible());
+  ASSERT_EQ(screen->GetPhase(), TMosaicGameState::gs_Starting);
+  for (int32_t r = 0; r < screen->GetRows(); ++r) {
+    for (int32_t c = 0; c < screen->GetCols(); ++c) ClickWidget(CellPath(r, c));
+  }
+  for (int t = 0; t < 8000; t += 10) {
+    if (Top() == "GS_HelpMosaic") ClickWidget("button_close");
+    if (Top() == "GS_GameRotate" && screen->GetPhase() == TMosaicGameState::gs_Playing) break;
+    Run(10);
+  }
+  ASSERT_EQ(screen->GetPhase(), TMosaicGameState::gs_Playing);
+  Ref<IWidget> timer = test::Found(screen->FindWidget("timer"));
+  const int32_t solved_at = Number(timer.get(), "time_in_sec");
+  Run(3000);
+  ASSERT_EQ(Top(), "GS_GameRotate");
+  EXPECT_TRUE(screen->GetFinished());
+  EXPECT_EQ(Number(timer.get(), "time_in_sec"), solved_at);
+  EXPECT_TRUE(Shown("button_close"));
+}
+
 // While a mosaic is played and left alone, its timer is all that changes: the game tells the
 // engine how long until the timer shows its next second, the ticks until then run no frame,
 // and the one that reaches it shows the new time.

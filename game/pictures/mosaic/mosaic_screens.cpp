@@ -391,7 +391,9 @@ void TZimbrokGameScreenGameMosaic::HandleEvent(IWidget* sender, int32_t code,
 }
 
 void TZimbrokGameScreenGameMosaic::StartReported() {
-  if (Ref<IWidget> timer = Timer()) timer->SetPaused(false);
+  // Tiles that turn themselves may complete the picture while the start still runs; the
+  // timer of a finished board stays where it stopped.
+  if (Ref<IWidget> timer = Timer(); timer && !Finished) timer->SetPaused(false);
   Phase = TMosaicGameState::gs_Playing;
   IGameScreenOwner* game = GetOwner();
   IUserProfileCollection* profiles = game ? game->GetUserProfiles() : nullptr;
@@ -462,7 +464,7 @@ void TZimbrokGameScreenGameBigMosaic::ReadLayoutItem(const std::string& name,
 
 void TZimbrokGameScreenGameBigMosaic::StartReported() {
   if (Ref<IWidget> timer = Timer()) {
-    timer->SetPaused(false);
+    if (!Finished) timer->SetPaused(false);
     timer->SetVisible(false);
   }
   Phase = TMosaicGameState::gs_Playing;
