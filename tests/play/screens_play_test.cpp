@@ -194,6 +194,30 @@ TEST_F(ScreensPlayTest, DialogsCoverWhatLiesBeneath) {
   EXPECT_LT(luma(dimmed) * 10, luma(bright) * 8) << "the Players screen is not dimmed";
 }
 
+// The new-player dialog that must be answered (no player yet) cannot be cancelled: its Cancel
+// button is drawn dimmed beside OK and a click on it changes nothing; opened to add a player it
+// is drawn like OK.
+TEST_F(ScreensPlayTest, ACancelThatTakesNoClickLooksIt) {
+  Start();
+  for (const bool necessary : {true, false}) {
+    SCOPED_TRACE(necessary ? "Necessary" : "may cancel");
+    ASSERT_TRUE(Show("GS_NewUser", necessary ? Params{{"Necessary", "1"}} : Params{}));
+    RunUntilTop("GS_NewUser");
+    Run(1500);
+    // A point of each plate that no label covers.
+    const TPoint ok = Corner(W("button_ok").get()), cancel = Corner(W("button_cancel").get());
+    const uint32_t ok_plate = Pixel(ok.X + 20, ok.Y + 10);
+    const uint32_t cancel_plate = Pixel(cancel.X + 20, cancel.Y + 10);
+    EXPECT_EQ(W("button_cancel")->GetEnabled(), !necessary);
+    EXPECT_EQ(cancel_plate == ok_plate, !necessary) << std::hex << cancel_plate << " " << ok_plate;
+    ClickWidget("button_cancel");
+    Run(1000);
+    EXPECT_EQ(Top() == "GS_NewUser", necessary);
+    if (Top() == "GS_NewUser") ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(1000);
+  }
+}
+
 // Once play is over, nothing on the screen speaks of play any more: the instruction line and the
 // skip button are gone and the hint takes no clicks, whether the board waits for its close
 // button (restoration, mosaic) or the statistics come at once (quiz, cards). The next level
