@@ -440,12 +440,12 @@ void TEngine::SendMouseEvent(int32_t code) {
 }
 
 void TEngine::HandleKeyDown(const PlatformEvent& event) {
-  uint8_t key = event.character == kKeyKeypadEnter ? kKeyReturn : event.character;
+  const char16_t key = event.character == kKeyKeypadEnter ? kKeyReturn : event.character;
   if (game_) game_->GameKeyEvent(kKeyEventDown, key, event.modifiers);
 }
 
 void TEngine::HandleKeyUp(const PlatformEvent& event) {
-  uint8_t key = event.character == kKeyKeypadEnter ? kKeyReturn : event.character;
+  const char16_t key = event.character == kKeyKeypadEnter ? kKeyReturn : event.character;
   Ref<IGame> game = game_;
   if (!game) return;
   game->GameKeyEvent(kKeyEventUp, key, event.modifiers);

@@ -64,9 +64,9 @@ class IGame : public virtual IInterface {
   // One mouse event: the codes above, the pointer position in the frame shown, and for moves
   // the held buttons (0 for every other code). The engine uses no result.
   virtual bool GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t flags) = 0;
-  // One key event: kind, one-byte character code, modifier word (Command 0x100). The engine uses
-  // no result.
-  virtual bool GameKeyEvent(int32_t kind, uint8_t key, uint32_t modifiers) = 0;
+  // One key event: kind, character (a key code below 32 or 127, or the typed character's 16-bit
+  // code), modifier word (Command 0x100). The engine uses no result.
+  virtual bool GameKeyEvent(int32_t kind, char16_t key, uint32_t modifiers) = 0;
   // The application was activated or deactivated.
   virtual void ActivateGame(bool active) = 0;
   // Whether the program may end now; the game may show a question instead and answer false.

@@ -90,8 +90,12 @@ make_font() {
 entries=""
 
 # Body text: white, so that it can also serve as a mask for coloured text; printable ASCII and
-# the Latin-1 letters and signs (160-255) the languages need.
-make_font text DejaVuSans.ttf 18 white $(seq 32 126) $(seq 160 255)
+# the Latin-1 letters and signs (160-255) the languages need, then the letters players type in
+# their names beyond those: Latin Extended-A (256-383), s and t with comma below (536-539), the
+# Greek (902-974) and the Cyrillic (1024-1119) alphabets.
+greek="902 $(seq 904 906) 908 $(seq 910 929) $(seq 931 974)"
+make_font text DejaVuSans.ttf 18 white $(seq 32 126) $(seq 160 255) $(seq 256 383) \
+  $(seq 536 539) $greek $(seq 1024 1119)
 
 # Scores and counters: large gold digits and the few signs numbers are written with.
 make_font digits DejaVuSans-Bold.ttf 32 '#F2C14E' 32 37 43 45 46 47 48 49 50 51 52 53 54 55 56 57 58 120

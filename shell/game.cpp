@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kCommandModifier = 0x100;
 
 // The engine option a Command key switches; null for any other key.
-const char* CommandKeyOption(uint8_t key) {
+const char* CommandKeyOption(char16_t key) {
   switch (key) {
     case 'M':
     case 'm':
@@ -527,7 +527,7 @@ bool TGame::GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t flags) {
   return handled;
 }
 
-bool TGame::GameKeyEvent(int32_t kind, uint8_t key, uint32_t modifiers) {
+bool TGame::GameKeyEvent(int32_t kind, char16_t key, uint32_t modifiers) {
   bool handled = false;
   if (stack_->GetCount() > 0) {
     if (Ref<IGameScreenSlave> top = stack_->GetGameScreen(Variant(stack_->GetCount() - 1))) {

@@ -73,7 +73,7 @@ struct PlatformEvent {
   PlatformEventKind kind = PlatformEventKind::MouseMove;
   int button = kButtonNone;  // mouse events; kButtonNone when the event names no button
   int clicks = 0;            // mouse down: click count; 0 when the system gave none
-  uint8_t character = 0;     // key events: one-byte character code
+  char16_t character = 0;    // key events: the key codes above, or the typed character
   uint32_t modifiers = 0;    // modifier word at the moment of the event
 };
 

@@ -77,14 +77,4 @@ uint32_t ModifiersFromSdl(uint16_t sdl_mod) {
   return mods;
 }
 
-int CharFromTypedText(const char* utf8) {
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  if (!s || s[0] == 0) return -1;
-  if (s[0] < 0x80) return s[1] == 0 ? s[0] : -1;
-  // Two-byte sequences C2..C3 cover U+0080..U+00FF.
-  if ((s[0] == 0xC2 || s[0] == 0xC3) && (s[1] & 0xC0) == 0x80 && s[2] == 0)
-    return ((s[0] & 0x1F) << 6) | (s[1] & 0x3F);
-  return -1;
-}
-
 }  // namespace zk

@@ -17,8 +17,4 @@ int CharFromSdlKey(SDL_Keycode key, uint16_t sdl_mod);
 // Caps Lock 0x400, Alt 0x800. Nothing gives Control 0x1000.
 uint32_t ModifiersFromSdl(uint16_t sdl_mod);
 
-// One-byte code of a typed text when it is exactly one character below 256 (ASCII and
-// Latin-1); -1 otherwise.
-int CharFromTypedText(const char* utf8);
-
 }  // namespace zk

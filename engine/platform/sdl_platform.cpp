@@ -380,7 +380,7 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
       }
       pressed_chars_[sdl.key.keysym.scancode] = ch;
       event.kind = PlatformEventKind::KeyDown;
-      event.character = static_cast<uint8_t>(ch);
+      event.character = static_cast<char16_t>(ch);
       event.modifiers = ModifiersFromSdl(sdl.key.keysym.mod);
       return true;
     }
@@ -408,7 +408,7 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
       }
       if (ch < 0) return false;
       event.kind = PlatformEventKind::KeyUp;
-      event.character = static_cast<uint8_t>(ch);
+      event.character = static_cast<char16_t>(ch);
       event.modifiers = ModifiersFromSdl(sdl.key.keysym.mod);
       return true;
     }

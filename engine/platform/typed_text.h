@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,10 +9,14 @@
 
 namespace zk {
 
-// The one-byte character codes of a typed UTF-8 text, in order: each printable character the
-// codes can carry, ASCII from the space to "~" and the Latin-1 letters and signs from U+00A0
-// to U+00FF. Control characters, characters above U+00FF and malformed bytes are left out.
-std::vector<uint8_t> CharsFromTypedText(std::string_view utf8);
+// The characters of a typed UTF-8 text, in order, as the 16-bit codes key events carry: each
+// printable character of the Basic Multilingual Plane, ASCII from the space to "~" and
+// everything from U+00A0 up. Control characters, characters beyond U+FFFF (which no one code
+// holds), surrogate codes, non-characters and malformed bytes are left out.
+std::u16string CharsFromTypedText(std::string_view utf8);
+
+// The code of a typed text that is exactly one such character; -1 otherwise.
+int CharFromTypedText(std::string_view utf8);
 
 // The key events that stand for a typed text that came without a key of its own (a letter of
 // a key the engine has no code for, a composed or an input method's character): a key down and

@@ -151,7 +151,7 @@ bool TEditControl::TypeCharacter(int32_t key) {
     return true;
   }
   if (!text_ || static_cast<int64_t>(value_.size()) >= max_length_) return false;
-  char16_t c = static_cast<char16_t>(key & 0xFF);
+  char16_t c = static_cast<char16_t>(key & 0xFFFF);
   if (capitalize_) c = CapitalOf(c);
   if (text_->GetTextWidth(std::u16string(1, c)) <= 0) return false;
   std::u16string text = value_;

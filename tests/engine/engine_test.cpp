@@ -74,7 +74,7 @@ class EngineTest : public ::testing::Test {
   TRecordingGame& Game() { return *dynamic_cast<TRecordingGame*>(engine_->GetGame().get()); }
   // The calls since the last TakeLog.
   Log TakeLog() { return std::exchange(TRecordingGame::Log(), {}); }
-  void Push(K kind, int button = 0, int clicks = 0, uint8_t ch = 0, uint32_t mods = 0) {
+  void Push(K kind, int button = 0, int clicks = 0, char16_t ch = 0, uint32_t mods = 0) {
     PlatformEvent e;
     e.kind = kind;
     e.button = button;

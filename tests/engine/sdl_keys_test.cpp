@@ -76,16 +76,5 @@ TEST(SdlKeysTest, ModifierWord) {
   }
 }
 
-TEST(SdlKeysTest, TypedText) {
-  EXPECT_EQ(CharFromTypedText("a"), 'a');
-  EXPECT_EQ(CharFromTypedText("A"), 'A');
-  EXPECT_EQ(CharFromTypedText("\xC3\xA9"), 0xE9);    // e acute
-  EXPECT_EQ(CharFromTypedText("\xC2\xA3"), 0xA3);    // pound sign
-  EXPECT_EQ(CharFromTypedText("\xE2\x82\xAC"), -1);  // euro sign: above 255
-  EXPECT_EQ(CharFromTypedText("ab"), -1);
-  EXPECT_EQ(CharFromTypedText(""), -1);
-  EXPECT_EQ(CharFromTypedText("\xC3"), -1);
-}
-
 }  // namespace
 }  // namespace zk

@@ -354,10 +354,15 @@ TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
   key(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E, KMOD_NONE);
   text("\xC3\xA9");  // the layout typed an e acute
   key(SDL_KEYUP, SDLK_e, SDL_SCANCODE_E, KMOD_NONE);
+  // A key whose layout types a letter beyond Latin-1 (AltGr+L on a Polish keyboard): the letter
+  // typed, not the key's own.
+  key(SDL_KEYDOWN, SDLK_l, SDL_SCANCODE_L, KMOD_RALT);
+  text("\xC5\x82");  // l with stroke
+  key(SDL_KEYUP, SDLK_l, SDL_SCANCODE_L, KMOD_RALT);
   // Text without a key of its own (a key the engine has no code for, a composed letter): its
   // characters are typed as keys; what the codes cannot carry is left out.
   text("\xC3\xBC\xE2\x82\xAC\xC3\x9F");  // u umlaut, euro sign, sharp s
-  text("\xE2\x82\xAC");                  // the euro sign alone: nothing
+  text("\xF0\x9F\x98\x80");              // beyond U+FFFF: nothing
   key(SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LCTRL);
   key(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // no event
   window(SDL_WINDOWEVENT_CLOSE, id + 100);                          // another window: no event
@@ -388,8 +393,12 @@ TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
       {K::KeyUp, 0, 0, 'A', kModShift},
       {K::KeyDown, 0, 0, 0xE9, 0},
       {K::KeyUp, 0, 0, 0xE9, 0},
+      {K::KeyDown, 0, 0, 0x142, kModOption},
+      {K::KeyUp, 0, 0, 0x142, kModOption},
       {K::KeyDown, 0, 0, 0xFC, 0},
       {K::KeyUp, 0, 0, 0xFC, 0},
+      {K::KeyDown, 0, 0, 0x20AC, 0},
+      {K::KeyUp, 0, 0, 0x20AC, 0},
       {K::KeyDown, 0, 0, 0xDF, 0},
       {K::KeyUp, 0, 0, 0xDF, 0},
       {K::KeyDown, 0, 0, 3, kModCommand},

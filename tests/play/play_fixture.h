@@ -137,7 +137,7 @@ class PlayTest : public ::testing::Test {
     for (char c : text) {
       PlatformEvent e;
       e.kind = PlatformEventKind::KeyDown;
-      e.character = static_cast<uint8_t>(c);
+      e.character = static_cast<unsigned char>(c);
       platform_->PushEvent(e);
       e.kind = PlatformEventKind::KeyUp;
       platform_->PushEvent(e);

@@ -17,9 +17,12 @@
 namespace zk {
 namespace {
 
+// Letters of Latin-1 (e acute, o acute, u umlaut), of Latin Extended-A (L with stroke, z with
+// acute) and of the Cyrillic alphabet.
 const std::string kName =
     "Ren\xC3\xA9"
-    "e M\xC3\xBC\xC3\x9Fig";  // e acute, u umlaut, sharp s
+    "e \xC5\x81\xC3\xB3"
+    "d\xC5\xBA \xD0\xA8\xD1\x83\xD1\x80\xD0\xB0 M\xC3\xBC";
 
 class PlayerNamePlayTest : public test::BonusPlayer {
  protected:

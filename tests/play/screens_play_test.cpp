@@ -194,6 +194,31 @@ TEST_F(ScreensPlayTest, DialogsCoverWhatLiesBeneath) {
   EXPECT_LT(luma(dimmed) * 10, luma(bright) * 8) << "the Players screen is not dimmed";
 }
 
+// How-to-play boxes dim what lies beneath them, as the other dialogs do: a point of the screen
+// beneath that no box covers turns darker while the box stands, and is as before once it closes.
+TEST_F(ScreensPlayTest, HelpBoxesDimWhatLiesBeneath) {
+  Start();
+  const TPoint probe{60, 60};
+  auto luma = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+  const uint32_t bright = Pixel(probe.X, probe.Y);
+  for (const char* help : {"GS_HelpQuiz", "GS_HelpRestore", "GS_HelpReaction", "GS_HelpDiffs",
+                           "GS_HelpTree", "GS_HelpPath", "GS_HelpPath2", "GS_HelpSatchel",
+                           "GS_HelpPuzzle", "GS_HelpMosaic", "GS_HelpBonus"}) {
+    SCOPED_TRACE(help);
+    ASSERT_TRUE(Show(help));
+    RunUntilTop(help);
+    Run(1500);
+    const TRect panel = ScreenRect(W("panel").get());
+    ASSERT_FALSE(panel.Left <= probe.X && probe.X < panel.Right && panel.Top <= probe.Y &&
+                 probe.Y < panel.Bottom);
+    EXPECT_LT(luma(Pixel(probe.X, probe.Y)) * 10, luma(bright) * 8) << "not dimmed";
+    ClickWidget("button_close");
+    Run(1500);
+    ASSERT_EQ(Top(), "GS_Main");
+    EXPECT_EQ(Pixel(probe.X, probe.Y), bright);
+  }
+}
+
 // The new-player dialog that must be answered (no player yet) cannot be cancelled: its Cancel
 // button is drawn dimmed beside OK and a click on it changes nothing; opened to add a player it
 // is drawn like OK.

@@ -62,7 +62,7 @@ bool TRecordingGame::GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t 
   return false;
 }
 
-bool TRecordingGame::GameKeyEvent(int32_t kind, uint8_t key, uint32_t modifiers) {
+bool TRecordingGame::GameKeyEvent(int32_t kind, char16_t key, uint32_t modifiers) {
   Log().push_back("Key " + std::to_string(kind) + " " + std::to_string(key) + " " +
                   std::to_string(modifiers));
   return false;

@@ -31,7 +31,7 @@ class TRecordingGame : public TPersistObject, public virtual IGame {
   void UpdateGame(uint32_t elapsed) override;
   void DrawGame(ISurface* surface) override;
   bool GameMouseEvent(int32_t code, int32_t x, int32_t y, int32_t flags) override;
-  bool GameKeyEvent(int32_t kind, uint8_t key, uint32_t modifiers) override;
+  bool GameKeyEvent(int32_t kind, char16_t key, uint32_t modifiers) override;
   void ActivateGame(bool active) override;
   bool CanQuit() override;
   void SetGameParam(const std::string& name, const std::string& value) override;
