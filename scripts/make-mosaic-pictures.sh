@@ -11,11 +11,12 @@ mkdir -p "$out"
 command -v convert >/dev/null || { echo "needs ImageMagick (convert)" >&2; exit 1; }
 jpg_opts=(-strip -sampling-factor 2x2 -quality 88)
 
-# The mat: a dark plate with the grid of the board's cells faintly drawn.
-mat() {  # name width height cell_w cell_h
-  local lines=()
-  for ((x = $4; x < $2; x += $4)); do lines+=(-draw "line $x,0 $x,$3"); done
-  for ((y = $5; y < $3; y += $5)); do lines+=(-draw "line 0,$y $2,$y"); done
+# The mat: a dark plate with the grid of the board's cells faintly drawn. The cells are
+# width div cols by height div rows, as the board cuts them (the layout in data/ini/Zimbrok.ini).
+mat() {  # name width height cols rows
+  local lines=() i
+  for ((i = 1; i < $4; ++i)); do lines+=(-draw "line $((i * ($2 / $4))),0 $((i * ($2 / $4))),$3"); done
+  for ((i = 1; i < $5; ++i)); do lines+=(-draw "line 0,$((i * ($3 / $5))) $2,$((i * ($3 / $5)))"); done
   convert -size "$2x$3" xc:'#22304F' -stroke '#3A4A6E' -strokewidth 2 "${lines[@]}" \
     "${jpg_opts[@]}" "$out/$1Mat.jpg"
 }
@@ -72,7 +73,13 @@ convert -size 800x600 gradient:'#0B1F3A-#1F4E79' \
   -fill '#D6EAF8' -draw "ellipse 380,500 110,80 180,360" \
   -fill '#34495E' -draw "ellipse 380,500 30,40 180,360" \
   "${jpg_opts[@]}" "$out/big_arctica.jpg"
-for loc in australia south_america europe asia africa arctica; do mat "big_$loc" 800 600 200 200; done
+# Each location's board: its "mosaic_level_params" rows and cols.
+mat big_australia 800 600 2 2
+mat big_south_america 800 600 3 2
+mat big_europe 800 600 3 3
+mat big_asia 800 600 3 3
+mat big_africa 800 600 4 3
+mat big_arctica 800 600 4 3
 
 # The mosaic: a lighthouse on a rock by the sea.
 convert -size 500x500 gradient:'#74B9FF-#DFF3FF' \
@@ -83,7 +90,7 @@ convert -size 500x500 gradient:'#74B9FF-#DFF3FF' \
   -fill '#FDCB6E' -draw "rectangle 232,90 268,120" -fill '#2D3436' -draw "polygon 225,90 250,60 275,90" \
   -fill '#FFEAA7' -draw "polygon 268,100 470,60 470,140" \
   "${jpg_opts[@]}" "$out/mosaic_lighthouse.jpg"
-mat mosaic_lighthouse 500 500 250 250
+mat mosaic_lighthouse 500 500 2 2
 # The rotated tiles: a sailing boat on the waves under the sun.
 convert -size 500x500 gradient:'#FFEAA7-#81ECEC' \
   -fill '#FDCB6E' -draw "circle 400,100 400,150" \
@@ -92,4 +99,4 @@ convert -size 500x500 gradient:'#FFEAA7-#81ECEC' \
   -fill white -draw "polygon 245,90 245,320 130,320" -fill '#FF7675' -draw "polygon 255,120 255,320 360,320" \
   -stroke '#2D3436' -strokewidth 5 -draw "line 250,80 250,330" \
   "${jpg_opts[@]}" "$out/rotate_boat.jpg"
-mat rotate_boat 500 500 166 166
+mat rotate_boat 500 500 3 3

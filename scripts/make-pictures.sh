@@ -145,12 +145,13 @@ convert -size 24x24 xc:none -fill "$leaf" -stroke "$navy" -strokewidth 1.5 \
   "${png_opts[@]}" -define png:color-type=6 -define png:bit-depth=8 "$out/tree_tick.png"
 
 # Second find-the-differences level ("lvl_20", data/res/diffs.xml): 360x400 ice floes on a cold
-# sea under a pale sky. Changed copy: a gull in the sky, a fish leaping between the floes, a
-# seal resting on the lower floe; 40x40 patches cut where the level lists them.
+# sea under a pale sky. Changed copy: a gull in the sky above the mountains (dark on the pale
+# sky, not on the dark slopes), a fish leaping between the floes, a seal resting on the lower
+# floe; 40x40 patches cut where the level lists them.
 floes() {  # the picture, with the changes when $1 is "changed"
   local extra=()
   if [ "$1" = changed ]; then
-    extra=(-stroke "$navy" -strokewidth 3 -fill none -draw "path 'M 124,160 Q 132,150 140,160 Q 148,150 156,160'"
+    extra=(-stroke "$navy" -strokewidth 3 -fill none -draw "path 'M 124,70 Q 132,60 140,70 Q 148,60 156,70'"
       -stroke none -fill "$coral" -draw "ellipse 270,240 12,6 0,360" -draw "polygon 280,240 290,232 290,248"
       -fill '#5A5A66' -draw "ellipse 80,318 16,8 0,360" -draw "circle 66,312 66,306")
   fi
@@ -167,7 +168,7 @@ floes plain "$tmp/plain20.png"
 floes changed "$tmp/changed20.png"
 convert "$tmp/plain20.png" "${jpg_opts[@]}" "$out/diffs_floes.jpg"
 # 1 and 3 lie on the first copy, 2 on the second (data/defs/level_defs.xml).
-for patch in "1 120 140" "2 250 220" "3 50 290"; do
+for patch in "1 120 50" "2 250 220" "3 50 290"; do
   set -- $patch
   convert "$tmp/changed20.png" -crop "40x40+$2+$3" +repage "${png_opts[@]}" \
     -define png:color-type=2 -define png:bit-depth=8 "$out/diffs_floes_$1.png"

@@ -407,6 +407,79 @@ TEST_F(GalleryTest, SatchelScreensAtTheEndOfALevel) {
   }
 }
 
+// A skip or hint button that takes no clicks (the skip button in a level's first seconds, the
+// hint button of the differences once used) says so by its look: its plate is drawn otherwise
+// than while it takes clicks, on the same screen.
+TEST_F(GalleryTest, AButtonThatTakesNoClicksLooksIt) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
+  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ParkPointer();
+  RunUntilTop("GS_Main");
+  ASSERT_EQ(Top(), "GS_Main");
+  const std::pair<const char*, const char*> kButtons[] = {
+      {"GS_GameMosaic", "button_skip"},   {"GS_GameRotate", "button_skip"},
+      {"GS_GameBigMosaic", "button_skip"}, {"GS_GameReaction", "button_skip"},
+      {"GS_GameDiffs", "button_skip"},     {"GS_GameDiffs", "button_hint"},
+      {"GS_GamePuzzle", "button_skip"}};
+  for (const auto& [screen, path] : kButtons) {
+    SCOPED_TRACE(std::string(screen) + " " + path);
+    Ref<IParamCollection> params = CreateParamCollection();
+    for (const auto& [key, value] : ShowParams().at(screen)) params->SetValue(key, Variant(value));
+    ASSERT_TRUE(Game().ShowGameScreen(screen, params.get()));
+    Ref<IWidget> button = test::Found(Game().GetGameScreens()->GetGameScreen(Variant(screen))
+                                          ->GetWindow()
+                                          ->FindWidget(path));
+    // A strip across the plate's left edge, half way down (the label lies further right):
+    // the frame's pixels there; none while the button is out of the frame.
+    using Strip = std::vector<uint32_t>;
+    auto plate = [&]() -> Strip {
+      const TPoint corner = Corner(button.get());
+      const int y = corner.Y + static_cast<int>(button->GetHeight()) / 2;
+      if (y < 0 || y >= 600 || corner.X < 0 || corner.X + 14 > 800) return {};
+      const uint32_t* frame = platform_->Frame().data();
+      return Strip(frame + y * 800 + corner.X, frame + y * 800 + corner.X + 14);
+    };
+    // The level plays (a help over the game is closed); the skip button is drawn as it stands
+    // until it takes clicks.
+    Strip idle;
+    for (int t = 0; t < 8000 && (Top() != screen || !button->GetEnabled()); t += 10) {
+      if (Top() != screen) ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+      Run(10);
+      if (Top() == screen && button->GetVisible() && !button->GetEnabled()) idle = plate();
+      if (Top() != screen) idle.clear();
+    }
+    Run(1000);
+    ASSERT_EQ(Top(), screen);
+    ASSERT_TRUE(button->GetEnabled());
+    const Strip taking = plate();
+    // The hint button takes one click, then no more.
+    if (std::string(path) == "button_hint") {
+      ClickWidget(path);
+      ParkPointer();
+      Run(100);
+      ASSERT_FALSE(button->GetEnabled());
+      idle = plate();
+    }
+    ASSERT_FALSE(idle.empty()) << "never seen taking no clicks";
+    ASSERT_EQ(idle.size(), taking.size());
+    // How far apart the two strips are drawn: the mean distance of their colours.
+    int apart = 0;
+    for (size_t i = 0; i < idle.size(); ++i) {
+      for (int shift : {16, 8, 0}) {
+        apart += std::abs(static_cast<int>((idle[i] >> shift) & 255) -
+                          static_cast<int>((taking[i] >> shift) & 255));
+      }
+    }
+    apart /= static_cast<int>(idle.size());
+    EXPECT_GT(apart, 60) << "the button is drawn alike whether it takes clicks or not";
+    ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(300);
+  }
+}
+
 // The reaction cards at the start of the level, while the level's name is spelt over the
 // board, and at its end, when the last fish is caught: a player catches every fish that shows.
 TEST_F(GalleryTest, ReactionLevelAtItsStartAndItsEnd) {

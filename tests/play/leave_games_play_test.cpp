@@ -31,7 +31,7 @@ class LeaveGamesPlayTest : public test::BonusPlayer {
   // From the main screen's Button to Screen, play begun (its one-time help closed); then the
   // screen's skip button, as soon as it takes clicks, and the statistics screen's OK.
   void LeaveBySkip(const std::string& button, const std::string& screen, const std::string& help,
-                   const std::string& stat) {
+                   const std::string& stat, const std::string& title) {
     ASSERT_EQ(Top(), "GS_Main");
     ClickWidget(button);
     Ref<IWidget> skip;
@@ -54,6 +54,11 @@ class LeaveGamesPlayTest : public test::BonusPlayer {
     RunUntilTop(stat, 8000);
     ASSERT_EQ(Top(), stat);
     Run(1500);
+    if (!title.empty()) {
+      Ref<IWidget> line = W("title_LevelCompleted");
+      ASSERT_TRUE(line) << stat;
+      EXPECT_EQ(line->GetProperty("text").ToString(), title) << screen;
+    }
     ClickWidget("button_ok");
     RunUntilTop("GS_Main", 3000);
     ASSERT_EQ(Top(), "GS_Main");
@@ -63,10 +68,13 @@ class LeaveGamesPlayTest : public test::BonusPlayer {
 };
 
 TEST_F(LeaveGamesPlayTest, CardsMosaicAndTilesAreLeftByTheirSkipButtons) {
-  LeaveBySkip("button_reaction", "GS_GameReaction", "GS_HelpReaction", "GS_StatReaction");
+  // The cards' statistics have no title line; the mosaics' say the picture was skipped.
+  LeaveBySkip("button_reaction", "GS_GameReaction", "GS_HelpReaction", "GS_StatReaction", "");
   EXPECT_EQ(ProfileValue("show_reaction_help"), "yes");
-  LeaveBySkip("button_mosaic", "GS_GameMosaic", "GS_HelpMosaic", "GS_StatMosaic");
-  LeaveBySkip("button_rotate", "GS_GameRotate", "GS_HelpMosaic", "GS_StatMosaic");
+  LeaveBySkip("button_mosaic", "GS_GameMosaic", "GS_HelpMosaic", "GS_StatMosaic",
+              "Level skipped");
+  LeaveBySkip("button_rotate", "GS_GameRotate", "GS_HelpMosaic", "GS_StatMosaic",
+              "Level skipped");
   ExpectDrawn("GS_Main");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/params.h"
 #include "game/pictures/mosaic/mosaic_screens.h"
@@ -189,6 +190,79 @@ TEST_F(MosaicPlayTest, MosaicAndRotatedTilesFromTheMainScreenArePlayedToTheEnd) 
   CloseSolvedBoard("GS_GameRotate", "GS_StatMosaic");
   RunUntilTop("GS_Main", 3000);
   EXPECT_EQ(Top(), "GS_Main");
+}
+
+// Before its cells show, a large mosaic's empty mat is all there is to see: the grid drawn on
+// it has a line at every border between two cells of that location's board, and nowhere else.
+TEST_F(MosaicPlayTest, EachLargeMosaicsMatShowsTheGridOfItsOwnBoard) {
+  StartAsAda();
+  for (const char* location :
+       {"australia", "south_america", "europe", "asia", "africa", "arctica"}) {
+    SCOPED_TRACE(location);
+    Ref<IParamCollection> params = CreateParamCollection();
+    params->SetValue("active_map_part", Variant(location));
+    ASSERT_TRUE(Game().ShowGameScreen("GS_GameBigMosaic", params.get()));
+    Run(100);
+    Ref<TZimbrokGameScreenGameMosaic> screen = Mosaic();
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(test::Found(screen->FindWidget("move_group/cells_group"))->GetVisible());
+    const int32_t w = screen->GetCellWidth();
+    const int32_t h = screen->GetCellHeight();
+    const uint32_t* frame = platform_->Frame().data();
+    // A grid line is lighter than the plate around it.
+    auto light = [&](int x, int y) {
+      const uint32_t p = frame[y * 800 + x];
+      return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) > 200;
+    };
+    // Across the middle of the first row, and down the middle of the second column (the
+    // first lies under the skip button).
+    const int x_down = w + w / 2;
+    std::vector<int> across, down;
+    for (int x = 1; x < 799; ++x) {
+      if (light(x, h / 2) && !light(x - 1, h / 2)) across.push_back(x);
+    }
+    for (int y = 1; y < 599; ++y) {
+      if (light(x_down, y) && !light(x_down, y - 1)) down.push_back(y);
+    }
+    std::vector<int> borders_x, borders_y;
+    for (int32_t c = 1; c < screen->GetCols(); ++c) borders_x.push_back(c * w - 1);
+    for (int32_t r = 1; r < screen->GetRows(); ++r) borders_y.push_back(r * h - 1);
+    EXPECT_EQ(across, borders_x);
+    EXPECT_EQ(down, borders_y);
+    ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(100);
+  }
+}
+
+// Tiles set upright while the level's name is still spelt over the board: the picture is
+// whole before play begins, and the timer that the start's end lets run must not count on.
+TEST_F(MosaicPlayTest, RotatedTilesSetUprightDuringTheStartLeaveTheTimerStopped) {
+  StartAsAda();
+  ClickWidget("button_rotate");
+  RunUntilTop("GS_GameRotate", 2000);
+  ASSERT_EQ(Top(), "GS_GameRotate");
+  Ref<TZimbrokGameScreenGameMosaic> screen = Mosaic();
+  ASSERT_TRUE(screen);
+  Ref<IWidget> cells = test::Found(screen->FindWidget("move_group/cells_group"));
+  for (int t = 0; t < 5000 && !cells->GetVisible(); t += 10) Run(10);
+  ASSERT_TRUE(cells->GetVisible());
+  ASSERT_EQ(screen->GetPhase(), TMosaicGameState::gs_Starting);
+  for (int32_t r = 0; r < screen->GetRows(); ++r) {
+    for (int32_t c = 0; c < screen->GetCols(); ++c) ClickWidget(CellPath(r, c));
+  }
+  for (int t = 0; t < 8000; t += 10) {
+    if (Top() == "GS_HelpMosaic") ClickWidget("button_close");
+    if (Top() == "GS_GameRotate" && screen->GetPhase() == TMosaicGameState::gs_Playing) break;
+    Run(10);
+  }
+  ASSERT_EQ(screen->GetPhase(), TMosaicGameState::gs_Playing);
+  Ref<IWidget> timer = test::Found(screen->FindWidget("timer"));
+  const int32_t solved_at = Number(timer.get(), "time_in_sec");
+  Run(3000);
+  ASSERT_EQ(Top(), "GS_GameRotate");
+  EXPECT_TRUE(screen->GetFinished());
+  EXPECT_EQ(Number(timer.get(), "time_in_sec"), solved_at);
+  EXPECT_TRUE(Shown("button_close"));
 }
 
 // While a mosaic is played and left alone, its timer is all that changes: the game tells the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -265,6 +266,65 @@ TEST_F(PictureGamesPlayTest, TheDifferencesAreFoundOnBothCopiesAndAtTheTwinPoint
   EXPECT_EQ(ProfileValue("award_speed3"), "yes");
   EXPECT_EQ(ProfileValue("award_hint3"), "no");
   EXPECT_EQ(ProfileValue("current_level"), "4");
+}
+
+// Each difference of the sample levels stands out where the player looks for it: at every
+// patch, many pixels of one copy differ plainly from the same place on the other.
+TEST_F(PictureGamesPlayTest, EveryDifferenceCanBeSeen) {
+  StartOnTheWay({});
+  for (const char* level : {"3", "20"}) {
+    SCOPED_TRACE(std::string("level ") + level);
+    Ref<IParamCollection> params = CreateParamCollection();
+    for (const auto& [key, value] : std::map<std::string, std::string>{
+             {"replay", "no"}, {"level", level}, {"title", "arctica"}, {"bg_image", "backdrop"}}) {
+      params->SetValue(key, Variant(value));
+    }
+    ASSERT_TRUE(Game().ShowGameScreen("GS_GameDiffs", params.get()));
+    Ref<IWidget> control = Control("GS_GameDiffs", "control_game_diffs");
+    ASSERT_TRUE(control);
+    // Play begins; the help it opens is closed.
+    platform_->SetMouse(400, 20);  // away from the pictures: no second cursor
+    for (int t = 0; t < 8000; t += 10) {
+      if (Top() != "GS_GameDiffs") ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+      Run(10);
+      if (test::MiniGameState(control.get()) == 2 && Top() == "GS_GameDiffs" && t > 1000) break;
+    }
+    Run(500);
+    ASSERT_EQ(Top(), "GS_GameDiffs");
+    ASSERT_EQ(test::MiniGameState(control.get()), 2);
+    Ref<IWidget> group1 = test::Found(control->FindWidget("group1"));
+    Ref<IWidget> group2 = test::Found(control->FindWidget("group2"));
+    const int32_t dx = static_cast<int32_t>(group2->GetAnchorLeft() - group1->GetAnchorLeft());
+    const uint32_t* frame = platform_->Frame().data();
+    int patches = 0;
+    for (const auto& [copy, twin] : {std::pair{"group1", dx}, std::pair{"group2", -dx}}) {
+      Ref<IWidgetCollection> diffs =
+          test::Found(control->FindWidget(std::string(copy) + "/diffs"))->GetWidgets();
+      for (int i = 0; i < diffs->GetCount(); ++i) {
+        Ref<IWidget> patch = diffs->GetWidgetByIndex(i);
+        SCOPED_TRACE(std::string(copy) + " patch " + patch->GetName());
+        ++patches;
+        const TPoint corner = Corner(patch.get());
+        int differing = 0;
+        for (int y = corner.Y; y < corner.Y + static_cast<int>(patch->GetHeight()); ++y) {
+          for (int x = corner.X; x < corner.X + static_cast<int>(patch->GetWidth()); ++x) {
+            const uint32_t a = frame[y * 800 + x];
+            const uint32_t b = frame[y * 800 + x + twin];
+            int apart = 0;
+            for (int shift : {16, 8, 0}) {
+              apart += std::abs(static_cast<int>((a >> shift) & 255) -
+                                static_cast<int>((b >> shift) & 255));
+            }
+            if (apart > 90) ++differing;
+          }
+        }
+        EXPECT_GE(differing, 60);
+      }
+    }
+    EXPECT_EQ(patches, 3);
+    ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+    Run(500);
+  }
 }
 
 // The skip button of each picture game: disabled at the start of a level, clicked once it is

@@ -91,23 +91,35 @@ class TreePlayTest : public test::LevelPlayer {
 
 TEST_F(TreePlayTest, EveryFigureExchangedIntoItsPlaceWinsTheLevel) {
   StartTreeLevel();
-  // The sample starts with four pairs exchanged: Zeus and Poseidon, Ares and Flegii, Gefest and
-  // Garmonia, Idas and Alkiona.
+  // The sample starts with every figure off its place, in five exchanged pairs: Zeus and
+  // Poseidon, Ares and Flegii, Gefest and Garmonia, Idas and Alkiona, Protei and Eidotea. A
+  // figure is ticked only when an exchange brings it to its place, so the finished tree shows a
+  // tick on every figure.
   const std::vector<std::pair<std::string, std::string>> exchanges = {
-      {"1", "2"}, {"3", "7"}, {"4", "8"}, {"5", "9"}};
+      {"1", "2"}, {"3", "7"}, {"4", "8"}, {"5", "9"}, {"6", "10"}};
+  auto leaf = [this](const std::string& name) {
+    return test::Found(control_->FindWidget("icons/" + name));
+  };
   for (const auto& [a, b] : exchanges) {
     SCOPED_TRACE(a + " with " + b);
+    EXPECT_EQ(leaf(a)->GetProperty("state").ToString(), "not_solved");
+    EXPECT_EQ(leaf(b)->GetProperty("state").ToString(), "not_solved");
+    ASSERT_TRUE(Shown("button_skip")) << "play ended before this exchange";
     ClickLeaf(a);
     ClickLeaf(b);
-    auto leaf = [this](const std::string& name) {
-      return test::Found(control_->FindWidget("icons/" + name))->GetProperty("state").ToString();
-    };
-    EXPECT_EQ(leaf(a), "solved");
-    EXPECT_EQ(leaf(b), "solved");
+    EXPECT_EQ(leaf(a)->GetProperty("state").ToString(), "solved");
+    EXPECT_EQ(leaf(b)->GetProperty("state").ToString(), "solved");
   }
   Run(1200);
   ASSERT_EQ(Top(), "GS_GameTree");
   EXPECT_TRUE(Shown("button_close"));
+  for (int figure = 1; figure <= 10; ++figure) {
+    SCOPED_TRACE(figure);
+    Ref<IWidget> figure_leaf = leaf(std::to_string(figure));
+    EXPECT_EQ(figure_leaf->GetProperty("state").ToString(), "solved");
+    Ref<IWidget> tick = figure_leaf->FindWidget("Tick");
+    EXPECT_TRUE(tick && tick->GetVisible()) << "a figure on its place without its tick";
+  }
   ExpectFinishedTreeDrawn();
 
   EXPECT_EQ(CloseTreeAndCountStatistics(), 1);

@@ -152,6 +152,7 @@ void TZimbrokGameScreenGameMosaic::BuildCurrentBoard() {
   ClearBoard();
   ClearChildren(ScenarioGroup.get());
   Finished = false;
+  SkippedUnsolved = false;
   for (const Ref<IWidget>& widget : HiddenAfterPlay) widget->SetVisible(true);
   HiddenAfterPlay.clear();
   LoadLevelParams();
@@ -379,6 +380,7 @@ void TZimbrokGameScreenGameMosaic::HandleEvent(IWidget* sender, int32_t code,
   if (!sender) return;
   const std::string name = sender->GetName();
   if ((name == "button_close" || name == "button_skip") && code == kClickEvent) {
+    if (name == "button_skip" && !Finished) SkippedUnsolved = true;
     EndLevel();
   } else if (name == "button_menu" && code == kClickEvent) {
     OpenPauseMenu();
@@ -391,7 +393,9 @@ void TZimbrokGameScreenGameMosaic::HandleEvent(IWidget* sender, int32_t code,
 }
 
 void TZimbrokGameScreenGameMosaic::StartReported() {
-  if (Ref<IWidget> timer = Timer()) timer->SetPaused(false);
+  // Tiles that turn themselves may complete the picture while the start still runs; the
+  // timer of a finished board stays where it stopped.
+  if (Ref<IWidget> timer = Timer(); timer && !Finished) timer->SetPaused(false);
   Phase = TMosaicGameState::gs_Playing;
   IGameScreenOwner* game = GetOwner();
   IUserProfileCollection* profiles = game ? game->GetUserProfiles() : nullptr;
@@ -411,6 +415,7 @@ Ref<IParamCollection> TZimbrokGameScreenGameMosaic::LevelResults() {
                     Variant(timer ? GetWholeProperty(timer.get(), "time_in_sec", 0) : 0));
   results->SetValue("level_cup_time", Variant(CupTime));
   results->SetValue("level_tips", Variant(LevelTips));
+  if (SkippedUnsolved && ReportsSkip()) results->SetValue("skipped", Variant("yes"));
   return results;
 }
 
@@ -462,7 +467,7 @@ void TZimbrokGameScreenGameBigMosaic::ReadLayoutItem(const std::string& name,
 
 void TZimbrokGameScreenGameBigMosaic::StartReported() {
   if (Ref<IWidget> timer = Timer()) {
-    timer->SetPaused(false);
+    if (!Finished) timer->SetPaused(false);
     timer->SetVisible(false);
   }
   Phase = TMosaicGameState::gs_Playing;

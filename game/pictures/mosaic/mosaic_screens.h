@@ -42,7 +42,8 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   // point.
   bool ScreenMouseEvent(int32_t kind, int32_t x, int32_t y, int32_t flags) override;
   // Its buttons and its start and end scenarios, by the sender's exact name; "button_skip"
-  // ends the level as "button_close" does, picture complete or not.
+  // ends the level as "button_close" does, picture complete or not (an incomplete one is
+  // reported skipped where ReportsSkip).
   void HandleEvent(IWidget* sender, int32_t code, IParamCollection* params) override;
   // The statistics screen and (inherited) the pause menu.
   void OnChildScreenClosed(const std::string& name, IParamCollection* results) override;
@@ -106,8 +107,11 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   virtual void ReadLayoutItem(const std::string&, const std::string&) {}
   // The layout game parameter as text; empty when missing, null or no text.
   std::string LayoutText();
-  // The results collected when the end scenario reports.
+  // The results collected when the end scenario reports; "skipped" = "yes" when the skip
+  // button ended an incomplete picture and ReportsSkip.
   Ref<IParamCollection> LevelResults();
+  // Whether a level left incomplete by its skip button is reported as skipped.
+  virtual bool ReportsSkip() const { return true; }
   Ref<IWidget> Timer() { return FindWidget("timer"); }
 
   std::string ResourceName;
@@ -125,6 +129,8 @@ class TZimbrokGameScreenGameMosaic : public TMiniGameScreen {
   int32_t CellWidth = 0;
   int32_t CellHeight = 0;
   bool Finished = false;
+  // The skip button ended the level before the picture was complete.
+  bool SkippedUnsolved = false;
   // The instruction line and skip button that OnBoardSolved hid; shown again with the next board.
   std::vector<Ref<IWidget>> HiddenAfterPlay;
   TMosaicGameState Phase = TMosaicGameState::gs_Completing;
@@ -153,6 +159,8 @@ class TZimbrokGameScreenGameBigMosaic : public TZimbrokGameScreenGameMosaic {
   void ReadLayoutItem(const std::string& name, const std::string& value) override;
   void StartReported() override;
   std::string StatScreenName() const override { return "GS_StatBigMosaic"; }
+  // Its skip button completes the location's large mosaic like its close button.
+  bool ReportsSkip() const override { return false; }
   void StatClosed(IParamCollection* results) override;
 
   std::string MapPart;
