@@ -105,7 +105,8 @@ TEST_F(ScreensPlayTest, RegionScreenMedallionShowsThePartsEarned) {
 }
 
 // The tips of the statistics screens stand clear of the medals; the map's first-time box
-// leaves North America to be clicked; the nonogram level's heading is centred on the screen.
+// leaves North America to be clicked; the diary's text keeps off the sun; the nonogram level's
+// heading is centred on the screen.
 TEST_F(ScreensPlayTest, TextsStandClearOfWhatTheyWouldHide) {
   Start();
   for (const char* name : {"GS_StatDiffs", "GS_StatMosaic"}) {
@@ -138,6 +139,14 @@ TEST_F(ScreensPlayTest, TextsStandClearOfWhatTheyWouldHide) {
     ASSERT_TRUE(label) << name;
     EXPECT_FALSE(Overlap(box, ScreenRect(label.get()))) << name;
   }
+  // The diary's text stands below the backdrop's sun (a disc of radius 55 round 620, 170),
+  // where white letters would be lost on gold.
+  ASSERT_TRUE(Game().CloseGameScreen(TopScreen().get(), nullptr));
+  Run(1000);
+  ASSERT_TRUE(Show("GS_Diary"));
+  RunUntilTop("GS_Diary");
+  Run(1500);
+  EXPECT_FALSE(Overlap(ScreenRect(W("diary_text").get()), TRect{565, 115, 676, 226}));
   Ref<IGameScreenSlave> nonogram =
       Game().GetGameScreens()->GetGameScreen(Variant("GS_GameNonogram"));
   Ref<IWidget> title = nonogram->GetWindow()->FindWidget("control_game_nonogram/title");
