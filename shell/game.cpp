@@ -212,6 +212,9 @@ void TGame::ShowPendingSplash() {
 }
 
 void TGame::TellUnwrittenFile() {
+  // The loading phase ticks the loop between resources: a screen shown over the splash then
+  // would keep the splash from giving way to the main screen.
+  if (loading_not_started_) return;
   const std::string file = TakeUnwrittenUserFile();
   if (file.empty() || unwritten_file_told_ || save_failed_name_.empty()) return;
   unwritten_file_told_ = true;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/log.h"
+#include "engine/global_options.h"
+#include "engine/platform/platform_utils.h"
 #include "play/play_fixture.h"
 
 namespace zk {
@@ -72,6 +74,24 @@ TEST_F(SaveFailurePlayTest, AFailedSaveIsToldOnceOnScreenAndNamedInTheLog) {
   fs::remove_all(users);
   EXPECT_TRUE(profiles->SaveUserProfiles(engine_.get()));
   EXPECT_EQ(UnwrittenLines(users), 2);
+}
+
+// The options cannot be saved from the very start (the disk is full, say): the player is told
+// when the loading has ended, and the OK leads on to the main screen as on any other day.
+TEST_F(SaveFailurePlayTest, AFailureDuringTheStartIsToldAndTheGameGoesOn) {
+  std::string unused;
+  GetGlobalOption("SoundVolume", unused);
+  const std::string options = GetUserDataPath() + "options.dat";
+  fs::create_directory(options);
+  std::ofstream(options + "/kept") << "old";
+  StartWithPlayer("Ada");
+  RunUntilTop("GS_SaveFailed");
+  ASSERT_EQ(Top(), "GS_SaveFailed");
+  EXPECT_EQ(W("file")->GetProperty("text_utf8").ToString(), options);
+  ClickWidget("button_ok");
+  RunUntilMainScreen();
+  EXPECT_GE(UnwrittenLines(options), 1);
+  EXPECT_TRUE(fs::exists(options + "/kept"));
 }
 
 }  // namespace
