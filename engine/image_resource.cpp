@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/file_lookup.h"
+#include "core/log.h"
 #include "core/stream.h"
 
 namespace zk {
@@ -32,10 +33,15 @@ Ref<ISurface> TImageResource::GetSurface() {
 }
 
 void TImageResource::LoadData() {
+  const bool at_first_use = GetLoadByDemand();
   TResource::LoadData();
   if (decoded_) return;
   decoded_ = true;
   Decode();
+  // A picture loaded with its resource file stops that loading when it fails; one decoded at
+  // its first use has no such step, so the log at least says which file is drawn as nothing.
+  if (at_first_use && !decode_failure_.empty())
+    LogFailure(decode_failure_ + "; it is drawn as nothing");
 }
 
 void TImageResource::UnloadData() {

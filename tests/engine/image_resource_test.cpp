@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/hier_storage.h"
+#include "core/log.h"
 #include "engine/resource.h"
 #include "engine/surface.h"
 #include "support/found.h"
@@ -215,6 +216,42 @@ TEST_F(ImageResourceTest, BadFilesLeaveAnEmptyResource) {
   EXPECT_EQ(half->GetWidth(), 64);
   EXPECT_EQ(PixelOf(surface, 0, 0), picture[0]);
   EXPECT_EQ(PixelOf(surface, 63, 63), 0u);
+}
+
+// A picture decoded at its first use is drawn as nothing when its file gives no picture: the
+// log names the file, once. A picture decoded with its resource file is the engine's to report.
+TEST_F(ImageResourceTest, APictureMissingAtItsFirstUseIsNamedInTheLog) {
+  std::vector<std::string> log;
+  auto old_sink = SetLogSink([&log](const std::string& line) { log.push_back(line); });
+  owner->files["a.png"] = EncodePngArgb(2, 2, Filled(2, 2, 0xFF102030u));
+  owner->files["text.png"] = "this is no picture";
+  struct Case {
+    const char* attributes;
+    const char* logged;  // the start of the one line logged; "" for none
+  } cases[] = {
+      {"file=\"missing.png\" format=\"png\" loadbydemand=\"yes\"",
+       "the picture \"missing.png\" is missing"},
+      {"file=\"text.png\" format=\"png\" loadbydemand=\"yes\"",
+       "the picture \"text.png\" is damaged"},
+      {"file=\"a.png\" format=\"png\" loadbydemand=\"yes\"", ""},
+      {"file=\"missing.png\" format=\"png\"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    log.clear();
+    auto image = Image(c.attributes);
+    ASSERT_TRUE(image);
+    image->GetSurface();
+    image->GetWidth();
+    image->GetSurface();
+    if (*c.logged) {
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_EQ(log[0].rfind(c.logged, 0), 0u) << log[0];
+    } else {
+      EXPECT_TRUE(log.empty()) << log.front();
+    }
+  }
+  SetLogSink(old_sink);
 }
 
 TEST_F(ImageResourceTest, SavesFormatUnlessUnknown) {
