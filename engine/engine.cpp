@@ -825,17 +825,26 @@ bool ReadWholeFile(TEngine& engine, const std::string& file_name, std::string& b
   return !bytes.empty();
 }
 
+// A sound or music that gives nothing with audio at hand is not heard: the log says which file.
+void ReportUnheard(const std::string& file_name, bool read) {
+  LogFailure("the sound \"" + ApplyNameRules(file_name) + "\" " +
+             (read ? std::string("cannot be decoded") : UnreadFileProblem()) +
+             "; it is not heard");
+}
+
 }  // namespace
 
 uint32_t TEngine::LoadMusic(const std::string& file_name) {
   if (!audio_.IsAvailable()) return 0;
+  std::string bytes;
+  uint32_t handle = 0;
   try {
-    std::string bytes;
-    if (!ReadWholeFile(*this, file_name, bytes)) return 0;
-    return audio_.LoadMusic(bytes.data(), bytes.size());
+    if (ReadWholeFile(*this, file_name, bytes)) handle = audio_.LoadMusic(bytes.data(), bytes.size());
   } catch (const std::exception&) {
-    return 0;
+    handle = 0;
   }
+  if (handle == 0) ReportUnheard(file_name, !bytes.empty());
+  return handle;
 }
 
 void TEngine::FreeMusic(uint32_t handle) {
@@ -844,13 +853,16 @@ void TEngine::FreeMusic(uint32_t handle) {
 
 uint32_t TEngine::LoadSample(const std::string& file_name, uint16_t max_playbacks, bool loop) {
   if (!audio_.IsAvailable()) return 0;
+  std::string bytes;
+  uint32_t handle = 0;
   try {
-    std::string bytes;
-    if (!ReadWholeFile(*this, file_name, bytes)) return 0;
-    return audio_.LoadSample(bytes.data(), bytes.size(), max_playbacks, loop);
+    if (ReadWholeFile(*this, file_name, bytes))
+      handle = audio_.LoadSample(bytes.data(), bytes.size(), max_playbacks, loop);
   } catch (const std::exception&) {
-    return 0;
+    handle = 0;
   }
+  if (handle == 0) ReportUnheard(file_name, !bytes.empty());
+  return handle;
 }
 
 uint32_t TEngine::LoadSampleChannel(const std::string& file_name, uint32_t& sample) {
@@ -858,13 +870,16 @@ uint32_t TEngine::LoadSampleChannel(const std::string& file_name, uint32_t& samp
   // With audio the sample is always answered, 0 when nothing was loaded: a handle left from an
   // earlier load (already freed) must not be freed again.
   sample = 0;
+  std::string bytes;
+  uint32_t channel = 0;
   try {
-    std::string bytes;
-    if (!ReadWholeFile(*this, file_name, bytes)) return 0;
-    return audio_.LoadSampleChannel(bytes.data(), bytes.size(), sample);
+    if (ReadWholeFile(*this, file_name, bytes))
+      channel = audio_.LoadSampleChannel(bytes.data(), bytes.size(), sample);
   } catch (const std::exception&) {
-    return 0;
+    channel = 0;
   }
+  if (sample == 0) ReportUnheard(file_name, !bytes.empty());
+  return channel;
 }
 
 void TEngine::FreeSample(uint32_t handle) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cipher.h"
+#include "core/log.h"
 #include "core/object.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/settings.h"
@@ -837,6 +838,51 @@ TEST_F(EngineTest, LoadSampleChannelAlwaysAnswersTheSampleWithAudio) {
   // A file that cannot be read leaves no handle behind, not even one from an earlier load.
   EXPECT_EQ(engine_->LoadSampleChannel("data/sounds/missing.wav", sample), 0u);
   EXPECT_EQ(sample, 0u);
+}
+
+// With audio at hand, a sound file that gives nothing is named in the log, once per load.
+TEST_F(EngineTest, ASoundThatCannotBeLoadedIsNamedInTheLog) {
+  std::vector<std::string> log;
+  auto old_sink = SetLogSink([&log](const std::string& line) { log.push_back(line); });
+  const std::vector<uint8_t> wav = test::ConstantWav(1000, 64);
+  test::WriteTestFile("data/sounds/good.wav", std::string(wav.begin(), wav.end()));
+  test::WriteTestFile("data/sounds/junk.wav", "this is no sound");
+  uint32_t sample = 0;
+  const std::function<uint32_t(TEngine&, const std::string&)> kLoads[] = {
+      [](TEngine& e, const std::string& f) { return e.LoadSample(f, 1, false); },
+      [&sample](TEngine& e, const std::string& f) { return e.LoadSampleChannel(f, sample); },
+  };
+  struct Case {
+    const char* file;
+    const char* logged;  // the line logged; "" for none
+  } cases[] = {
+      {"data/sounds/missing.wav",
+       "the sound \"data/sounds/missing.wav\" is missing or cannot be read; it is not heard"},
+      {"data/sounds/junk.wav", "the sound \"data/sounds/junk.wav\" cannot be decoded; it is not heard"},
+      {"data/sounds/good.wav", ""},
+  };
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(engine_->Audio().IsAvailable());
+  for (const auto& load : kLoads) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.file);
+      log.clear();
+      const uint32_t handle = load(*engine_, c.file);
+      if (*c.logged) {
+        EXPECT_EQ(handle, 0u);
+        EXPECT_EQ(log, std::vector<std::string>{c.logged});
+      } else {
+        EXPECT_NE(handle, 0u);
+        EXPECT_TRUE(log.empty()) << log.front();
+      }
+    }
+  }
+  log.clear();
+  EXPECT_EQ(engine_->LoadMusic("data/sounds/missing.ogg"), 0u);
+  EXPECT_EQ(log, std::vector<std::string>{
+                     "the sound \"data/sounds/missing.ogg\" is missing or cannot be read; it is "
+                     "not heard"});
+  SetLogSink(old_sink);
 }
 
 TEST_F(EngineTest, WithoutAudioLoadSampleChannelLeavesTheSampleAlone) {
