@@ -1,0 +1,125 @@
+// A player who uses the keyboard: the name field, Enter and Escape in the name prompts, the
+// arrows in the players' list, as the platform reports the keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/platform.h"
+#include "play/play_fixture.h"
+#include "shell/player/player_intf.h"
+
+namespace zk {
+namespace {
+
+class KeyboardPlayTest : public test::PlayTest {
+ protected:
+  // One key pressed and released, as the platform reports it.
+  void Key(uint8_t key) {
+    PlatformEvent e;
+    e.kind = PlatformEventKind::KeyDown;
+    e.character = key;
+    platform_->PushEvent(e);
+    e.kind = PlatformEventKind::KeyUp;
+    platform_->PushEvent(e);
+    Run(20);
+  }
+  std::string Name() { return W("edit_name")->GetProperty("text_utf8").ToString(); }
+  std::string CurrentPlayer() {
+    Ref<IUserProfile> profile = Game().GetUserProfiles()->GetCurrentProfile();
+    return profile ? profile->GetName() : "";
+  }
+};
+
+// The first player's prompt cannot be left with Escape; keys that type nothing leave the name
+// as it is, the cursor keys move where the next letter goes, and Enter gives the name.
+TEST_F(KeyboardPlayTest, TheFirstPlayerEditsTheNameWithKeysAndGivesItWithEnter) {
+  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
+  engine_->SetRunning(true);
+  ASSERT_TRUE(engine_->ApplyDisplayOptions());
+  RunUntilTop("GS_NewUser");
+  ASSERT_EQ(Top(), "GS_NewUser");
+  Run(500);
+  // Enter with nothing typed is refused with the notice, which keys do not close.
+  Key(kKeyReturn);
+  ASSERT_EQ(Top(), "GS_QueryNotUniqueName");
+  Key(kKeyReturn);
+  Key(kKeyEscape);
+  EXPECT_EQ(Top(), "GS_QueryNotUniqueName");
+  ClickWidget("button_ok");
+  Run(100);
+  ASSERT_EQ(Top(), "GS_NewUser");
+
+  TypeText("Ad");
+  for (uint8_t key : {kKeyEscape, kKeyTab, kKeyArrowUp, kKeyArrowDown, kKeyFunction, kKeyPageUp,
+                      kKeyPageDown, kKeyDelete, kKeyHelp}) {
+    Key(key);
+    EXPECT_EQ(Top(), "GS_NewUser") << int(key);
+    EXPECT_EQ(Name(), "Ad") << int(key);
+  }
+  struct Step {
+    uint8_t key;
+    const char* typed;
+    const char* name;
+  } steps[] = {
+      {kKeyHome, "Z", "ZAd"},          {kKeyEnd, "a", "ZAda"},   {kKeyArrowLeft, "r", "ZAdra"},
+      {kKeyArrowRight, "n", "ZAdran"}, {kKeyHome, "", "ZAdran"}, {kKeyArrowRight, "", "ZAdran"},
+      {kKeyBackspace, "", "Adran"},
+  };
+  for (const Step& s : steps) {
+    Key(s.key);
+    TypeText(s.typed);
+    EXPECT_EQ(Name(), s.name) << int(s.key);
+  }
+  Key(kKeyReturn);
+  Run(500);
+  EXPECT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(CurrentPlayer(), "Adran");
+}
+
+// In the players' list the arrows move the choice; choosing the new-player entry opens the
+// prompt, which Escape closes without a player and Enter closes with one.
+TEST_F(KeyboardPlayTest, ThePlayersListFollowsTheArrowsAndItsPromptEnterAndEscape) {
+  StartWithPlayer("Ada");
+  Game().GetUserProfiles()->GetOrCreateProfile("Bob");
+  RunUntilMainScreen();
+  Run(1500);
+  auto open_players = [&] {
+    ClickWidget("button_players");
+    RunUntilTop("GS_UserProfiles");
+  };
+  open_players();
+  ASSERT_EQ(Top(), "GS_UserProfiles");
+  // Ada is chosen: down to Bob and not beyond, then up past Ada to the new-player entry.
+  for (uint8_t key : {kKeyArrowDown, kKeyArrowDown, kKeyArrowUp}) {
+    Key(key);
+    EXPECT_EQ(Top(), "GS_UserProfiles") << int(key);
+  }
+  Key(kKeyArrowUp);
+  ASSERT_EQ(Top(), "GS_NewUser");
+  TypeText("Cy");
+  Key(kKeyEscape);
+  ASSERT_EQ(Top(), "GS_UserProfiles");
+  EXPECT_EQ(Game().GetUserProfiles()->GetCount(), 2);
+  // End chooses the last player, whom OK makes current.
+  Key(kKeyEnd);
+  EXPECT_EQ(Top(), "GS_UserProfiles");
+  ClickWidget("button_ok");
+  Run(500);
+  ASSERT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(CurrentPlayer(), "Bob");
+
+  open_players();
+  ASSERT_EQ(Top(), "GS_UserProfiles");
+  Key(kKeyHome);
+  ASSERT_EQ(Top(), "GS_NewUser");
+  EXPECT_EQ(Name(), "");
+  TypeText("Cy");
+  Key(kKeyReturn);
+  Run(500);
+  EXPECT_EQ(Top(), "GS_Main");
+  EXPECT_EQ(CurrentPlayer(), "Cy");
+  EXPECT_EQ(Game().GetUserProfiles()->GetCount(), 3);
+}
+
+}  // namespace
+}  // namespace zk
