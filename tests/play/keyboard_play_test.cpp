@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "core/params.h"
 #include "engine/platform/platform.h"
 #include "play/play_fixture.h"
 #include "shell/player/player_intf.h"
+#include "widgets/text_widget.h"
 
 namespace zk {
 namespace {
@@ -119,6 +121,31 @@ TEST_F(KeyboardPlayTest, ThePlayersListFollowsTheArrowsAndItsPromptEnterAndEscap
   EXPECT_EQ(Top(), "GS_Main");
   EXPECT_EQ(CurrentPlayer(), "Cy");
   EXPECT_EQ(Game().GetUserProfiles()->GetCount(), 3);
+}
+
+// A name as long as the field takes, of its widest letters, is shown whole, with the cursor
+// behind it inside the field, in both prompts.
+TEST_F(KeyboardPlayTest, AFullNameOfWideLettersFitsItsField) {
+  StartWithPlayer("Ada");
+  RunUntilMainScreen();
+  Run(1500);
+  for (const char* screen : {"GS_NewUser", "GS_SubmitScore"}) {
+    Ref<IParamCollection> params = CreateParamCollection();
+    ASSERT_TRUE(Game().ShowGameScreen(screen, params.get()));
+    RunUntilTop(screen);
+    Run(500);
+    TypeText(std::string(21, 'W'));
+    EXPECT_EQ(Name(), std::string(20, 'W')) << screen;
+    auto* text = dynamic_cast<TTextWidget*>(W("edit_name/text").get());
+    ASSERT_TRUE(text);
+    EXPECT_LE(text->GetTextWidth(text->GetText()), W("edit_name/text")->GetWidth()) << screen;
+    Ref<IWidget> cursor = W("edit_name/cursor");
+    EXPECT_TRUE(cursor->GetVisible()) << screen;
+    EXPECT_LE(cursor->GetAnchorLeft() + cursor->GetWidth(), W("edit_name/field")->GetWidth())
+        << screen;
+    Key(kKeyEscape);
+    ASSERT_EQ(Top(), "GS_Main");
+  }
 }
 
 }  // namespace
