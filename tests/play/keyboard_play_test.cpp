@@ -148,5 +148,57 @@ TEST_F(KeyboardPlayTest, AFullNameOfWideLettersFitsItsField) {
   }
 }
 
+// The volumes follow the arrows, Home and End of the focused track bar, Tab moves between the
+// two, and Escape closes the options; in a game, Escape closes the pause menu and play goes on.
+TEST_F(KeyboardPlayTest, OptionsAndThePauseMenuByKeyboard) {
+  StartWithPlayer("Ada");
+  RunUntilMainScreen();
+  Run(1500);
+  auto option = [&](const char* name) { return engine_->GetOption(name).ToString(); };
+  ClickWidget("button_options");
+  RunUntilTop("GS_Options");
+  ASSERT_EQ(Top(), "GS_Options");
+  ASSERT_EQ(option("SoundVolume"), "70");
+  ASSERT_EQ(option("MusicVolume"), "30");
+  struct Step {
+    uint8_t key;
+    const char* sound;
+    const char* music;
+  } steps[] = {
+      {kKeyArrowRight, "71", "30"}, {kKeyArrowLeft, "70", "30"}, {kKeyArrowLeft, "69", "30"},
+      {kKeyArrowUp, "69", "30"},    {kKeyTab, "69", "30"},       {kKeyHome, "69", "0"},
+      {kKeyArrowLeft, "69", "0"},   {kKeyEnd, "69", "100"},      {kKeyTab, "69", "100"},
+      {kKeyEnd, "100", "100"},
+  };
+  for (const Step& s : steps) {
+    Key(s.key);
+    EXPECT_EQ(option("SoundVolume"), s.sound) << int(s.key);
+    EXPECT_EQ(option("MusicVolume"), s.music) << int(s.key);
+  }
+  Key(kKeyEscape);
+  EXPECT_EQ(Top(), "GS_Main");
+
+  ClickWidget("button_mosaic");
+  RunUntilTop("GS_GameMosaic");
+  ASSERT_EQ(Top(), "GS_GameMosaic");
+  Run(4000);
+  if (Top() != "GS_GameMosaic") {  // the rules shown at the first game
+    ClickWidget("button_close");
+    Run(500);
+  }
+  ASSERT_EQ(Top(), "GS_GameMosaic");
+  ClickWidget("button_menu");
+  Run(500);
+  ASSERT_EQ(Top(), "GS_MiniMenuBrief");
+  Key(kKeyReturn);
+  Key(kKeyTab);
+  EXPECT_EQ(Top(), "GS_MiniMenuBrief");
+  Key(kKeyEscape);
+  EXPECT_EQ(Top(), "GS_GameMosaic");
+  // Escape in the game itself does nothing.
+  Key(kKeyEscape);
+  EXPECT_EQ(Top(), "GS_GameMosaic");
+}
+
 }  // namespace
 }  // namespace zk
