@@ -200,5 +200,38 @@ TEST_F(KeyboardPlayTest, OptionsAndThePauseMenuByKeyboard) {
   EXPECT_EQ(Top(), "GS_GameMosaic");
 }
 
+// Escape while the sound slider is held closes the options; the release then lands on the
+// screen beneath. Opened again, the options' slider moves only when it is pressed again, not
+// when the pointer merely passes over the bar.
+TEST_F(KeyboardPlayTest, ASliderHeldWhenEscapeClosesTheOptionsIsLetGo) {
+  StartWithPlayer("Ada");
+  RunUntilMainScreen();
+  Run(1500);
+  auto sound = [&] { return engine_->GetOption("SoundVolume").ToString(); };
+  ClickWidget("button_options");
+  RunUntilTop("GS_Options");
+  ASSERT_EQ(Top(), "GS_Options");
+  const TPoint slider = CentreOf(W("trackbar_soundvolume/image_slider").get());
+  const TPoint bar_start = Corner(W("trackbar_soundvolume").get());
+  platform_->SetMouse(slider.X, slider.Y);
+  Run(20);
+  Mouse(PlatformEventKind::MouseDown, slider);
+  MoveTo(slider, {slider.X + 20, slider.Y}, true);
+  const std::string held = sound();
+  EXPECT_NE(held, "70");
+  Key(kKeyEscape);
+  ASSERT_EQ(Top(), "GS_Main");
+  Mouse(PlatformEventKind::MouseUp, {slider.X + 20, slider.Y});
+  ClickWidget("button_options");
+  RunUntilTop("GS_Options");
+  ASSERT_EQ(Top(), "GS_Options");
+  EXPECT_FALSE(W("trackbar_soundvolume/image_slider/image_sliderselected")->GetVisible());
+  MoveTo({slider.X + 20, slider.Y}, {bar_start.X + 4, slider.Y});
+  EXPECT_EQ(sound(), held);
+  // A press on the slider drags it again.
+  Drag(CentreOf(W("trackbar_soundvolume/image_slider").get()), {bar_start.X, slider.Y});
+  EXPECT_EQ(sound(), "0");
+}
+
 }  // namespace
 }  // namespace zk
