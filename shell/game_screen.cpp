@@ -127,6 +127,10 @@ void TGameScreen::HideScreen() {
   show_params_.reset();
   OnHide();
   if (Ref<IWidget> focus = std::move(focus_)) focus->FocusLost();
+  // A control that holds the mouse when its screen closes (a slider held while a key closes the
+  // screen) would otherwise never learn of the release, which goes to the screen beneath, and
+  // would still be held when the screen shows again.
+  ReleaseCapture();
   if (window_) window_->SetVisible(false);
   ICursorCollection* cursors = owner_ ? owner_->GetCursors() : nullptr;
   if (cursors && !previous_cursor_name_.empty()) cursors->SetCursor(previous_cursor_name_);

@@ -48,16 +48,40 @@ int CharFromSdlKey(SDL_Keycode key, uint16_t sdl_mod) {
       return '-';
     case SDLK_KP_PLUS:
       return '+';
-    case SDLK_KP_PERIOD:
-      return '.';
     case SDLK_KP_EQUALS:
       return '=';
-    case SDLK_KP_0:
-      return '0';
     default:
       break;
   }
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return '1' + (key - SDLK_KP_1);
+  // The keypad's digit keys are named by their digits whatever the state of Num Lock, which SDL
+  // does not always know: here they are the navigation keys printed below the digits, and the
+  // digit a key types with Num Lock on comes as the text typed with it (the platform takes it).
+  if (IsKeypadDigitKey(key)) {
+    switch (key) {
+      case SDLK_KP_0:
+        return kKeyHelp;  // Insert
+      case SDLK_KP_PERIOD:
+        return kKeyDelete;
+      case SDLK_KP_1:
+        return kKeyEnd;
+      case SDLK_KP_2:
+        return kKeyArrowDown;
+      case SDLK_KP_3:
+        return kKeyPageDown;
+      case SDLK_KP_4:
+        return kKeyArrowLeft;
+      case SDLK_KP_6:
+        return kKeyArrowRight;
+      case SDLK_KP_7:
+        return kKeyHome;
+      case SDLK_KP_8:
+        return kKeyArrowUp;
+      case SDLK_KP_9:
+        return kKeyPageUp;
+      default:
+        return -1;  // the middle key has no character
+    }
+  }
   if ((key >= SDLK_F1 && key <= SDLK_F12) || (key >= SDLK_F13 && key <= SDLK_F24))
     return kKeyFunction;
   if (key >= 'a' && key <= 'z') {
@@ -66,6 +90,10 @@ int CharFromSdlKey(SDL_Keycode key, uint16_t sdl_mod) {
   }
   if (key >= ' ' && key <= '~') return key;
   return -1;
+}
+
+bool IsKeypadDigitKey(SDL_Keycode key) {
+  return key == SDLK_KP_0 || key == SDLK_KP_PERIOD || (key >= SDLK_KP_1 && key <= SDLK_KP_9);
 }
 
 uint32_t ModifiersFromSdl(uint16_t sdl_mod) {

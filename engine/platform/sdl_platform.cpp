@@ -367,9 +367,11 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
     case SDL_KEYDOWN: {
       if (sdl.key.windowID != current) return false;
       int ch = CharFromSdlKey(sdl.key.keysym.sym, sdl.key.keysym.mod);
-      if (ch < 0) return false;
-      // A printable key is followed by the text it typed, which knows the keyboard layout.
-      if (ch >= ' ' && ch != kKeyDelete) {
+      const bool keypad = IsKeypadDigitKey(sdl.key.keysym.sym);
+      if (ch < 0 && !keypad) return false;
+      // A printable key is followed by the text it typed, which knows the keyboard layout; so is
+      // a keypad key while Num Lock is on, whatever SDL's own record of Num Lock says.
+      if ((ch >= ' ' && ch != kKeyDelete) || keypad) {
         SDL_Event next;
         if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
             next.type == SDL_TEXTINPUT && next.text.windowID == sdl.key.windowID) {
@@ -378,6 +380,7 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, PlatformEvent& event) {
           if (typed >= 0) ch = typed;
         }
       }
+      if (ch < 0) return false;
       pressed_chars_[sdl.key.keysym.scancode] = ch;
       event.kind = PlatformEventKind::KeyDown;
       event.character = static_cast<char16_t>(ch);

@@ -181,6 +181,11 @@ bool TTrackBarControl::KeyEvent(int32_t kind, int32_t key, int32_t shift) {
   return TControlWidget::KeyEvent(kind, key, shift);
 }
 
+void TTrackBarControl::CaptureLost() {
+  TControlWidget::CaptureLost();
+  UpdateSliderImages();
+}
+
 void TTrackBarControl::UpdateSliderImages() {
   if (!slider_) return;
   Ref<IWidget> selected = slider_->FindWidget("image_sliderselected");

@@ -33,6 +33,8 @@ class TTrackBarControl : public TControlWidget {
   bool MouseMove(int32_t x, int32_t y, int32_t shift) override;
   bool MouseDown(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
   bool MouseUp(int32_t x, int32_t y, int32_t shift, uint8_t button) override;
+  // The drag ends: the slider no longer shows itself held.
+  void CaptureLost() override;
 
   // Value limited to min ... max, else snapped to the step (not limited again); the slider
   // placed; event 3 when attached and the position changed.

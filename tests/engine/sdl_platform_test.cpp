@@ -364,6 +364,14 @@ TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
   text("\xC3\xBC\xE2\x82\xAC\xC3\x9F");  // u umlaut, euro sign, sharp s
   text("\xF0\x9F\x98\x80");              // beyond U+FFFF: nothing
   key(SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LCTRL);
+  // The keypad types a digit when the window system types one with it, whatever SDL holds of
+  // Num Lock; without a digit typed, its keys move.
+  key(SDL_KEYDOWN, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE);
+  text("7");
+  key(SDL_KEYUP, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE);
+  key(SDL_KEYDOWN, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NUM);
+  key(SDL_KEYUP, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NUM);
+  key(SDL_KEYDOWN, SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NONE);        // no event
   key(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // no event
   window(SDL_WINDOWEVENT_CLOSE, id + 100);                          // another window: no event
   window(SDL_WINDOWEVENT_FOCUS_LOST, id);
@@ -402,6 +410,10 @@ TEST_F(SdlPlatformTest, SdlEventsBecomePlatformEvents) {
       {K::KeyDown, 0, 0, 0xDF, 0},
       {K::KeyUp, 0, 0, 0xDF, 0},
       {K::KeyDown, 0, 0, 3, kModCommand},
+      {K::KeyDown, 0, 0, '7', 0},
+      {K::KeyUp, 0, 0, '7', 0},
+      {K::KeyDown, 0, 0, kKeyHome, 0},
+      {K::KeyUp, 0, 0, kKeyHome, 0},
       {K::AppDeactivated, 0, 0, 0, 0},
       {K::WindowCollapsed, 0, 0, 0, 0},
       {K::WindowExpanded, 0, 0, 0, 0},
