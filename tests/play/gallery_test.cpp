@@ -300,14 +300,9 @@ TEST_F(GalleryTest, EveryScreenShowsItsTextsAndPictures) {
 // level skipped, and the finished board left with its close button, as a player sees it before
 // closing it. (The start of play is the board in the gallery above.)
 TEST_F(GalleryTest, ThePathBoardsShowTheirEnd) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
-  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
   ParkPointer();
-  RunUntilTop("GS_Main");
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   Run(2000);
   for (const std::string name : {"GS_GamePath", "GS_GamePath2"}) {
     SCOPED_TRACE(name);
@@ -343,14 +338,9 @@ TEST_F(GalleryTest, ThePathBoardsShowTheirEnd) {
 // The tutorial's steps, each part from its first step to its last, moved on with OK as a player
 // who only reads would: every step's explanation, information panel and tools on its board.
 TEST_F(GalleryTest, EveryTutorialStepShowsItsTextsAndPictures) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
-  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
   ParkPointer();
-  RunUntilTop("GS_Main");
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   Run(2000);
   int steps = 0;
   for (const char* part : {"part1", "part2"}) {
@@ -376,14 +366,9 @@ TEST_F(GalleryTest, EveryTutorialStepShowsItsTextsAndPictures) {
 // The satchel screens at the end of a level as well: the finished board, left on screen with
 // its close button until the player closes it.
 TEST_F(GalleryTest, SatchelScreensAtTheEndOfALevel) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
-  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
   ParkPointer();
-  RunUntilTop("GS_Main");
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   Run(2000);
   for (const char* name : {"GS_GameSatchel", "GS_GameSatchel2"}) {
     SCOPED_TRACE(name);
@@ -411,16 +396,11 @@ TEST_F(GalleryTest, SatchelScreensAtTheEndOfALevel) {
 // hint button of the differences once used) says so by its look: its plate is drawn otherwise
 // than while it takes clicks, on the same screen.
 TEST_F(GalleryTest, AButtonThatTakesNoClicksLooksIt) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
-  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
   ParkPointer();
-  RunUntilTop("GS_Main");
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   const std::pair<const char*, const char*> kButtons[] = {
-      {"GS_GameMosaic", "button_skip"},   {"GS_GameRotate", "button_skip"},
+      {"GS_GameMosaic", "button_skip"},    {"GS_GameRotate", "button_skip"},
       {"GS_GameBigMosaic", "button_skip"}, {"GS_GameReaction", "button_skip"},
       {"GS_GameDiffs", "button_skip"},     {"GS_GameDiffs", "button_hint"},
       {"GS_GamePuzzle", "button_skip"}};
@@ -429,9 +409,8 @@ TEST_F(GalleryTest, AButtonThatTakesNoClicksLooksIt) {
     Ref<IParamCollection> params = CreateParamCollection();
     for (const auto& [key, value] : ShowParams().at(screen)) params->SetValue(key, Variant(value));
     ASSERT_TRUE(Game().ShowGameScreen(screen, params.get()));
-    Ref<IWidget> button = test::Found(Game().GetGameScreens()->GetGameScreen(Variant(screen))
-                                          ->GetWindow()
-                                          ->FindWidget(path));
+    Ref<IWidget> button = test::Found(
+        Game().GetGameScreens()->GetGameScreen(Variant(screen))->GetWindow()->FindWidget(path));
     // A strip across the plate's left edge, half way down (the label lies further right):
     // the frame's pixels there; none while the button is out of the frame.
     using Strip = std::vector<uint32_t>;
@@ -483,14 +462,9 @@ TEST_F(GalleryTest, AButtonThatTakesNoClicksLooksIt) {
 // The reaction cards at the start of the level, while the level's name is spelt over the
 // board, and at its end, when the last fish is caught: a player catches every fish that shows.
 TEST_F(GalleryTest, ReactionLevelAtItsStartAndItsEnd) {
-  ASSERT_TRUE(engine_->Initialize(gMainDataFile)) << engine_->StartFailure();
-  engine_->SetRunning(true);
-  ASSERT_TRUE(engine_->ApplyDisplayOptions());
-  Game().GetUserProfiles()->GetOrCreateProfile("Ada");
-  Game().GetUserProfiles()->SetCurrentProfile("Ada");
+  ASSERT_NO_FATAL_FAILURE(StartWithPlayer());
   ParkPointer();
-  RunUntilTop("GS_Main");
-  ASSERT_EQ(Top(), "GS_Main");
+  ASSERT_NO_FATAL_FAILURE(RunUntilMainScreen());
   Run(2000);
   Ref<IParamCollection> params = CreateParamCollection();
   for (const auto& [key, value] : ShowParams().at("GS_GameReaction")) {

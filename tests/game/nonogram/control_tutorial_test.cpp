@@ -132,6 +132,12 @@ class ControlTutorialTest : public ::testing::Test {
   Ref<IWidget> Cell(const std::string& name) {
     return W("control_tutorial/grid/cells/cell" + name);
   }
+  // A point inside a cell, in the screen's coordinates.
+  TPoint CellPoint(const std::string& name) {
+    Ref<IWidget> c = Cell(name);
+    return TPoint{static_cast<int>(c->GetAnchorLeft()) + 10,
+                  static_cast<int>(c->GetAnchorTop()) + 10};
+  }
   std::string State(const std::string& cell) {
     return test::Found(Cell(cell))->GetProperty("state").ToString();
   }
@@ -310,15 +316,10 @@ TEST_F(ControlTutorialTest, RightClaimsOpenCellsAndTheStepMovesOnWhenItsCellsAre
 TEST_F(ControlTutorialTest, AFastSweepClaimsEveryCellOfTheRow) {
   Part("all");
   Control()->GoToStep(5);
-  auto at = [&](const std::string& cell) {
-    Ref<IWidget> c = Cell(cell);
-    return TPoint{static_cast<int>(c->GetAnchorLeft()) + 10,
-                  static_cast<int>(c->GetAnchorTop()) + 10};
-  };
-  screen->Mouse(11, at("1_1").X, at("1_1").Y);
-  screen->Mouse(10, at("1_3").X, at("1_3").Y);
-  screen->Mouse(10, at("1_4").X, at("1_4").Y);
-  screen->Mouse(12, at("1_4").X, at("1_4").Y);
+  screen->Mouse(11, CellPoint("1_1").X, CellPoint("1_1").Y);
+  screen->Mouse(10, CellPoint("1_3").X, CellPoint("1_3").Y);
+  screen->Mouse(10, CellPoint("1_4").X, CellPoint("1_4").Y);
+  screen->Mouse(12, CellPoint("1_4").X, CellPoint("1_4").Y);
   for (int col = 1; col <= 4; ++col)
     EXPECT_EQ(Control()->GetSolution(1, col), TNonogramBoard::kOpenedFull) << col;
   EXPECT_FALSE(NoteShown());
@@ -330,16 +331,11 @@ TEST_F(ControlTutorialTest, AFastSweepClaimsEveryCellOfTheRow) {
 TEST_F(ControlTutorialTest, AMoveWithoutAButtonEndsADragWhoseReleaseWentElsewhere) {
   Part("all");
   Control()->GoToStep(5);
-  auto at = [&](const std::string& cell) {
-    Ref<IWidget> c = Cell(cell);
-    return TPoint{static_cast<int>(c->GetAnchorLeft()) + 10,
-                  static_cast<int>(c->GetAnchorTop()) + 10};
-  };
-  screen->Mouse(11, at("1_1").X, at("1_1").Y);
-  screen->Mouse(10, at("1_2").X, at("1_2").Y);
+  screen->Mouse(11, CellPoint("1_1").X, CellPoint("1_1").Y);
+  screen->Mouse(10, CellPoint("1_2").X, CellPoint("1_2").Y);
   screen->Mouse(12, -50, -50);  // beside every widget
-  screen->Mouse(10, at("1_3").X, at("1_3").Y);
-  screen->Mouse(10, at("1_4").X, at("1_4").Y);
+  screen->Mouse(10, CellPoint("1_3").X, CellPoint("1_3").Y);
+  screen->Mouse(10, CellPoint("1_4").X, CellPoint("1_4").Y);
   EXPECT_EQ(Control()->GetSolution(1, 2), TNonogramBoard::kOpenedFull);
   for (int col = 3; col <= 4; ++col)
     EXPECT_EQ(Control()->GetSolution(1, col), TNonogramBoard::kClosedFull) << col;
