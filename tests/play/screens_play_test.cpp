@@ -203,25 +203,38 @@ TEST_F(ScreensPlayTest, DialogsCoverWhatLiesBeneath) {
   EXPECT_LT(luma(dimmed) * 10, luma(bright) * 8) << "the Players screen is not dimmed";
 }
 
-// How-to-play boxes dim what lies beneath them, as the other dialogs do: a point of the screen
-// beneath that no box covers turns darker while the box stands, and is as before once it closes.
-TEST_F(ScreensPlayTest, HelpBoxesDimWhatLiesBeneath) {
+// How-to-play and hint boxes dim what lies beneath them, as the other dialogs do: a point of the
+// screen beneath that no box covers turns darker while the box stands, and is as before once it
+// closes.
+TEST_F(ScreensPlayTest, HelpAndHintBoxesDimWhatLiesBeneath) {
   Start();
   const TPoint probe{60, 60};
   auto luma = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
   const uint32_t bright = Pixel(probe.X, probe.Y);
-  for (const char* help : {"GS_HelpQuiz", "GS_HelpRestore", "GS_HelpReaction", "GS_HelpDiffs",
-                           "GS_HelpTree", "GS_HelpPath", "GS_HelpPath2", "GS_HelpSatchel",
-                           "GS_HelpPuzzle", "GS_HelpMosaic", "GS_HelpBonus"}) {
-    SCOPED_TRACE(help);
-    ASSERT_TRUE(Show(help));
-    RunUntilTop(help);
+  const struct {
+    const char* screen;
+    const char* box;
+    const char* close;
+  } kBoxes[] = {
+      {"GS_HelpQuiz", "panel", "button_close"},     {"GS_HelpRestore", "panel", "button_close"},
+      {"GS_HelpReaction", "panel", "button_close"}, {"GS_HelpDiffs", "panel", "button_close"},
+      {"GS_HelpTree", "panel", "button_close"},     {"GS_HelpPath", "panel", "button_close"},
+      {"GS_HelpPath2", "panel", "button_close"},    {"GS_HelpSatchel", "panel", "button_close"},
+      {"GS_HelpPuzzle", "panel", "button_close"},   {"GS_HelpMosaic", "panel", "button_close"},
+      {"GS_HelpBonus", "panel", "button_close"},    {"GS_HintError", "plate", "button_ok"},
+      {"GS_HintButtonHint", "plate", "button_ok"},  {"GS_RightButtonHint", "plate", "button_ok"},
+      {"GS_TipsAndTricks", "plate", "button_ok"},   {"GS_SkipTutorial", "plate", "button_ok"},
+  };
+  for (const auto& b : kBoxes) {
+    SCOPED_TRACE(b.screen);
+    ASSERT_TRUE(Show(b.screen));
+    RunUntilTop(b.screen);
     Run(1500);
-    const TRect panel = ScreenRect(W("panel").get());
-    ASSERT_FALSE(panel.Left <= probe.X && probe.X < panel.Right && panel.Top <= probe.Y &&
-                 probe.Y < panel.Bottom);
+    const TRect box = ScreenRect(W(b.box).get());
+    ASSERT_FALSE(box.Left <= probe.X && probe.X < box.Right && box.Top <= probe.Y &&
+                 probe.Y < box.Bottom);
     EXPECT_LT(luma(Pixel(probe.X, probe.Y)) * 10, luma(bright) * 8) << "not dimmed";
-    ClickWidget("button_close");
+    ClickWidget(b.close);
     Run(1500);
     ASSERT_EQ(Top(), "GS_Main");
     EXPECT_EQ(Pixel(probe.X, probe.Y), bright);
