@@ -825,26 +825,33 @@ bool ReadWholeFile(TEngine& engine, const std::string& file_name, std::string& b
   return !bytes.empty();
 }
 
-// A sound or music that gives nothing with audio at hand is not heard: the log says which file.
-void ReportUnheard(const std::string& file_name, bool read) {
-  LogFailure("the sound \"" + ApplyNameRules(file_name) + "\" " +
-             (read ? std::string("cannot be decoded") : UnreadFileProblem()) +
-             "; it is not heard");
+// Reads a sound or music file and hands its bytes to Load, which answers the handle of what it
+// made (0 for nothing). A file that gives nothing with audio at hand is not heard: the log says
+// which file.
+template <class TLoad>
+uint32_t LoadAudioFile(TEngine& engine, const std::string& file_name, TLoad&& load) {
+  std::string bytes;
+  uint32_t handle = 0;
+  try {
+    if (ReadWholeFile(engine, file_name, bytes)) handle = load(bytes);
+  } catch (const std::exception&) {
+    handle = 0;
+  }
+  if (handle == 0) {
+    LogFailure("the sound \"" + ApplyNameRules(file_name) + "\" " +
+               (bytes.empty() ? UnreadFileProblem() : std::string("cannot be decoded")) +
+               "; it is not heard");
+  }
+  return handle;
 }
 
 }  // namespace
 
 uint32_t TEngine::LoadMusic(const std::string& file_name) {
   if (!audio_.IsAvailable()) return 0;
-  std::string bytes;
-  uint32_t handle = 0;
-  try {
-    if (ReadWholeFile(*this, file_name, bytes)) handle = audio_.LoadMusic(bytes.data(), bytes.size());
-  } catch (const std::exception&) {
-    handle = 0;
-  }
-  if (handle == 0) ReportUnheard(file_name, !bytes.empty());
-  return handle;
+  return LoadAudioFile(*this, file_name, [&](const std::string& bytes) {
+    return audio_.LoadMusic(bytes.data(), bytes.size());
+  });
 }
 
 void TEngine::FreeMusic(uint32_t handle) {
@@ -853,16 +860,9 @@ void TEngine::FreeMusic(uint32_t handle) {
 
 uint32_t TEngine::LoadSample(const std::string& file_name, uint16_t max_playbacks, bool loop) {
   if (!audio_.IsAvailable()) return 0;
-  std::string bytes;
-  uint32_t handle = 0;
-  try {
-    if (ReadWholeFile(*this, file_name, bytes))
-      handle = audio_.LoadSample(bytes.data(), bytes.size(), max_playbacks, loop);
-  } catch (const std::exception&) {
-    handle = 0;
-  }
-  if (handle == 0) ReportUnheard(file_name, !bytes.empty());
-  return handle;
+  return LoadAudioFile(*this, file_name, [&](const std::string& bytes) {
+    return audio_.LoadSample(bytes.data(), bytes.size(), max_playbacks, loop);
+  });
 }
 
 uint32_t TEngine::LoadSampleChannel(const std::string& file_name, uint32_t& sample) {
@@ -870,15 +870,11 @@ uint32_t TEngine::LoadSampleChannel(const std::string& file_name, uint32_t& samp
   // With audio the sample is always answered, 0 when nothing was loaded: a handle left from an
   // earlier load (already freed) must not be freed again.
   sample = 0;
-  std::string bytes;
   uint32_t channel = 0;
-  try {
-    if (ReadWholeFile(*this, file_name, bytes))
-      channel = audio_.LoadSampleChannel(bytes.data(), bytes.size(), sample);
-  } catch (const std::exception&) {
-    channel = 0;
-  }
-  if (sample == 0) ReportUnheard(file_name, !bytes.empty());
+  LoadAudioFile(*this, file_name, [&](const std::string& bytes) {
+    channel = audio_.LoadSampleChannel(bytes.data(), bytes.size(), sample);
+    return sample;
+  });
   return channel;
 }
 
